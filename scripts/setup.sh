@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, then either starts the launcher on the example
+# label ("run") or runs every test ("test").
+#   scripts/setup.sh run   [label file]
+#   scripts/setup.sh test
+#   scripts/setup.sh build
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${FIELDMATE_BUILD_DIR:-$here/build}"
+mode="${1:-build}"
+
+install_missing() {
+    local wanted missing=()
+    wanted=$(grep -v '^\s*#' "$here/scripts/debian-packages.txt" | grep -v '^\s*$')
+    for p in $wanted; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$build" -j"$(nproc)"
+}
+
+install_missing
+configure_and_build
+
+case "$mode" in
+    run)
+        label="${2:-$here/examples/product-label.json}"
+        exec "$build/bin/fieldmate-launcher" "$label"
+        ;;
+    test)
+        runtime="$(mktemp -d)"
+        chmod 700 "$runtime"
+        export XDG_RUNTIME_DIR="$runtime"
+        export QT_QPA_PLATFORM=offscreen
+        export QT_QUICK_BACKEND=software
+        cd "$build"
+        ctest --output-on-failure -j"$(nproc)" --timeout 600
+        ;;
+    build) ;;
+    *) echo "usage: $0 run [label] | test | build" >&2; exit 2 ;;
+esac

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsScene>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+class Item;
+
+// One label: a scene of Items on a canvas measured in canvas units (points, 1/72 inch).
+class HxCanvasModel : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    /// colors: the default foreground and background colour of new items and of the
+    /// canvas, in that order (missing entries fall back to black and white);
+    /// width, height: the canvas size; maxWidth, maxHeight: the largest size the canvas
+    /// accepts (larger sizes are clamped).
+    HxCanvasModel(const QList<QColor> &colors, double width, double height, double maxWidth,
+                  double maxHeight, QObject *parent = nullptr);
+    ~HxCanvasModel() override;
+
+    QSizeF getCanvasSize() const;
+    /// Sets the canvas size (clamped to the maximum). With adjustItems, items that would
+    /// lie wholly outside the new canvas are moved back onto it.
+    void setCanvasSize(double width, double height, bool adjustItems);
+
+    /// Whether a print copy of this model shrinks its canvas to the printable rectangle.
+    void setAdjustSizeDuringPrint(bool adjust);
+    bool adjustSizeDuringPrint() const;
+
+    int getLabelsPerPageCount() const;
+    void setLabelsPerPageCount(int count);
+    QRectF getPrintableCanvasRect() const;
+    void setPrintableCanvasRect(const QRectF &rect);
+    /// Takes over the n-up layout (labels per page, printable rectangle) of another model.
+    void copyNupInfo(int labelsPerPage, const QRectF &printableRect);
+
+    /// Replaces this model's items by copies of the source's items (same ids, geometry,
+    /// rotation, z, flags, links and content) and takes over its background colour. Returns
+    /// the copies that must not be offered for connection: those of print-only items.
+    QList<QGraphicsItem *> copyCanvasForPrint(const HxCanvasModel &source, bool forPreview);
+
+    /// True draws text boxes with their editing frame; false draws them as printed.
+    void setTextBoxesState(bool showFrames);
+    bool textBoxesState() const;
+
+    QColor canvasBackgroundColor() const;
+    void setCanvasBackgroundColor(const QColor &color);
+    QColor defaultForegroundColor() const;
+
+    /// Adds an item; the model owns it.
+    void addCanvasItem(Item *item);
+    /// The item with the given id, or null.
+    Item *itemById(qint16 id) const;
+    /// Every Item of the scene, in ascending id order.
+    QList<Item *> canvasItems() const;
+
+    /// Removes and deletes all items.
+    void clearScene();
+
+private:
+    QColor m_foreground;
+    QColor m_background;
+    QSizeF m_maxSize;
+    QSizeF m_canvasSize;
+    bool m_adjustSizeDuringPrint = true;
+    bool m_textBoxesState = true;
+    int m_labelsPerPage = 1;
+    QRectF m_printableRect;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class HxDatasource;
+
+// Holds the data sources of one label, keyed by id (0 and above), and the index of the
+// current source: its position among the sources in ascending id order (-1 for none).
+class HxDatasourceManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HxDatasourceManager(QObject *parent = nullptr);
+    ~HxDatasourceManager() override;
+
+    QHash<int, HxDatasource *> getDatasources() const { return m_datasources; }
+    int getDatasourceIndex() const { return m_index; }
+
+    /// Takes ownership; replaces and deletes a source already stored under id.
+    void insertDatasource(int id, HxDatasource *datasource);
+    /// Removes and deletes; false when there was none.
+    bool removeDatasource(int id);
+    /// Removes and deletes every source; the index becomes -1.
+    void clear();
+    /// Ids in ascending order.
+    QList<int> ids() const;
+    void setDatasourceIndex(int index);
+
+signals:
+    void datasourcesChanged();
+    void datasourceIndexChanged(int index);
+
+private:
+    QHash<int, HxDatasource *> m_datasources;
+    int m_index = -1;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class DatasourceController;
+class HxCanvasModel;
+
+// Loads and saves label files (JSON, see docs/label-format.md) into a canvas model and a
+// data-source model.
+class FileController : public QObject
+{
+    Q_OBJECT
+public:
+    FileController(HxCanvasModel *canvasModel, DatasourceController *datasourceController,
+                   QObject *parent = nullptr);
+    ~FileController() override;
+
+    /// From now on, load and save problems are also shown in message boxes.
+    void allowMessageBoxes();
+    bool messageBoxesAllowed() const { return m_messageBoxes; }
+
+    /// Replaces what the canvas model and the data-source model hold with the label in path.
+    /// clearFirst: empty both models first (false merges into them). loadDatasources: read
+    /// the file's data sources too. Returns false when the file could not be used; the
+    /// problems are in lastErrors(), logged, and shown when message boxes are allowed.
+    bool loadLabel(const QString &path, bool clearFirst, bool loadDatasources);
+    /// Writes the label held by the models to path, in the same format.
+    bool saveLabel(const QString &path);
+
+    /// The problems of the last load or save, each naming the file.
+    QStringList lastErrors() const { return m_errors; }
+
+signals:
+    void labelLoaded(const QString &path);
+
+private:
+    void report(const QString &message);
+
+    HxCanvasModel *m_canvasModel;
+    DatasourceController *m_datasourceController;
+    bool m_messageBoxes = false;
+    QStringList m_errors;
+};
