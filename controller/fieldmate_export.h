@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(FIELDMATE_LIBRARY)
+#define FIELDMATE_EXPORT Q_DECL_EXPORT
+#else
+#define FIELDMATE_EXPORT Q_DECL_IMPORT
+#endif
