@@ -3,17 +3,227 @@
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/canvas/item.h"
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QSvgRenderer;
+
 // The concrete item kinds: RectangleItem ("rectangle"), LineItem ("line"), TextItem ("text"),
 // BarcodeItem ("barcode"), ImageItem ("image"), RfidItem ("rfid") and StampItem ("stamp").
 // Text, barcode, image, RFID and stamp items are data-aware (IDatasourceItem).
+//
+// Colours in content are "#rrggbb" (or "#aarrggbb"); an empty fill colour means no fill.
+// Lengths and font sizes are canvas units (points).
 
 /// Every kind name a label file may use, in a fixed order.
 QStringList itemKinds();
 
 /// A new item of the named kind, or null for an unknown kind.
 std::unique_ptr<Item> createItem(const QString &kind, qint16 id);
+
+/// An item that can be linked to one field of one data source. When linked, it shows the
+/// field as the placeholder "<<field>>" instead of its own value.
+class LinkableItem : public Item, public IDatasourceItem
+{
+public:
+    using Item::Item;
+
+    int datasourceId() const override { return m_datasourceId; }
+    void setDatasourceId(int id) override;
+    QString datasourceField() const override { return m_datasourceField; }
+    void setDatasourceField(const QString &field) override;
+
+    /// True when the item shows a field instead of its own value.
+    bool isLinked() const { return m_datasourceId >= 0 && !m_datasourceField.isEmpty(); }
+    /// "<<field>>".
+    QString placeholder() const;
+
+private:
+    int m_datasourceId = -1;
+    QString m_datasourceField;
+};
+
+class RectangleItem : public Item
+{
+public:
+    explicit RectangleItem(qint16 id, QGraphicsItem *parent = nullptr) : Item(id, parent) {}
+    int type() const override { return RectangleType; }
+    QString kind() const override { return QStringLiteral("rectangle"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    double lineWidth() const { return m_lineWidth; }
+    QColor lineColor() const { return m_lineColor; }
+    QColor fillColor() const { return m_fillColor; }
+    double cornerRadius() const { return m_cornerRadius; }
+
+protected:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+private:
+    double m_lineWidth = 1.0;
+    QColor m_lineColor = Qt::black;
+    QColor m_fillColor; // invalid: no fill
+    double m_cornerRadius = 0.0;
+};
+
+/// A straight line from the top-left (0, 0) to the bottom-right corner (width, height) of
+/// its frame; a horizontal line has height 0.
+class LineItem : public Item
+{
+public:
+    explicit LineItem(qint16 id, QGraphicsItem *parent = nullptr) : Item(id, parent) {}
+    int type() const override { return LineType; }
+    QString kind() const override { return QStringLiteral("line"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    double lineWidth() const { return m_lineWidth; }
+    QColor lineColor() const { return m_lineColor; }
+
+protected:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+private:
+    double m_lineWidth = 1.0;
+    QColor m_lineColor = Qt::black;
+};
+
+class TextItem : public LinkableItem
+{
+public:
+    explicit TextItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    int type() const override { return TextType; }
+    QString kind() const override { return QStringLiteral("text"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    /// What the item draws: its text, or the placeholder when linked.
+    QString displayText() const;
+
+private:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+    QString m_text;
+    QString m_fontFamily = QStringLiteral("DejaVu Sans");
+    double m_fontSize = 10.0;
+    bool m_bold = false;
+    bool m_italic = false;
+    QColor m_color = Qt::black;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_wrap = true;
+};
+
+/// Bars in Code 128 (code set B) of its value, with the value written below them.
+class BarcodeItem : public LinkableItem
+{
+public:
+    explicit BarcodeItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    int type() const override { return BarcodeType; }
+    QString kind() const override { return QStringLiteral("barcode"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    QString value() const { return m_value; }
+    void setValue(const QString &value);
+
+private:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+    QString m_value;
+    bool m_showText = true;
+    double m_fontSize = 7.0;
+    QColor m_color = Qt::black;
+};
+
+/// A picture file (PNG, JPEG, SVG, ... ) drawn into its frame. The item holds the file as an
+/// absolute path; label files store it relative to the label where it lies below it.
+class ImageItem : public LinkableItem
+{
+public:
+    explicit ImageItem(qint16 id, QGraphicsItem *parent = nullptr);
+    ~ImageItem() override;
+    int type() const override { return ImageType; }
+    QString kind() const override { return QStringLiteral("image"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    QString file() const { return m_file; }
+    /// Loads the picture; returns false (and draws a placeholder) when it cannot be read.
+    bool setFile(const QString &file);
+    bool hasPicture() const;
+
+private:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+    QString m_file;
+    bool m_keepAspectRatio = true;
+    QImage m_image;
+    std::unique_ptr<QSvgRenderer> m_svg;
+};
+
+/// The data written to an RFID tag; drawn as a small tag with its antenna.
+class RfidItem : public LinkableItem
+{
+public:
+    explicit RfidItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    int type() const override { return RfidType; }
+    QString kind() const override { return QStringLiteral("rfid"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    QString data() const { return m_data; }
+
+private:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+    QString m_data;
+    QString m_protocol = QStringLiteral("EPC Gen2");
+};
+
+/// A short text in a rounded frame, like a rubber stamp.
+class StampItem : public LinkableItem
+{
+public:
+    explicit StampItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    int type() const override { return StampType; }
+    QString kind() const override { return QStringLiteral("stamp"); }
+    QJsonObject content() const override;
+    bool setContent(const QJsonObject &content, QString *error) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    QString text() const { return m_text; }
+
+private:
+    std::unique_ptr<Item> createEmpty(qint16 id) const override;
+
+    QString m_text;
+    QColor m_color = QColor(0xb0, 0x10, 0x10);
+    double m_fontSize = 12.0;
+    double m_frameWidth = 2.0;
+};
+
+/// The Code 128 (code set B) module pattern of value: alternating bar and space widths in
+/// modules, starting with a bar, including start, check and stop symbols. Characters outside
+/// printable ASCII are encoded as '?'.
+QList<int> code128Pattern(const QString &value);

@@ -1,0 +1,696 @@
+#include "suite/canvas/items.h"
+
+#include "suite/canvas/hxcanvasmodel.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonValue>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace {
+
+// Content readers: a key that is absent keeps the value passed in; a key with a value of the
+// wrong type or range fails with a reason naming the key.
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool readText(const QJsonObject &o, const char *key, QString *value, QString *error)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    if (!v.isString())
+        return fail(error, QStringLiteral("\"%1\" must be a text").arg(QLatin1String(key)));
+    *value = v.toString();
+    return true;
+}
+
+bool readNumber(const QJsonObject &o, const char *key, double *value, QString *error,
+                double minimum, bool minimumAllowed = true)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+        return fail(error, QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+    const double d = v.toDouble();
+    if (d < minimum || (!minimumAllowed && d == minimum)) {
+        return fail(error, QStringLiteral("\"%1\" must be %2 %3")
+                               .arg(QLatin1String(key),
+                                    minimumAllowed ? QStringLiteral("at least")
+                                                   : QStringLiteral("above"))
+                               .arg(minimum));
+    }
+    *value = d;
+    return true;
+}
+
+bool readBool(const QJsonObject &o, const char *key, bool *value, QString *error)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    if (!v.isBool())
+        return fail(error, QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+    *value = v.toBool();
+    return true;
+}
+
+// An empty text gives an invalid colour when allowNone (meaning "none", e.g. no fill).
+bool readColor(const QJsonObject &o, const char *key, QColor *value, QString *error,
+               bool allowNone = false)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    if (!v.isString())
+        return fail(error, QStringLiteral("\"%1\" must be a colour text").arg(QLatin1String(key)));
+    const QString name = v.toString();
+    if (name.isEmpty() && allowNone) {
+        *value = QColor();
+        return true;
+    }
+    const QColor c(name);
+    if (!name.startsWith(QLatin1Char('#')) || !c.isValid())
+        return fail(error, QStringLiteral("\"%1\" must be a colour such as \"#1a2b3c\", not \"%2\"")
+                               .arg(QLatin1String(key), name));
+    *value = c;
+    return true;
+}
+
+QString colorName(const QColor &c)
+{
+    if (!c.isValid())
+        return QString();
+    return c.alpha() == 255 ? c.name(QColor::HexRgb) : c.name(QColor::HexArgb);
+}
+
+// A font whose size is given in the painter's logical units (canvas units), whatever the
+// resolution of the device being painted.
+QFont canvasFont(const QString &family, double size, bool bold, bool italic,
+                 const QPainter *painter)
+{
+    QFont font(family);
+    const QPaintDevice *device = painter ? painter->device() : nullptr;
+    const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
+    font.setPointSizeF(qMax(0.1, size) * 72.0 / dpi);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+bool showsTextFrames(const QGraphicsItem *item)
+{
+    const auto *model = qobject_cast<const HxCanvasModel *>(item->scene());
+    return model && model->textBoxesState();
+}
+
+// Widths of the 107 Code 128 symbols (value 0 .. 105, then stop): bar, space, bar, ...
+const char *const code128Symbols[] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
+};
+constexpr int code128StartB = 104;
+constexpr int code128Stop = 106;
+
+void appendSymbol(QList<int> *pattern, int symbol)
+{
+    for (const char *c = code128Symbols[symbol]; *c; ++c)
+        pattern->append(*c - '0');
+}
+
+} // namespace
+
+QList<int> code128Pattern(const QString &value)
+{
+    QList<int> pattern;
+    appendSymbol(&pattern, code128StartB);
+    int checksum = code128StartB;
+    int position = 1;
+    for (const QChar ch : value) {
+        const ushort code = ch.unicode();
+        const int symbol = (code >= 32 && code < 127) ? code - 32 : '?' - 32;
+        appendSymbol(&pattern, symbol);
+        checksum += symbol * position++;
+    }
+    appendSymbol(&pattern, checksum % 103);
+    appendSymbol(&pattern, code128Stop);
+    return pattern;
+}
+
+QStringList itemKinds()
+{
+    return {QStringLiteral("rectangle"), QStringLiteral("line"),  QStringLiteral("text"),
+            QStringLiteral("barcode"),   QStringLiteral("image"), QStringLiteral("rfid"),
+            QStringLiteral("stamp")};
+}
+
+std::unique_ptr<Item> createItem(const QString &kind, qint16 id)
+{
+    if (kind == QLatin1String("rectangle"))
+        return std::make_unique<RectangleItem>(id);
+    if (kind == QLatin1String("line"))
+        return std::make_unique<LineItem>(id);
+    if (kind == QLatin1String("text"))
+        return std::make_unique<TextItem>(id);
+    if (kind == QLatin1String("barcode"))
+        return std::make_unique<BarcodeItem>(id);
+    if (kind == QLatin1String("image"))
+        return std::make_unique<ImageItem>(id);
+    if (kind == QLatin1String("rfid"))
+        return std::make_unique<RfidItem>(id);
+    if (kind == QLatin1String("stamp"))
+        return std::make_unique<StampItem>(id);
+    return nullptr;
+}
+
+// LinkableItem
+
+void LinkableItem::setDatasourceId(int id)
+{
+    m_datasourceId = id < 0 ? -1 : id;
+    update();
+}
+
+void LinkableItem::setDatasourceField(const QString &field)
+{
+    m_datasourceField = field;
+    update();
+}
+
+QString LinkableItem::placeholder() const
+{
+    return QStringLiteral("<<%1>>").arg(m_datasourceField);
+}
+
+// RectangleItem
+
+QJsonObject RectangleItem::content() const
+{
+    return {{QStringLiteral("lineWidth"), m_lineWidth},
+            {QStringLiteral("lineColor"), colorName(m_lineColor)},
+            {QStringLiteral("fillColor"), colorName(m_fillColor)},
+            {QStringLiteral("cornerRadius"), m_cornerRadius}};
+}
+
+bool RectangleItem::setContent(const QJsonObject &content, QString *error)
+{
+    double lineWidth = m_lineWidth, radius = m_cornerRadius;
+    QColor line = m_lineColor, fill = m_fillColor;
+    if (!readNumber(content, "lineWidth", &lineWidth, error, 0.0)
+        || !readColor(content, "lineColor", &line, error)
+        || !readColor(content, "fillColor", &fill, error, true)
+        || !readNumber(content, "cornerRadius", &radius, error, 0.0))
+        return false;
+    m_lineWidth = lineWidth;
+    m_lineColor = line;
+    m_fillColor = fill;
+    m_cornerRadius = radius;
+    update();
+    return true;
+}
+
+void RectangleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    // The outline lies inside the frame so the printed size is the item's size.
+    const double inset = m_lineWidth / 2.0;
+    const QRectF r = boundingRect().adjusted(inset, inset, -inset, -inset);
+    painter->setPen(m_lineWidth > 0.0 ? QPen(m_lineColor, m_lineWidth) : QPen(Qt::NoPen));
+    painter->setBrush(m_fillColor.isValid() ? QBrush(m_fillColor) : QBrush(Qt::NoBrush));
+    if (m_cornerRadius > 0.0)
+        painter->drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+    else
+        painter->drawRect(r);
+    painter->restore();
+}
+
+std::unique_ptr<Item> RectangleItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<RectangleItem>(id);
+}
+
+// LineItem
+
+QJsonObject LineItem::content() const
+{
+    return {{QStringLiteral("lineWidth"), m_lineWidth},
+            {QStringLiteral("lineColor"), colorName(m_lineColor)}};
+}
+
+bool LineItem::setContent(const QJsonObject &content, QString *error)
+{
+    double lineWidth = m_lineWidth;
+    QColor line = m_lineColor;
+    if (!readNumber(content, "lineWidth", &lineWidth, error, 0.0, false)
+        || !readColor(content, "lineColor", &line, error))
+        return false;
+    prepareGeometryChange();
+    m_lineWidth = lineWidth;
+    m_lineColor = line;
+    update();
+    return true;
+}
+
+QRectF LineItem::boundingRect() const
+{
+    const double half = m_lineWidth / 2.0;
+    return Item::boundingRect().adjusted(-half, -half, half, half);
+}
+
+void LineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    painter->setPen(QPen(m_lineColor, m_lineWidth, Qt::SolidLine, Qt::FlatCap));
+    painter->drawLine(QPointF(0.0, 0.0), QPointF(size().width(), size().height()));
+    painter->restore();
+}
+
+std::unique_ptr<Item> LineItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<LineItem>(id);
+}
+
+// TextItem
+
+namespace {
+
+QString horizontalName(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (a & Qt::AlignRight)
+        return QStringLiteral("right");
+    return QStringLiteral("left");
+}
+
+QString verticalName(Qt::Alignment a)
+{
+    if (a & Qt::AlignTop)
+        return QStringLiteral("top");
+    if (a & Qt::AlignBottom)
+        return QStringLiteral("bottom");
+    return QStringLiteral("center");
+}
+
+bool readAlignment(const QJsonObject &o, Qt::Alignment *alignment, QString *error)
+{
+    QString h = horizontalName(*alignment), v = verticalName(*alignment);
+    if (!readText(o, "alignment", &h, error) || !readText(o, "verticalAlignment", &v, error))
+        return false;
+    Qt::Alignment result;
+    if (h == QLatin1String("left"))
+        result |= Qt::AlignLeft;
+    else if (h == QLatin1String("center"))
+        result |= Qt::AlignHCenter;
+    else if (h == QLatin1String("right"))
+        result |= Qt::AlignRight;
+    else
+        return fail(error, QStringLiteral("\"alignment\" must be \"left\", \"center\" or "
+                                          "\"right\", not \"%1\"").arg(h));
+    if (v == QLatin1String("top"))
+        result |= Qt::AlignTop;
+    else if (v == QLatin1String("center"))
+        result |= Qt::AlignVCenter;
+    else if (v == QLatin1String("bottom"))
+        result |= Qt::AlignBottom;
+    else
+        return fail(error, QStringLiteral("\"verticalAlignment\" must be \"top\", \"center\" or "
+                                          "\"bottom\", not \"%1\"").arg(v));
+    *alignment = result;
+    return true;
+}
+
+} // namespace
+
+QJsonObject TextItem::content() const
+{
+    return {{QStringLiteral("text"), m_text},
+            {QStringLiteral("fontFamily"), m_fontFamily},
+            {QStringLiteral("fontSize"), m_fontSize},
+            {QStringLiteral("bold"), m_bold},
+            {QStringLiteral("italic"), m_italic},
+            {QStringLiteral("color"), colorName(m_color)},
+            {QStringLiteral("alignment"), horizontalName(m_alignment)},
+            {QStringLiteral("verticalAlignment"), verticalName(m_alignment)},
+            {QStringLiteral("wrap"), m_wrap}};
+}
+
+bool TextItem::setContent(const QJsonObject &content, QString *error)
+{
+    QString text = m_text, family = m_fontFamily;
+    double fontSize = m_fontSize;
+    bool bold = m_bold, italic = m_italic, wrap = m_wrap;
+    QColor color = m_color;
+    Qt::Alignment alignment = m_alignment;
+    if (!readText(content, "text", &text, error) || !readText(content, "fontFamily", &family, error)
+        || !readNumber(content, "fontSize", &fontSize, error, 0.0, false)
+        || !readBool(content, "bold", &bold, error) || !readBool(content, "italic", &italic, error)
+        || !readColor(content, "color", &color, error)
+        || !readAlignment(content, &alignment, error) || !readBool(content, "wrap", &wrap, error))
+        return false;
+    m_text = text;
+    m_fontFamily = family;
+    m_fontSize = fontSize;
+    m_bold = bold;
+    m_italic = italic;
+    m_color = color;
+    m_alignment = alignment;
+    m_wrap = wrap;
+    update();
+    return true;
+}
+
+void TextItem::setText(const QString &text)
+{
+    m_text = text;
+    update();
+}
+
+QString TextItem::displayText() const
+{
+    return isLinked() ? placeholder() : m_text;
+}
+
+void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    const QRectF frame = boundingRect();
+    painter->setFont(canvasFont(m_fontFamily, m_fontSize, m_bold, m_italic, painter));
+    painter->setPen(m_color);
+    int flags = int(m_alignment);
+    if (m_wrap)
+        flags |= Qt::TextWordWrap;
+    painter->drawText(frame, flags, displayText());
+    if (showsTextFrames(this)) {
+        QPen pen(QColor(0x60, 0x60, 0x60), 0.0, Qt::DashLine);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame);
+    }
+    painter->restore();
+}
+
+std::unique_ptr<Item> TextItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<TextItem>(id);
+}
+
+// BarcodeItem
+
+QJsonObject BarcodeItem::content() const
+{
+    return {{QStringLiteral("value"), m_value},
+            {QStringLiteral("symbology"), QStringLiteral("code128")},
+            {QStringLiteral("showText"), m_showText},
+            {QStringLiteral("fontSize"), m_fontSize},
+            {QStringLiteral("color"), colorName(m_color)}};
+}
+
+bool BarcodeItem::setContent(const QJsonObject &content, QString *error)
+{
+    QString value = m_value, symbology = QStringLiteral("code128");
+    bool showText = m_showText;
+    double fontSize = m_fontSize;
+    QColor color = m_color;
+    if (!readText(content, "value", &value, error)
+        || !readText(content, "symbology", &symbology, error)
+        || !readBool(content, "showText", &showText, error)
+        || !readNumber(content, "fontSize", &fontSize, error, 0.0, false)
+        || !readColor(content, "color", &color, error))
+        return false;
+    if (symbology != QLatin1String("code128"))
+        return fail(error, QStringLiteral("\"symbology\" \"%1\" is not supported (only \"code128\")")
+                               .arg(symbology));
+    m_value = value;
+    m_showText = showText;
+    m_fontSize = fontSize;
+    m_color = color;
+    update();
+    return true;
+}
+
+void BarcodeItem::setValue(const QString &value)
+{
+    m_value = value;
+    update();
+}
+
+void BarcodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    const QSizeF s = size();
+    const QString caption = isLinked() ? placeholder() : m_value;
+    const double textHeight = m_showText ? qMin(s.height() / 2.0, m_fontSize * 1.25) : 0.0;
+    const double barHeight = s.height() - textHeight;
+    // A linked item has no value yet; bars of its placeholder still read as a barcode.
+    const QList<int> pattern = code128Pattern(caption);
+    int modules = 0;
+    for (const int w : pattern)
+        modules += w;
+    const double moduleWidth = modules > 0 ? s.width() / modules : 0.0;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_color);
+    double x = 0.0;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const double w = pattern.at(i) * moduleWidth;
+        if (i % 2 == 0)
+            painter->drawRect(QRectF(x, 0.0, w, barHeight));
+        x += w;
+    }
+    if (m_showText && textHeight > 0.0) {
+        painter->setPen(m_color);
+        painter->setFont(canvasFont(QStringLiteral("DejaVu Sans Mono"), m_fontSize, false, false,
+                                    painter));
+        painter->drawText(QRectF(0.0, barHeight, s.width(), textHeight),
+                          Qt::AlignHCenter | Qt::AlignVCenter, caption);
+    }
+    painter->restore();
+}
+
+std::unique_ptr<Item> BarcodeItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<BarcodeItem>(id);
+}
+
+// ImageItem
+
+ImageItem::ImageItem(qint16 id, QGraphicsItem *parent)
+    : LinkableItem(id, parent)
+{
+}
+
+ImageItem::~ImageItem() = default;
+
+QJsonObject ImageItem::content() const
+{
+    return {{QStringLiteral("file"), m_file},
+            {QStringLiteral("keepAspectRatio"), m_keepAspectRatio}};
+}
+
+bool ImageItem::setContent(const QJsonObject &content, QString *error)
+{
+    QString file = m_file;
+    bool keep = m_keepAspectRatio;
+    if (!readText(content, "file", &file, error)
+        || !readBool(content, "keepAspectRatio", &keep, error))
+        return false;
+    m_keepAspectRatio = keep;
+    // A picture that cannot be read is not a content error: the item keeps its file and
+    // draws a placeholder; the loader reports the missing file.
+    if (file != m_file || !hasPicture())
+        setFile(file);
+    update();
+    return true;
+}
+
+bool ImageItem::setFile(const QString &file)
+{
+    m_file = file;
+    m_image = QImage();
+    m_svg.reset();
+    update();
+    if (file.isEmpty())
+        return false;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
+        auto svg = std::make_unique<QSvgRenderer>(file);
+        if (!svg->isValid())
+            return false;
+        m_svg = std::move(svg);
+        return true;
+    }
+    QImageReader reader(file);
+    m_image = reader.read();
+    return !m_image.isNull();
+}
+
+bool ImageItem::hasPicture() const
+{
+    return m_svg || !m_image.isNull();
+}
+
+void ImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    const QRectF frame = boundingRect();
+    if (!isLinked() && hasPicture()) {
+        const QSizeF natural = m_svg ? QSizeF(m_svg->defaultSize()) : QSizeF(m_image.size());
+        QRectF target = frame;
+        if (m_keepAspectRatio && !natural.isEmpty()) {
+            const QSizeF fitted = natural.scaled(frame.size(), Qt::KeepAspectRatio);
+            target = QRectF(QPointF(frame.center().x() - fitted.width() / 2.0,
+                                    frame.center().y() - fitted.height() / 2.0),
+                            fitted);
+        }
+        if (m_svg)
+            m_svg->render(painter, target);
+        else
+            painter->drawImage(target, m_image);
+    } else {
+        // Placeholder: a framed, crossed box with the field (or what is missing).
+        painter->setPen(QPen(QColor(0x70, 0x70, 0x70), 0.0));
+        painter->setBrush(QColor(0xee, 0xee, 0xee));
+        painter->drawRect(frame);
+        painter->drawLine(frame.topLeft(), frame.bottomRight());
+        painter->drawLine(frame.topRight(), frame.bottomLeft());
+        const QString caption = isLinked() ? placeholder()
+                                           : (m_file.isEmpty() ? QStringLiteral("No picture")
+                                                               : QFileInfo(m_file).fileName());
+        painter->setPen(Qt::black);
+        painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"),
+                                    qBound(4.0, frame.height() / 6.0, 10.0), false, false,
+                                    painter));
+        painter->drawText(frame, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    }
+    painter->restore();
+}
+
+std::unique_ptr<Item> ImageItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<ImageItem>(id);
+}
+
+// RfidItem
+
+QJsonObject RfidItem::content() const
+{
+    return {{QStringLiteral("data"), m_data}, {QStringLiteral("protocol"), m_protocol}};
+}
+
+bool RfidItem::setContent(const QJsonObject &content, QString *error)
+{
+    QString data = m_data, protocol = m_protocol;
+    if (!readText(content, "data", &data, error) || !readText(content, "protocol", &protocol, error))
+        return false;
+    m_data = data;
+    m_protocol = protocol;
+    update();
+    return true;
+}
+
+void RfidItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    const QRectF frame = boundingRect();
+    const double side = qMin(frame.width(), frame.height() * 0.7);
+    const QRectF tag(frame.center().x() - side / 2.0, 0.0, side, side);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(QColor(0x20, 0x20, 0x20), qMax(0.3, side / 30.0)));
+    painter->drawRoundedRect(tag, side / 8.0, side / 8.0);
+    // The antenna: three nested loops around the chip.
+    for (int loop = 1; loop <= 3; ++loop) {
+        const double inset = side * 0.08 * loop;
+        painter->drawRoundedRect(tag.adjusted(inset, inset, -inset, -inset), side / 12.0,
+                                 side / 12.0);
+    }
+    painter->setBrush(QColor(0x20, 0x20, 0x20));
+    const double chip = side * 0.16;
+    painter->drawRect(QRectF(tag.center().x() - chip / 2.0, tag.center().y() - chip / 2.0, chip,
+                             chip));
+    const QRectF captionRect(frame.left(), tag.bottom(), frame.width(),
+                             frame.height() - tag.height());
+    if (captionRect.height() > 0.0) {
+        painter->setPen(Qt::black);
+        painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"),
+                                    qBound(3.0, captionRect.height() * 0.7, 8.0), false, false,
+                                    painter));
+        painter->drawText(captionRect, Qt::AlignCenter,
+                          isLinked() ? placeholder()
+                                     : (m_data.isEmpty() ? QStringLiteral("RFID") : m_data));
+    }
+    painter->restore();
+}
+
+std::unique_ptr<Item> RfidItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<RfidItem>(id);
+}
+
+// StampItem
+
+QJsonObject StampItem::content() const
+{
+    return {{QStringLiteral("text"), m_text},
+            {QStringLiteral("color"), colorName(m_color)},
+            {QStringLiteral("fontSize"), m_fontSize},
+            {QStringLiteral("frameWidth"), m_frameWidth}};
+}
+
+bool StampItem::setContent(const QJsonObject &content, QString *error)
+{
+    QString text = m_text;
+    QColor color = m_color;
+    double fontSize = m_fontSize, frameWidth = m_frameWidth;
+    if (!readText(content, "text", &text, error) || !readColor(content, "color", &color, error)
+        || !readNumber(content, "fontSize", &fontSize, error, 0.0, false)
+        || !readNumber(content, "frameWidth", &frameWidth, error, 0.0))
+        return false;
+    m_text = text;
+    m_color = color;
+    m_fontSize = fontSize;
+    m_frameWidth = frameWidth;
+    update();
+    return true;
+}
+
+void StampItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    const double inset = m_frameWidth / 2.0;
+    const QRectF frame = boundingRect().adjusted(inset, inset, -inset, -inset);
+    const double radius = qMin(frame.width(), frame.height()) / 4.0;
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(m_frameWidth > 0.0 ? QPen(m_color, m_frameWidth) : QPen(Qt::NoPen));
+    painter->drawRoundedRect(frame, radius, radius);
+    painter->setPen(m_color);
+    painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"), m_fontSize, true, false, painter));
+    painter->drawText(frame, Qt::AlignCenter, isLinked() ? placeholder() : m_text);
+    painter->restore();
+}
+
+std::unique_ptr<Item> StampItem::createEmpty(qint16 id) const
+{
+    return std::make_unique<StampItem>(id);
+}

@@ -1,0 +1,387 @@
+#include "suite/canvas/hxcanvasmodel.h"
+#include "suite/canvas/items.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double pixelsPerUnit = 4.0;
+
+// The picture exactly as the connector paints its preview copy of a label.
+QImage paintLikeConnector(const HxCanvasModel &label)
+{
+    const QSizeF size = label.getCanvasSize();
+    HxCanvasModel preview({Qt::black, Qt::white}, size.width(), size.height(), 13824.0, 13824.0);
+    preview.setAdjustSizeDuringPrint(false);
+    preview.copyNupInfo(label.getLabelsPerPageCount(), label.getPrintableCanvasRect());
+    preview.copyCanvasForPrint(label, true);
+    preview.setTextBoxesState(false);
+    const int w = int(std::floor(size.width() * pixelsPerUnit));
+    const int h = int(std::floor(size.height() * pixelsPerUnit));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(label.canvasBackgroundColor().rgb());
+    QPainter painter(&image);
+    preview.render(&painter, QRectF(0, 0, w, h), QRectF(QPointF(0, 0), size), Qt::KeepAspectRatio);
+    painter.end();
+    return image;
+}
+
+// Pixels in a canvas-unit rectangle of the picture that differ from the background.
+int inkIn(const QImage &image, const QRectF &canvasRect, QRgb background)
+{
+    const QRect r = QRectF(canvasRect.topLeft() * pixelsPerUnit,
+                           canvasRect.size() * pixelsPerUnit).toAlignedRect() & image.rect();
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += (image.pixel(x, y) & 0xffffff) != (background & 0xffffff);
+    return ink;
+}
+
+template<typename T>
+T *add(HxCanvasModel &model, qint16 id, const QRectF &frame, const QJsonObject &content)
+{
+    auto *item = new T(id);
+    QString error;
+    if (!item->setContent(content, &error))
+        qFatal("bad test content: %s", qPrintable(error));
+    item->setPos(frame.topLeft());
+    item->setSize(frame.size());
+    model.addCanvasItem(item);
+    return item;
+}
+
+class CountedRectangle : public RectangleItem
+{
+public:
+    CountedRectangle(qint16 id, int *alive) : RectangleItem(id), m_alive(alive) { ++*m_alive; }
+    ~CountedRectangle() override { --*m_alive; }
+
+private:
+    int *m_alive;
+};
+
+} // namespace
+
+class TestCanvas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void itemKindsAndTypes_data();
+    void itemKindsAndTypes();
+    void copyCanvasForPrintCopiesEverything();
+    void clearSceneDeletesItems();
+    void canvasSizeIsClamped_data();
+    void canvasSizeIsClamped();
+    void adjustingSizeMovesStrayItemsBack();
+    void renderedItemsLeaveInk_data();
+    void renderedItemsLeaveInk();
+    void rotationTurnsAboutTopLeft();
+    void textBoxFramesFollowState();
+    void linkedItemsShowPlaceholder();
+    void code128PatternIsWellFormed();
+    void badContentIsRefused_data();
+    void badContentIsRefused();
+};
+
+void TestCanvas::itemKindsAndTypes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("dataAware");
+    QTest::newRow("rectangle") << "rectangle" << int(QGraphicsItem::UserType + 1) << false;
+    QTest::newRow("line") << "line" << int(QGraphicsItem::UserType + 2) << false;
+    QTest::newRow("text") << "text" << int(QGraphicsItem::UserType + 3) << true;
+    QTest::newRow("barcode") << "barcode" << int(QGraphicsItem::UserType + 4) << true;
+    QTest::newRow("image") << "image" << int(QGraphicsItem::UserType + 5) << true;
+    QTest::newRow("rfid") << "rfid" << int(QGraphicsItem::UserType + 12) << true;
+    QTest::newRow("stamp") << "stamp" << int(QGraphicsItem::UserType + 31) << true;
+}
+
+void TestCanvas::itemKindsAndTypes()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    QFETCH(bool, dataAware);
+    QVERIFY(itemKinds().contains(kind));
+    std::unique_ptr<Item> item = createItem(kind, 7);
+    QVERIFY(item);
+    QCOMPARE(item->type(), type);
+    QCOMPARE(item->kind(), kind);
+    QCOMPARE(item->itemId(), qint16(7));
+    auto *link = dynamic_cast<IDatasourceItem *>(item.get());
+    QCOMPARE(link != nullptr, dataAware);
+    if (link)
+        QCOMPARE(link->datasourceId(), -1);
+    QVERIFY(!createItem(QStringLiteral("Text"), 1));
+    QVERIFY(!createItem(QString(), 1));
+}
+
+void TestCanvas::copyCanvasForPrintCopiesEverything()
+{
+    HxCanvasModel source({Qt::black, QColor(0xff, 0xf8, 0xe0)}, 288, 144, 13824, 13824);
+    auto *text = add<TextItem>(source, 3, {10, 10, 120, 20},
+                               {{"text", "Oat milk"}, {"fontSize", 14.0}, {"alignment", "center"}});
+    text->setRotation(15);
+    text->setZValue(4);
+    text->setFlag(QGraphicsItem::ItemIsMovable);
+    text->setDatasourceId(2);
+    text->setDatasourceField(QStringLiteral("Name"));
+    auto *barcode = add<BarcodeItem>(source, -5, {10, 40, 150, 50}, {{"value", "4006381333931"}});
+    barcode->setPrintOnly(true);
+    barcode->setFlag(QGraphicsItem::ItemIsMovable);
+    auto *frame = add<RectangleItem>(source, 1, {0, 0, 288, 144}, {{"lineWidth", 2.0}});
+    frame->setConnectorExcluded(true);
+    auto *stamp = add<StampItem>(source, 9, {200, 90, 80, 40}, {{"text", "SALE"}});
+    stamp->setPrintOnly(true);
+    add<RfidItem>(source, 12, {240, 10, 30, 40}, {{"data", "3034257BF7194E4000001A85"}});
+
+    HxCanvasModel copy({Qt::black, Qt::white}, 100, 100, 13824, 13824);
+    copy.setAdjustSizeDuringPrint(false);
+    add<LineItem>(copy, 40, {0, 0, 10, 0}, {}); // replaced by the copy
+    const QList<QGraphicsItem *> printOnly = copy.copyCanvasForPrint(source, true);
+
+    QCOMPARE(copy.getCanvasSize(), QSizeF(288, 144));
+    QCOMPARE(copy.sceneRect(), QRectF(0, 0, 288, 144));
+    QCOMPARE(copy.canvasBackgroundColor(), QColor(0xff, 0xf8, 0xe0));
+    QCOMPARE(copy.items().size(), source.items().size());
+    QVERIFY(!copy.itemById(40));
+
+    for (Item *original : source.canvasItems()) {
+        Item *twin = copy.itemById(original->itemId());
+        QVERIFY2(twin, qPrintable(QString::number(original->itemId())));
+        QVERIFY(twin != original);
+        QCOMPARE(twin->scene(), &copy);
+        QCOMPARE(twin->type(), original->type());
+        QCOMPARE(twin->pos(), original->pos());
+        QCOMPARE(twin->size(), original->size());
+        QCOMPARE(twin->rotation(), original->rotation());
+        QCOMPARE(twin->zValue(), original->zValue());
+        QCOMPARE(twin->flags(), original->flags());
+        QCOMPARE(twin->isPrintOnly(), original->isPrintOnly());
+        QCOMPARE(twin->isConnectorExcluded(), original->isConnectorExcluded());
+        QCOMPARE(twin->content(), original->content());
+        QCOMPARE(printOnly.contains(twin), original->isPrintOnly());
+        auto *link = dynamic_cast<IDatasourceItem *>(original);
+        auto *twinLink = dynamic_cast<IDatasourceItem *>(twin);
+        QCOMPARE(twinLink != nullptr, link != nullptr);
+        if (link) {
+            QCOMPARE(twinLink->datasourceId(), link->datasourceId());
+            QCOMPARE(twinLink->datasourceField(), link->datasourceField());
+        }
+    }
+    QCOMPARE(printOnly.size(), 2);
+    QVERIFY(copy.itemById(3)->flags() & QGraphicsItem::ItemIsMovable);
+
+    // The copy is independent: changing it leaves the label alone, and copying again
+    // replaces rather than adds.
+    dynamic_cast<IDatasourceItem *>(copy.itemById(3))->setDatasourceId(-1);
+    QCOMPARE(text->datasourceId(), 2);
+    copy.copyCanvasForPrint(source, true);
+    QCOMPARE(copy.items().size(), source.items().size());
+}
+
+void TestCanvas::clearSceneDeletesItems()
+{
+    HxCanvasModel model({}, 100, 50, 1000, 1000);
+    int alive = 0;
+    model.addCanvasItem(new CountedRectangle(1, &alive));
+    model.addCanvasItem(new CountedRectangle(2, &alive));
+    QCOMPARE(alive, 2);
+    model.clearScene();
+    QCOMPARE(alive, 0);
+    QVERIFY(model.items().isEmpty());
+    QVERIFY(!model.itemById(1));
+    QCOMPARE(model.getCanvasSize(), QSizeF(100, 50));
+}
+
+void TestCanvas::canvasSizeIsClamped_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QSizeF>("expected");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("inside") << 288.0 << 144.0 << QSizeF(288, 144);
+    QTest::newRow("at maximum") << 2000.0 << 1000.0 << QSizeF(2000, 1000);
+    QTest::newRow("above maximum") << 5000.0 << 1000.5 << QSizeF(2000, 1000);
+    QTest::newRow("zero") << 0.0 << 0.0 << QSizeF(1, 1);
+    QTest::newRow("negative") << -20.0 << 30.0 << QSizeF(1, 30);
+    QTest::newRow("not a number") << nan << 40.0 << QSizeF(1, 40);
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 40.0 << QSizeF(1, 40);
+}
+
+void TestCanvas::canvasSizeIsClamped()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(QSizeF, expected);
+    HxCanvasModel model({}, width, height, 2000, 1000);
+    QCOMPARE(model.getCanvasSize(), expected);
+    QCOMPARE(model.sceneRect(), QRectF(QPointF(0, 0), expected));
+    model.setCanvasSize(10, 10, false);
+    model.setCanvasSize(width, height, true);
+    QCOMPARE(model.getCanvasSize(), expected);
+    QCOMPARE(model.sceneRect(), QRectF(QPointF(0, 0), expected));
+}
+
+void TestCanvas::adjustingSizeMovesStrayItemsBack()
+{
+    HxCanvasModel model({}, 400, 200, 13824, 13824);
+    auto *far = add<RectangleItem>(model, 1, {300, 150, 40, 20}, {});
+    auto *near = add<RectangleItem>(model, 2, {10, 10, 40, 20}, {});
+    model.setCanvasSize(200, 100, true);
+    QVERIFY(far->sceneBoundingRect().intersects(model.sceneRect()));
+    QCOMPARE(near->pos(), QPointF(10, 10));
+    model.setCanvasSize(100, 50, false);
+    QCOMPARE(far->pos(), QPointF(160, 80)); // left alone without adjusting
+}
+
+void TestCanvas::renderedItemsLeaveInk_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QJsonObject>("content");
+    QTest::newRow("rectangle") << "rectangle" << QJsonObject{{"fillColor", "#3060c0"}};
+    QTest::newRow("line") << "line" << QJsonObject{{"lineWidth", 2.0}};
+    QTest::newRow("text") << "text" << QJsonObject{{"text", "Espresso beans"}, {"fontSize", 14.0}};
+    QTest::newRow("barcode") << "barcode" << QJsonObject{{"value", "4006381333931"}};
+    QTest::newRow("image without file") << "image" << QJsonObject{};
+    QTest::newRow("rfid") << "rfid" << QJsonObject{{"data", "E200"}};
+    QTest::newRow("stamp") << "stamp" << QJsonObject{{"text", "NEW"}};
+}
+
+void TestCanvas::renderedItemsLeaveInk()
+{
+    QFETCH(QString, kind);
+    QFETCH(QJsonObject, content);
+    HxCanvasModel label({Qt::black, QColor(0xfa, 0xfa, 0xf0)}, 288, 144, 13824, 13824);
+    std::unique_ptr<Item> item = createItem(kind, 1);
+    QString error;
+    QVERIFY2(item->setContent(content, &error), qPrintable(error));
+    const QRectF frame(150, 80, 120, kind == QLatin1String("line") ? 0 : 50);
+    item->setPos(frame.topLeft());
+    item->setSize(frame.size());
+    label.addCanvasItem(item.release());
+
+    const QImage image = paintLikeConnector(label);
+    QCOMPARE(image.size(), QSize(288 * 4, 144 * 4));
+    const QRgb background = label.canvasBackgroundColor().rgb();
+    QVERIFY(inkIn(image, frame.adjusted(-1, -1, 1, 1), background) > 20);
+    // Nothing outside the item's frame.
+    QCOMPARE(inkIn(image, QRectF(0, 0, 288, 78), background), 0);
+    QCOMPARE(inkIn(image, QRectF(0, 0, 148, 144), background), 0);
+}
+
+void TestCanvas::rotationTurnsAboutTopLeft()
+{
+    HxCanvasModel label({}, 200, 200, 13824, 13824);
+    auto *bar = add<RectangleItem>(label, 1, {100, 100, 80, 10}, {{"fillColor", "#000000"}});
+    bar->setRotation(90); // now hangs downwards from (100, 100), extending to the left
+    const QImage image = paintLikeConnector(label);
+    const QRgb white = QColor(Qt::white).rgb();
+    QVERIFY(inkIn(image, QRectF(92, 110, 6, 60), white) > 1000);
+    QCOMPARE(inkIn(image, QRectF(105, 90, 90, 30), white), 0);
+}
+
+void TestCanvas::textBoxFramesFollowState()
+{
+    HxCanvasModel label({}, 100, 50, 13824, 13824);
+    add<TextItem>(label, 1, {10, 10, 80, 30}, {{"text", ""}});
+    const QRgb white = QColor(Qt::white).rgb();
+    auto render = [&label] {
+        QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        label.render(&painter, QRectF(0, 0, 400, 200), QRectF(0, 0, 100, 50));
+        return image;
+    };
+    label.setTextBoxesState(true);
+    QVERIFY(inkIn(render(), QRectF(9, 9, 82, 32), white) > 0);
+    label.setTextBoxesState(false);
+    QCOMPARE(inkIn(render(), QRectF(0, 0, 100, 50), white), 0);
+}
+
+void TestCanvas::linkedItemsShowPlaceholder()
+{
+    TextItem text(1);
+    text.setText(QStringLiteral("Blueberry jam"));
+    QCOMPARE(text.displayText(), QStringLiteral("Blueberry jam"));
+    text.setDatasourceId(0);
+    QCOMPARE(text.displayText(), QStringLiteral("Blueberry jam")); // no field yet
+    text.setDatasourceField(QStringLiteral("Name"));
+    QCOMPARE(text.displayText(), QStringLiteral("<<Name>>"));
+    text.setDatasourceId(-1);
+    QCOMPARE(text.displayText(), QStringLiteral("Blueberry jam"));
+
+    // A linked picture draws its placeholder, not the file.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString file = dir.filePath(QStringLiteral("red.png"));
+    QVERIFY(red.save(file));
+    HxCanvasModel label({}, 100, 100, 13824, 13824);
+    auto *image = add<ImageItem>(label, 2, {0, 0, 100, 100}, {{"file", file}});
+    QVERIFY(image->hasPicture());
+    QCOMPARE(paintLikeConnector(label).pixel(200, 100), QColor(Qt::red).rgb());
+    image->setDatasourceId(1);
+    image->setDatasourceField(QStringLiteral("Photo"));
+    QVERIFY(paintLikeConnector(label).pixel(200, 100) != QColor(Qt::red).rgb());
+}
+
+void TestCanvas::code128PatternIsWellFormed()
+{
+    for (const QString &value : {QString(), QStringLiteral("A"), QStringLiteral("LOT-2024/117"),
+                                 QStringLiteral("Crème")}) {
+        const QList<int> pattern = code128Pattern(value);
+        // start + characters + check symbol: 6 elements of 11 modules; stop: 7 of 13.
+        QCOMPARE(pattern.size(), 6 * (value.size() + 2) + 7);
+        int modules = 0;
+        for (int w : pattern) {
+            QVERIFY(w >= 1 && w <= 4);
+            modules += w;
+        }
+        QCOMPARE(modules, 11 * (value.size() + 2) + 13);
+    }
+    // "A": start B (104) + 33, check symbol (104 + 33) % 103 = 34 -> "131123".
+    const QList<int> a = code128Pattern(QStringLiteral("A"));
+    QCOMPARE(a.mid(0, 6), (QList<int>{2, 1, 1, 2, 1, 4}));
+    QCOMPARE(a.mid(6, 6), (QList<int>{1, 1, 1, 3, 2, 3}));
+    QCOMPARE(a.mid(12, 6), (QList<int>{1, 3, 1, 1, 2, 3}));
+    QVERIFY(code128Pattern(QStringLiteral("12")) != code128Pattern(QStringLiteral("21")));
+}
+
+void TestCanvas::badContentIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QJsonObject>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text not a text") << "text" << QJsonObject{{"text", 12}} << "\"text\" must be a text";
+    QTest::newRow("font size zero") << "text" << QJsonObject{{"fontSize", 0}} << "\"fontSize\" must be above 0";
+    QTest::newRow("bad alignment") << "text" << QJsonObject{{"alignment", "middle"}} << "\"alignment\"";
+    QTest::newRow("bad colour") << "rectangle" << QJsonObject{{"lineColor", "blackish"}} << "\"lineColor\"";
+    QTest::newRow("negative line") << "line" << QJsonObject{{"lineWidth", -1}} << "\"lineWidth\"";
+    QTest::newRow("symbology") << "barcode" << QJsonObject{{"symbology", "qr"}} << "\"qr\"";
+    QTest::newRow("bool as text") << "image" << QJsonObject{{"keepAspectRatio", "yes"}} << "true or false";
+}
+
+void TestCanvas::badContentIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QJsonObject, content);
+    QFETCH(QString, reason);
+    std::unique_ptr<Item> item = createItem(kind, 1);
+    const QJsonObject before = item->content();
+    QString error;
+    QVERIFY(!item->setContent(content, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(item->content(), before); // nothing half-applied
+}
+
+QTEST_MAIN(TestCanvas)
+#include "tst_canvas.moc"
