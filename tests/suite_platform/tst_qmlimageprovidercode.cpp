@@ -1,0 +1,192 @@
+#include "suite/qmlutils/qmlimageprovidercode.h"
+
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A picture whose corners can be told apart, so scaling and orientation show.
+QImage testPicture(QColor fill, QSize size = QSize(40, 30))
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(fill);
+    picture.setPixelColor(0, 0, Qt::blue);
+    return picture;
+}
+
+QQuickImageProvider *engineProvider(QQmlEngine &engine, const QString &providerId)
+{
+    return static_cast<QQuickImageProvider *>(engine.imageProvider(providerId));
+}
+
+} // namespace
+
+class TestQmlImageProviderCode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void qmlShowsTheStoredPicture();
+    void requestedSizes_data();
+    void requestedSizes();
+    void providerDeletedBeforeEngine();
+    void engineDeletedBeforeProvider();
+    void sameIdRegisteredAgain();
+    void withoutEngineOnlyStores();
+};
+
+void TestQmlImageProviderCode::qmlShowsTheStoredPicture()
+{
+    QQmlApplicationEngine engine;
+    QmlImageProviderCode provider(&engine, "canvasImage");
+    QCOMPARE(provider.providerId(), QString("canvasImage"));
+    provider.setImage(testPicture(Qt::red), "readOnlyCanvas");
+
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.12\n"
+                      "import QtQuick.Window 2.1\n"
+                      "Window {\n"
+                      "    width: 100; height: 100; visible: true\n"
+                      "    property alias picture: picture\n"
+                      "    Image { id: picture; cache: false;"
+                      "            source: 'image://canvasImage/readOnlyCanvas' }\n"
+                      "}\n",
+                      // A local URL keeps loading synchronous (no remote qmldir look-ups).
+                      QUrl::fromLocalFile(QDir::current().filePath("window.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *picture = root->property("picture").value<QQuickItem *>();
+    QVERIFY(picture);
+
+    QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+    QCOMPARE(picture->property("sourceSize").toSize(), QSize(40, 30));
+    QSharedPointer<QQuickItemGrabResult> grab = picture->grabToImage();
+    QVERIFY(grab);
+    QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+    QVERIFY(ready.wait());
+    const QImage shown = grab->image();
+    QCOMPARE(shown.size(), QSize(40, 30));
+    QCOMPARE(shown.pixelColor(20, 15), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::blue));
+
+    // A new picture under the same id is what the next load shows (the window reloads by
+    // clearing the source and setting it again); loaded on the engine's loader thread this time.
+    provider.setImage(testPicture(Qt::green, QSize(60, 20)), "readOnlyCanvas");
+    picture->setProperty("asynchronous", true);
+    picture->setProperty("source", QUrl());
+    picture->setProperty("source", QUrl("image://canvasImage/readOnlyCanvas"));
+    QTRY_COMPARE(picture->property("status").toInt(), 1);
+    QCOMPARE(picture->property("sourceSize").toSize(), QSize(60, 20));
+
+    // An id nobody stored fails to load instead of showing a stale picture.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Failed to get image from provider.*nothingHere"));
+    picture->setProperty("source", QUrl("image://canvasImage/nothingHere"));
+    QTRY_COMPARE(picture->property("status").toInt(), 3 /* Image.Error */);
+}
+
+void TestQmlImageProviderCode::requestedSizes_data()
+{
+    QTest::addColumn<QString>("imageId");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected"); // invalid: no picture
+
+    QTest::newRow("natural size") << "pic" << QSize() << QSize(40, 30);
+    QTest::newRow("zero request is natural") << "pic" << QSize(0, 0) << QSize(40, 30);
+    QTest::newRow("width only keeps ratio") << "pic" << QSize(20, 0) << QSize(20, 15);
+    QTest::newRow("height only keeps ratio") << "pic" << QSize(-1, 60) << QSize(80, 60);
+    QTest::newRow("both given") << "pic" << QSize(10, 10) << QSize(10, 10);
+    QTest::newRow("unknown id") << "other" << QSize() << QSize();
+    QTest::newRow("ids are case-sensitive") << "PIC" << QSize() << QSize();
+}
+
+void TestQmlImageProviderCode::requestedSizes()
+{
+    QFETCH(QString, imageId);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+
+    QQmlApplicationEngine engine;
+    QmlImageProviderCode provider(&engine, "canvasImage");
+    provider.setImage(testPicture(Qt::red), "pic");
+    QQuickImageProvider *registered = engineProvider(engine, "canvasImage");
+    QVERIFY(registered);
+    QCOMPARE(registered->imageType(), QQmlImageProviderBase::Image);
+
+    QSize size(-7, -7);
+    const QImage answer = registered->requestImage(imageId, &size, requested);
+    if (!expected.isValid()) {
+        QVERIFY(answer.isNull());
+        return;
+    }
+    QCOMPARE(answer.size(), expected);
+    QCOMPARE(size, QSize(40, 30)); // always the picture's own size
+}
+
+void TestQmlImageProviderCode::providerDeletedBeforeEngine()
+{
+    // The launcher's order: the provider goes first, the engine later deletes what it was given.
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    auto provider = std::make_unique<QmlImageProviderCode>(engine.get(), "canvasImage");
+    provider->setImage(testPicture(Qt::red), "readOnlyCanvas");
+    QQuickImageProvider *registered = engineProvider(*engine, "canvasImage");
+    QVERIFY(registered);
+
+    provider.reset();
+    QCOMPARE(engineProvider(*engine, "canvasImage"), registered);
+    // The store outlives the object that filled it for as long as the engine may ask.
+    QSize size;
+    QCOMPARE(registered->requestImage("readOnlyCanvas", &size, QSize()).size(), QSize(40, 30));
+    engine.reset();
+}
+
+void TestQmlImageProviderCode::engineDeletedBeforeProvider()
+{
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    QmlImageProviderCode provider(engine.get(), "canvasImage");
+    provider.setImage(testPicture(Qt::red), "readOnlyCanvas");
+
+    engine.reset();
+    // Still a usable store; nothing of the engine is touched any more.
+    QCOMPARE(provider.image("readOnlyCanvas").size(), QSize(40, 30));
+    provider.setImage(testPicture(Qt::green, QSize(5, 5)), "readOnlyCanvas");
+    QCOMPARE(provider.image("readOnlyCanvas").size(), QSize(5, 5));
+}
+
+void TestQmlImageProviderCode::sameIdRegisteredAgain()
+{
+    // A host that replaces its provider: the engine drops (and deletes) the first provider
+    // object; both QmlImageProviderCode objects stay safe to use and to delete.
+    QQmlApplicationEngine engine;
+    auto first = std::make_unique<QmlImageProviderCode>(&engine, "canvasImage");
+    first->setImage(testPicture(Qt::red), "readOnlyCanvas");
+    auto second = std::make_unique<QmlImageProviderCode>(&engine, "canvasImage");
+    second->setImage(testPicture(Qt::green, QSize(8, 8)), "readOnlyCanvas");
+
+    QSize size;
+    QCOMPARE(engineProvider(engine, "canvasImage")->requestImage("readOnlyCanvas", &size, QSize())
+                 .size(),
+             QSize(8, 8));
+    QCOMPARE(first->image("readOnlyCanvas").size(), QSize(40, 30));
+    first.reset();
+    second.reset();
+}
+
+void TestQmlImageProviderCode::withoutEngineOnlyStores()
+{
+    QmlImageProviderCode provider(nullptr, "canvasImage");
+    QVERIFY(provider.image("readOnlyCanvas").isNull());
+    provider.setImage(testPicture(Qt::red), "readOnlyCanvas");
+    QCOMPARE(provider.image("readOnlyCanvas").pixelColor(1, 1), QColor(Qt::red));
+}
+
+QTEST_MAIN(TestQmlImageProviderCode)
+#include "tst_qmlimageprovidercode.moc"
