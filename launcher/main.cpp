@@ -1,0 +1,105 @@
+// fieldmate-launcher: shows the connector for one label file.
+
+#include "controller/fieldmate_controller.h"
+#include "launcher/terminationwatcher.h"
+#include "suite/analytics/analyticslibrary.h"
+#include "suite/logging/logger.h"
+#include "suite/qmlutils/qmlimageprovidercode.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QSettings>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+const QString analyticsAppName = QStringLiteral("Fieldmate");
+const QString analyticsVersion = QStringLiteral("3.0.5.5");
+
+} // namespace
+
+// The window's QML is compiled into the program; it is registered for the whole run and
+// removed only after everything that could read it is gone.
+struct LauncherResource
+{
+    LauncherResource() { Q_INIT_RESOURCE(launcher); }
+    ~LauncherResource() { Q_CLEANUP_RESOURCE(launcher); }
+};
+
+int main(int argc, char *argv[])
+{
+    const LauncherResource resource;
+
+    setupLogger();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    QApplication app(argc, argv);
+
+    // Declared in the reverse order of their destruction: the component, the controller, the
+    // engine, the run id, the path and the arguments go, in that order, before the application.
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.isEmpty()) {
+        qDebug() << "Must run with a file";
+        return -1;
+    }
+    const QString labelFilePath = arguments.first();
+
+    // Installed before the label is loaded, so that a stop request during a long start-up
+    // still ends in an ordered shut-down.
+    TerminationWatcher terminationWatcher;
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvanta"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(FIELDMATE_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationName(QStringLiteral("FieldmateController"));
+    QApplication::setFont(QFont(QStringLiteral("_Air Vello"), -1, -1, false));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    const QString runId =
+        QUuid::createUuid().toString().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+
+    QQmlApplicationEngine engine;
+    // Owned here; the provider object it registers belongs to the engine (see its header).
+    auto imageProvider =
+        std::make_unique<QmlImageProviderCode>(&engine, QStringLiteral("canvasImage"));
+
+    FieldmateController controller(labelFilePath, imageProvider.get());
+    engine.rootContext()->setContextProperty(QStringLiteral("FieldmateController"), &controller);
+
+    engine.addImportPath(QStringLiteral("/usr/lib/"));
+    // A build tree keeps its QML modules in qml/ next to bin/; added last, it takes precedence
+    // over an installed copy, so the launcher runs from the build without installing.
+    const QString buildQmlFolder =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml")).absolutePath();
+    if (QFileInfo(buildQmlFolder).isDir())
+        engine.addImportPath(buildQmlFolder);
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/main.qml"), QUrl::TolerantMode));
+    std::unique_ptr<QObject> rootObject(component.create());
+
+    AnalyticsLibrary::sendAppOpenHit(runId, analyticsAppName, analyticsVersion);
+
+    const QList<QQmlError> errors = component.errors();
+    for (const QQmlError &error : errors)
+        qDebug() << error.toString();
+
+    // A stop request that arrived during start-up was taken by a loop that has ended already
+    // (a message box of the label loader); entering the event loop would lose it.
+    const int status = terminationWatcher.terminationRequested() ? 0 : app.exec();
+
+    rootObject.reset();
+    imageProvider.reset();
+    AnalyticsLibrary::sendAppCloseHit(runId, analyticsAppName, analyticsVersion);
+    return status;
+}
