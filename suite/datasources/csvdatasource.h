@@ -1,0 +1,28 @@
+#pragma once
+
+#include "suite/datasources/hxdatasource.h"
+
+// "CsvDatasource": a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
+// the names of the first record (an empty name becomes "Column <position>") and the records
+// start after it; otherwise the fields are "Column 1" ... "Column N" for the widest record.
+class CsvDatasource : public HxDatasource, public HxDatasourceNotifier
+{
+public:
+    QString datasourceType() const override { return QStringLiteral("CsvDatasource"); }
+    int recordCount() const override;
+    QString value(const QString &field, int record) const override;
+
+    /// The name of a generated column, 1-based: "Column 3".
+    static QString generatedFieldName(int position);
+
+protected:
+    void reloadFields() override;
+
+private:
+    QString path() const;
+    bool withHeaders() const;
+
+    mutable qint64 m_recordCount = -1;
+    mutable qint64 m_cachedRecord = -1;
+    mutable QStringList m_cachedValues;
+};

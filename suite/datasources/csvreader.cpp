@@ -1,0 +1,306 @@
+#include "suite/datasources/csvreader.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <csv.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr qint64 chunkSize = 256 * 1024;
+const char bom[] = "\xEF\xBB\xBF";
+
+struct ParseContext
+{
+    bool buildFields = false;
+    const CsvReader::RecordFunction *onRecord = nullptr;
+    bool stopped = false;
+    int fieldCount = 0;
+    int widest = 0;
+    qint64 records = 0;
+    QStringList current;
+};
+
+void fieldEnded(void *text, size_t length, void *data)
+{
+    auto *context = static_cast<ParseContext *>(data);
+    if (context->stopped)
+        return;
+    ++context->fieldCount;
+    if (context->buildFields)
+        context->current.append(
+            QString::fromUtf8(static_cast<const char *>(text), int(length)));
+}
+
+void recordEnded(int terminator, void *data)
+{
+    auto *context = static_cast<ParseContext *>(data);
+    if (context->stopped)
+        return;
+    context->widest = std::max(context->widest, context->fieldCount);
+    ++context->records;
+    context->fieldCount = 0;
+    if (context->onRecord && *context->onRecord && !(*context->onRecord)(context->current))
+        context->stopped = true;
+    context->current.clear();
+}
+
+// Line number (1-based) of a byte offset, for error messages; reads the file once more.
+qint64 lineOfOffset(const QString &path, qint64 offset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 line = 1;
+    qint64 position = 0;
+    while (position < offset) {
+        const QByteArray chunk = file.read(std::min(chunkSize, offset - position));
+        if (chunk.isEmpty())
+            break;
+        line += chunk.count('\n');
+        position += chunk.size();
+    }
+    return line;
+}
+
+} // namespace
+
+CsvReader::CsvReader(const QString &path)
+    : m_path(path)
+{
+}
+
+bool CsvReader::readRecords(const RecordFunction &onRecord)
+{
+    return parse(true, onRecord, nullptr, nullptr);
+}
+
+bool CsvReader::readFirstRecord(QStringList *record)
+{
+    bool found = false;
+    const bool ok = parse(true,
+                          [&](const QStringList &fields) {
+                              *record = fields;
+                              found = true;
+                              return false;
+                          },
+                          nullptr, nullptr);
+    if (ok && !found)
+        m_error = QStringLiteral("%1 holds no record").arg(m_path);
+    return ok && found;
+}
+
+bool CsvReader::readRecord(qint64 index, QStringList *record)
+{
+    if (index < 0)
+        return false;
+    qint64 position = 0;
+    bool found = false;
+    const bool ok = parse(true,
+                          [&](const QStringList &fields) {
+                              if (position++ < index)
+                                  return true;
+                              *record = fields;
+                              found = true;
+                              return false;
+                          },
+                          nullptr, nullptr);
+    return ok && found;
+}
+
+bool CsvReader::countColumnsAndRecords(int *widestLine, qint64 *records)
+{
+    return parse(false, RecordFunction(), widestLine, records);
+}
+
+bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, int *widestLine,
+                      qint64 *records)
+{
+    m_error.clear();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("Cannot open %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        m_error = QStringLiteral("Cannot set up the CSV parser for %1").arg(m_path);
+        return false;
+    }
+    ParseContext context;
+    context.buildFields = buildFields;
+    context.onRecord = &onRecord;
+
+    QByteArray buffer(int(chunkSize), Qt::Uninitialized);
+    qint64 offset = 0;
+    bool first = true;
+    bool ok = true;
+    while (!context.stopped) {
+        const qint64 got = file.read(buffer.data(), chunkSize);
+        if (got < 0) {
+            m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        const char *data = buffer.constData();
+        size_t length = size_t(got);
+        // libcsv would hand the byte-order mark over as part of the first field.
+        if (first && got >= 3 && memcmp(data, bom, 3) == 0) {
+            data += 3;
+            length -= 3;
+            offset += 3;
+        }
+        first = false;
+        const size_t consumed = csv_parse(&parser, data, length, fieldEnded, recordEnded,
+                                          &context);
+        if (consumed != length) {
+            // In strict mode a malformed record shows only as bytes left unconsumed.
+            const qint64 at = offset + qint64(consumed);
+            m_error = QStringLiteral("%1 is not well-formed CSV near line %2 (%3)")
+                          .arg(m_path)
+                          .arg(lineOfOffset(m_path, at))
+                          .arg(QString::fromUtf8(csv_strerror(csv_error(&parser))));
+            ok = false;
+            break;
+        }
+        offset += got - (data - buffer.constData());
+    }
+    // The last record arrives here when the file does not end with a line break.
+    if (ok && !context.stopped
+        && csv_fini(&parser, fieldEnded, recordEnded, &context) != 0) {
+        m_error = QStringLiteral("%1 ends inside a quoted field").arg(m_path);
+        ok = false;
+    }
+    csv_free(&parser);
+    if (widestLine)
+        *widestLine = context.widest;
+    if (records)
+        *records = context.records;
+    return ok;
+}
+
+int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *records)
+{
+    enum State : unsigned char {
+        RowNotBegun,   // between records: blanks and line breaks are skipped
+        FieldNotBegun, // after a comma: blanks skipped
+        Unquoted,
+        Quoted,
+        QuoteSeen,     // a quote inside a quoted field: its end, or the first of a pair
+        AfterClose,    // blanks after a closing quote
+    };
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return -1;
+    };
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+
+    // Bytes that end the fast run through an unquoted field.
+    std::array<bool, 256> special{};
+    for (unsigned char c : {',', '"', '\r', '\n'})
+        special[c] = true;
+
+    constexpr qint64 bufferSize = 1024 * 1024;
+    QByteArray buffer(int(bufferSize), Qt::Uninitialized);
+    State state = RowNotBegun;
+    int fields = 0; // fields ended so far in the current record
+    int widest = 0;
+    qint64 recordCount = 0;
+    bool first = true;
+    auto endRecord = [&] {
+        widest = std::max(widest, fields + 1);
+        ++recordCount;
+        fields = 0;
+        state = RowNotBegun;
+    };
+
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), bufferSize);
+        if (got < 0)
+            return fail(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        if (got == 0)
+            break;
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(buffer.constData());
+        const unsigned char *end = p + got;
+        if (first && got >= 3 && memcmp(p, bom, 3) == 0)
+            p += 3;
+        first = false;
+        while (p < end) {
+            const unsigned char c = *p;
+            switch (state) {
+            case Unquoted:
+                while (p < end && !special[*p])
+                    ++p;
+                if (p == end)
+                    continue;
+                if (*p == ',') {
+                    ++fields;
+                    state = FieldNotBegun;
+                } else if (*p == '"') {
+                    return fail(QStringLiteral("%1 is not well-formed CSV").arg(path));
+                } else {
+                    endRecord();
+                }
+                break;
+            case Quoted: {
+                const void *quote = memchr(p, '"', size_t(end - p));
+                if (!quote) {
+                    p = end;
+                    continue;
+                }
+                p = static_cast<const unsigned char *>(quote);
+                state = QuoteSeen;
+                break;
+            }
+            case RowNotBegun:
+            case FieldNotBegun:
+                if (c == ' ' || c == '\t') {
+                } else if (c == '\r' || c == '\n') {
+                    if (state == FieldNotBegun)
+                        endRecord();
+                } else if (c == ',') {
+                    ++fields;
+                    state = FieldNotBegun;
+                } else if (c == '"') {
+                    state = Quoted;
+                } else {
+                    state = Unquoted;
+                }
+                break;
+            case QuoteSeen:
+            case AfterClose:
+                if (c == ' ' || c == '\t') {
+                    state = AfterClose;
+                } else if (c == '"' && state == QuoteSeen) {
+                    state = Quoted;
+                } else if (c == ',') {
+                    ++fields;
+                    state = FieldNotBegun;
+                } else if (c == '\r' || c == '\n') {
+                    endRecord();
+                } else {
+                    return fail(QStringLiteral("%1 is not well-formed CSV").arg(path));
+                }
+                break;
+            }
+            ++p;
+        }
+    }
+    if (state == Quoted)
+        return fail(QStringLiteral("%1 ends inside a quoted field").arg(path));
+    if (state != RowNotBegun)
+        endRecord();
+    if (records)
+        *records = recordCount;
+    return widest;
+}

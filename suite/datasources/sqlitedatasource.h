@@ -1,0 +1,63 @@
+#pragma once
+
+#include "suite/datasources/sqltabledatasource.h"
+
+// A source reading one table of an SQLite file ("Path"), always on a read-only connection.
+class SqliteFileDatasource : public SqlTableDatasource
+{
+protected:
+    void reloadFields() override;
+    SqlConnection openConnection() const override;
+    QString location() const override;
+};
+
+// "SqliteDatasource": the table named by "Table" (exact name) of the file "Path".
+class SqliteDatasource : public SqliteFileDatasource
+{
+public:
+    QString datasourceType() const override { return QStringLiteral("SqliteDatasource"); }
+
+protected:
+    QString wantedTable() const override;
+};
+
+// A standard safety database: its fields are the columns of the schema's main table, whose
+// name is matched in any letter case like the schema check does.
+class StandardDatabaseDatasource : public SqliteFileDatasource
+{
+public:
+    /// The main table whose columns are the source's fields.
+    virtual QString mainTable() const = 0;
+
+protected:
+    QString wantedTable() const override { return mainTable(); }
+    Qt::CaseSensitivity tableMatching() const override { return Qt::CaseInsensitive; }
+};
+
+// "ArcFlashDatasource": one record per piece of equipment.
+class ArcFlashDatasource : public StandardDatabaseDatasource
+{
+public:
+    QString datasourceType() const override { return QStringLiteral("ArcFlashDatasource"); }
+    QString mainTable() const override { return QStringLiteral("equipment"); }
+    /// The schema's tables; a file holding all of them (in any letter case) is such a database.
+    static QStringList schemaTables();
+};
+
+// "GhsDatasource": one record per chemical product.
+class GhsDatasource : public StandardDatabaseDatasource
+{
+public:
+    QString datasourceType() const override { return QStringLiteral("GhsDatasource"); }
+    QString mainTable() const override { return QStringLiteral("Product"); }
+    static QStringList schemaTables();
+};
+
+// "NfpaDatasource": one record per chemical.
+class NfpaDatasource : public StandardDatabaseDatasource
+{
+public:
+    QString datasourceType() const override { return QStringLiteral("NfpaDatasource"); }
+    QString mainTable() const override { return QStringLiteral("chemicals"); }
+    static QStringList schemaTables();
+};
