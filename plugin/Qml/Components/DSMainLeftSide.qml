@@ -1,0 +1,173 @@
+import QtQuick 2.12
+import QtQuick.Layouts 1.0
+import QtQuick.Controls 2.12
+import librariesqml.HxComponents 1.0
+import "../Delegates"
+
+// Left column: add button, filter combo with its rename / edit / delete icons, search field,
+// and the connected and unconnected field lists.
+Rectangle {
+    id: leftSide
+
+    property alias dataSourcesComboBoxLeft: dataSourcesComboBox
+    property alias searchFieldLeft: searchField
+    readonly property real flickrContentY: flickr.contentY
+
+    // Sources whose settings the wizard edits; every other type is file based and only
+    // gets another file.
+    readonly property var wizardEditedTypes: ["SequenceDatasource", "SystemDatasource",
+                                              "TextListDatasource", "FunctionDatasource"]
+
+    function editDataSource(name) {
+        var type = FieldmateController.getDataSourceType(name)
+        if (wizardEditedTypes.indexOf(type) >= 0) {
+            createDataSourceDialog.initializeEdit(name, type)
+            createDataSourceDialog.visible = true
+        } else if (giantWindowFillItem.isEmbedded) {
+            giantWindowFillItem.dataSourceEditingName = name
+            editFileName.dialogTitle = qsTr("Edit the Path of the Data Source ") + name
+            if (type === "XlsxDatasource")
+                editFileName.applicationFileFilters = qsTr("Spreadsheets") + " (*.xlsx)"
+            else if (type === "CsvDatasource")
+                editFileName.applicationFileFilters = qsTr("Spreadsheets") + " (*.csv)"
+            else
+                editFileName.applicationFileFilters = qsTr("Databases") + " (*.db)"
+            editFileName.initialPath = FieldmateController.getDataSourceDirectory(name)
+            editFileName.visible = true
+        } else {
+            FieldmateController.editWithWindowsFileDialog(name, type)
+        }
+    }
+
+    radius: 8
+    color: HxColorPalette.white.base
+
+    HxGeneralButton {
+        id: addButton
+        x: 252
+        y: 8
+        width: 40
+        height: 38
+        buttonColor: HxColorPalette.orange.darken3
+        textItem.text: HxIconPalette.addIcon
+        textItem.font.family: HxIconPalette.fontName
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.timeout: 4000
+        ToolTip.text: qsTr("Click to add a new data source.")
+        onClicked: {
+            createDataSourceDialog.initializeAdd()
+            createDataSourceDialog.visible = true
+        }
+    }
+
+    HxGeneralComboIconBox {
+        id: dataSourcesComboBox
+        x: 8
+        y: 8
+        width: 236
+        height: 36
+        model: giantWindowFillItem.comboModel
+        selectionAlignment: Text.AlignLeft
+        // "All Datasources" is no source: it offers nothing to rename, edit or delete.
+        firstIconIndex: 1
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.timeout: 4000
+        ToolTip.text: qsTr("Click on drop-down to filter, rename, edit or delete data sources.")
+
+        onActivated: {
+            if (dataSourcesComboBox.comboIconClicked)
+                return
+            giantWindowFillItem.comboSelectedText = dataSourcesComboBox.currentText
+            giantWindowFillItem.updateComboAndModels()
+        }
+        onRenameItem: {
+            if (!dataSourcesComboBox.comboIconClicked)
+                return
+            var name = dataSourcesComboBox.comboText
+            renameDataSourceDialog.initialize(name)
+            renameDataSourceDialog.nameList =
+                    FieldmateController.getAllSourceNames(giantWindowFillItem.comboModel, name)
+            renameDataSourceDialog.visible = true
+        }
+        onModifyItem: {
+            if (dataSourcesComboBox.comboIconClicked)
+                leftSide.editDataSource(dataSourcesComboBox.comboText)
+        }
+        onDeleteItem: {
+            if (!dataSourcesComboBox.comboIconClicked)
+                return
+            deleteMessageDialog.dialogSecondLineText = dataSourcesComboBox.comboText
+            deleteMessageDialog.visible = true
+        }
+    }
+
+    HxTextFieldSearchBasic {
+        id: searchField
+        x: 8
+        y: 54
+        width: 284
+        height: 36
+        placeholderValue: qsTr("Find fields")
+        onSearchButtonClicked: {
+            giantWindowFillItem.searchFieldText = searchField.textFieldValue.toLowerCase()
+            giantWindowFillItem.updateComboAndModels()
+        }
+    }
+
+    Flickable {
+        id: flickr
+        x: 6
+        y: 102
+        width: 288
+        height: 386
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: !giantWindowFillItem.havePopup
+        contentWidth: width
+        contentHeight: fieldListSizes.listViewsHeight
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ListView {
+            id: selFieldsListView
+            x: 0
+            y: 0
+            width: 288
+            height: fieldListSizes.selFieldsListViewHeight
+            spacing: 8
+            interactive: false
+            model: selDataFieldsListModel
+            delegate: DataSourceFieldDelegate {
+                dragStop: giantWindowFillItem.dragMustStop
+            }
+        }
+
+        Rectangle {
+            id: listSeparator
+            x: 0
+            y: selFieldsListView.y + selFieldsListView.height
+            width: 288
+            height: 1
+            color: HxColorPalette.grey.base
+            visible: selDataFieldsListModel.count > 0 && dataFieldsListModel.count > 0
+        }
+
+        ListView {
+            id: fieldsListView
+            x: 0
+            y: listSeparator.visible ? listSeparator.y + listSeparator.height + 10
+                                     : selFieldsListView.y + selFieldsListView.height
+            width: 288
+            height: fieldListSizes.fieldsListViewHeight
+            spacing: 8
+            interactive: false
+            model: dataFieldsListModel
+            delegate: DataSourceFieldDelegate {
+                dragStop: giantWindowFillItem.dragMustStop
+            }
+        }
+    }
+}

@@ -1,0 +1,115 @@
+import QtQuick 2.12
+import QtQuick.Layouts 1.0
+import QtQuick.Controls 2.12
+import librariesqml.HxComponents 1.0
+import "../Delegates"
+
+// The label's picture with one drop target over every data-aware item; wheel and pinch zoom.
+Item {
+    id: rightSide
+
+    property real imageScale: 1
+    property real oldImageScale: 1
+    property real imagePaintedWidth: width
+    property real imagePaintedHeight: height
+    property alias canvasImage: paintedCanvasImage
+    property alias imageFlickable: flickImage
+
+    // Applies imageScale, kept within 0.8 to 4, around centerPos (content coordinates).
+    // Changes of 0.01 or less are left pending so tiny wheel steps do not re-layout.
+    function zooming(centerPos) {
+        imageScale = Math.min(4, Math.max(0.8, imageScale))
+        if (Math.abs(imageScale - oldImageScale) <= 0.01)
+            return
+        flickImage.resizeContent(imagePaintedWidth * imageScale,
+                                 imagePaintedHeight * imageScale, centerPos)
+        flickImage.returnToBounds()
+        oldImageScale = imageScale
+        updateItems()
+    }
+
+    function updateItems() {
+        FieldmateController.updateZoomedItems(imageScale)
+    }
+
+    // Takes the picture's size at zoom 1 as the controller fitted it into this area.
+    function setPaintedSize(paintedWidth, paintedHeight) {
+        imagePaintedWidth = paintedWidth
+        imagePaintedHeight = paintedHeight
+        flickImage.resizeContent(imagePaintedWidth * imageScale,
+                                 imagePaintedHeight * imageScale, Qt.point(0, 0))
+        flickImage.returnToBounds()
+    }
+
+    Flickable {
+        id: flickImage
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: rightSide.width
+        contentHeight: rightSide.height
+        // Centres a picture smaller than the area.
+        leftMargin: Math.max(0, (width - contentWidth) / 2)
+        topMargin: Math.max(0, (height - contentHeight) / 2)
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Image {
+            id: paintedCanvasImage
+            x: 0
+            y: 0
+            width: flickImage.contentWidth
+            height: flickImage.contentHeight
+            source: "image://canvasImage/readOnlyCanvas"
+            // The provider hands out a new picture under the same id.
+            cache: false
+            smooth: true
+
+            MouseArea {
+                id: pictureHoverArea
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+            }
+
+            PinchArea {
+                id: picturePinchArea
+                anchors.fill: parent
+                onPinchUpdated: {
+                    // Ends a running drag: the pinch keeps the release from the field row.
+                    giantWindowFillItem.dragMustStop = true
+                    rightSide.imageScale = pinch.scale
+                    rightSide.zooming(pinch.center)
+                    giantWindowFillItem.dragMustStop = false
+                }
+
+                MouseArea {
+                    id: pictureWheelArea
+                    anchors.fill: parent
+                    onWheel: {
+                        rightSide.imageScale += wheel.angleDelta.y / 1200
+                        rightSide.zooming(Qt.point(wheel.x, wheel.y))
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            id: dropTargetsFlickable
+            x: 0
+            y: 0
+            width: flickImage.contentWidth
+            height: flickImage.contentHeight
+            contentWidth: width
+            contentHeight: height
+            interactive: false
+            clip: true
+
+            Repeater {
+                id: dropTargets
+                model: canvasFieldsListModel
+                delegate: CanvasItemDelegate {}
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick 2.10
+import QtQuick.Controls 2.2
+import librariesqml.HxComponents 1.0
+
+// The card that follows the pointer while a field is dragged onto the picture. Its Drag is
+// active exactly while it is visible; drop targets read the field from Drag.source.
+Rectangle {
+    id: floatingCard
+
+    property int floatingDataSourceId: -1
+    property string floatingDataSourceName: ""
+    property string floatingFieldName: ""
+
+    width: 200
+    height: 42
+    radius: 8
+    color: HxColorPalette.grey.lighten3
+    visible: false
+    state: visible ? "startDrag" : "invisible"
+
+    Drag.active: visible
+    Drag.source: floatingCard
+    Drag.hotSpot.x: 100
+    Drag.hotSpot.y: 16
+
+    states: [
+        State {
+            name: "invisible"
+        },
+        State {
+            name: "startDrag"
+            // Puts the card's centre under the pointer on the handle at the row's right end.
+            PropertyChanges { target: floatingCard; x: 165 }
+        }
+    ]
+    transitions: Transition {
+        from: "invisible"
+        to: "startDrag"
+        NumberAnimation { properties: "x"; duration: 20 }
+    }
+
+    HxGeneralDropShadow {
+        anchors.centerIn: parent
+        width: parent.width
+        height: parent.height
+        shadowSpread: 6
+        shadowDepth: 1
+    }
+
+    HxGeneralRadiusRectangle {
+        id: upperHalf
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: parent.height / 2
+        color: HxColorPalette.grey.accent3
+        radius: 8
+        topLeftRadius: true
+        topRightRadius: true
+        bottomLeftRadius: false
+        bottomRightRadius: false
+
+        Text {
+            anchors.fill: parent
+            anchors.topMargin: 8
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            anchors.bottomMargin: 2
+            text: floatingCard.floatingDataSourceName
+            font.pixelSize: 14
+            color: HxColorPalette.black.base
+            elide: Text.ElideMiddle
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignBottom
+        }
+    }
+
+    Text {
+        anchors.top: upperHalf.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 2
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.bottomMargin: 8
+        text: floatingCard.floatingFieldName
+        font.pixelSize: 14
+        color: HxColorPalette.black.base
+        elide: Text.ElideMiddle
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignTop
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        cursorShape: Qt.ClosedHandCursor
+    }
+}

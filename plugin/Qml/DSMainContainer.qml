@@ -1,0 +1,364 @@
+import QtQuick 2.12
+import QtQuick.Layouts 1.0
+import QtQuick.Controls 2.12
+import librariesqml.HxComponents 1.0
+import "./Pages"
+import "./Delegates"
+import "./Components"
+
+// The connector window. It keeps no data of its own: every list comes from the controller
+// (context property FieldmateController) and every change goes back through its slots. The
+// files under Components/, Delegates/ and Pages/ reach this file's ids and root properties
+// through the QML context, so they only work together with it.
+Item {
+    id: giantWindowFillItem
+
+    property var comboModel: [qsTr("All Datasources")]
+    property string comboSelectedText: qsTr("All Datasources")
+    property string searchFieldText: ""
+    property string dataSourceEditingName: ""
+    property alias floatingItem: floatingItem1
+    property bool isEmbedded: HxQmlCommonDefines.isEmbedded
+    property bool havePopup: createDataSourceDialog.visible
+                             || renameDataSourceDialog.visible
+                             || errorMessageDialog.visible
+                             || deleteMessageDialog.visible
+                             || fileEditErrorMessageDialog.visible
+                             || dsnErrorMessageDialog.visible
+                             || dsnPleaseWaitMessageBox.visible
+    property bool dragMustStop: false
+    property var libDataSourceInfo: FieldmateController.dataSourceInfo
+    property var libCanvasInfo: FieldmateController.qmlCanvasInfo
+
+    signal okSignal()
+    signal cancelSignal()
+    signal resetSignal()
+    signal editDataSourceSignal(int dataSourceId, var dataSourceProperties)
+
+    // Rebuilds the filter combo and the two field lists from the controller's sources, for
+    // the current filter and search text.
+    function updateComboAndModels() {
+        dsnPleaseWaitMessageBox.visible = false
+
+        var allText = qsTr("All Datasources")
+        var newComboModel = [allText]
+        selDataFieldsListModel.clear()
+        dataFieldsListModel.clear()
+
+        var showAll = comboSelectedText === allText
+        var selectedIndex = 0
+        var listed = showAll
+        var filterMet = false
+        var sources = libDataSourceInfo ? libDataSourceInfo : []
+        for (var i = 0; i < sources.length; ++i) {
+            var source = sources[i]
+            var inCombo = source.dataSourceType !== "ImageFolderDatasource"
+            if (inCombo)
+                newComboModel.push(source.dataSourceName)
+            // A source that happens to be called like the "all" entry must not narrow the
+            // "all" view: name matching applies only while one source is chosen.
+            if (!showAll && source.dataSourceName === comboSelectedText) {
+                var position = inCombo ? newComboModel.length - 1
+                                       : newComboModel.indexOf(source.dataSourceName)
+                if (position >= 0)
+                    selectedIndex = position
+                listed = true
+                filterMet = true
+            } else if (filterMet) {
+                listed = false
+            }
+            if (!listed)
+                continue
+
+            var fields = source.dataSourceFields
+            for (var j = 0; j < fields.length; ++j) {
+                var field = fields[j]
+                if (searchFieldText !== ""
+                        && field.fieldName.toLowerCase().indexOf(searchFieldText) < 0)
+                    continue
+                var itemIds = field.itemIds
+                if (itemIds.length > 0) {
+                    var colors = []
+                    for (var k = 0; k < field.connectionColors.length; ++k)
+                        colors.push(field.connectionColors[k])
+                    selDataFieldsListModel.append({
+                        "dataSourceId": source.dataSourceId,
+                        "dataSourceName": source.dataSourceName,
+                        "fieldName": field.fieldName,
+                        "itemId": itemIds[itemIds.length - 1],
+                        "selectionColors": { "colors": colors },
+                        "isDragging": false
+                    })
+                } else {
+                    dataFieldsListModel.append({
+                        "dataSourceId": source.dataSourceId,
+                        "dataSourceName": source.dataSourceName,
+                        "fieldName": field.fieldName,
+                        "itemId": -1,
+                        "selectionColors": { "colors": [] },
+                        "isDragging": false
+                    })
+                }
+            }
+        }
+
+        comboModel = newComboModel
+        // The combo does not follow a replaced model by itself.
+        leftSideContainer.dataSourcesComboBoxLeft.model = comboModel
+        leftSideContainer.dataSourcesComboBoxLeft.currentIndex = selectedIndex
+    }
+
+    // One row per data-aware item, rebuilt whole on every announcement.
+    function updateCanvasModel() {
+        canvasFieldsListModel.clear()
+        var items = libCanvasInfo ? libCanvasInfo : []
+        for (var i = 0; i < items.length; ++i) {
+            var item = items[i]
+            canvasFieldsListModel.append({
+                "itemId": item.itemId,
+                "itemPosX": item.posX,
+                "itemPosY": item.posY,
+                "itemZValue": item.zValue,
+                "itemWidth": item.width,
+                "itemHeight": item.height,
+                "itemRotation": item.rotation,
+                "dataSourceName": item.dataSourceName,
+                "dataSourceId": item.dataSourceId,
+                "fieldName": item.dataSourceField,
+                "selectionColor": item.selectionColor
+            })
+        }
+    }
+
+    // Starts dragging a field: the card appears over the pressed row and follows the pointer.
+    // hasSelection is part of the callers' interface and not needed here.
+    function flyLittleWidget(posX, posY, dataSourceId, dataSourceName, fieldName, hasSelection) {
+        leftSideContainer.dataSourcesComboBoxLeft.popup.close()
+        floatingItem.x = posX
+        floatingItem.y = posY - leftSideContainer.flickrContentY
+        floatingItem.floatingDataSourceId = dataSourceId
+        floatingItem.floatingDataSourceName = dataSourceName
+        floatingItem.floatingFieldName = fieldName
+        floatingItem.visible = true
+    }
+
+    // Fits the picture into the right area; the controller builds its working copy for the
+    // answered size and announces both lists.
+    function queryPictureSize() {
+        var size = FieldmateController.getQmlImageSize(rightSideContainer.canvasImage.sourceSize,
+                                                       rightSideContainer.width,
+                                                       rightSideContainer.height)
+        rightSideContainer.setPaintedSize(size.width, size.height)
+    }
+
+    function clearFilterAndSearch() {
+        comboSelectedText = qsTr("All Datasources")
+        leftSideContainer.searchFieldLeft.textFieldValue = ""
+        searchFieldText = ""
+    }
+
+    width: 1015
+    height: 550
+
+    onLibDataSourceInfoChanged: updateComboAndModels()
+    onLibCanvasInfoChanged: updateCanvasModel()
+
+    onOkSignal: {
+        dataSourceEditingName = ""
+        clearFilterAndSearch()
+        FieldmateController.updateInfoOnOk()
+    }
+    onCancelSignal: {
+        clearFilterAndSearch()
+        FieldmateController.signalAndClose()
+    }
+    onResetSignal: {
+        var rebuildNeeded = comboSelectedText !== qsTr("All Datasources") || searchFieldText !== ""
+        clearFilterAndSearch()
+        leftSideContainer.dataSourcesComboBoxLeft.popup.close()
+        // When the controller restores something it announces new lists itself.
+        if (!FieldmateController.restoreInfo() && rebuildNeeded)
+            updateComboAndModels()
+    }
+
+    Component.onCompleted: {
+        editDataSourceSignal.connect(FieldmateController.editDataSource)
+        queryPictureSize()
+    }
+
+    Connections {
+        target: FieldmateController
+        function onNoValidItems() { errorMessageDialog.visible = true }
+        function onInvalidEditedFileName() { fileEditErrorMessageDialog.visible = true }
+        function onShowAgain() { giantWindowFillItem.visible = true }
+        function onImageUpdated() {
+            var picture = rightSideContainer.canvasImage
+            picture.source = ""
+            picture.source = "image://canvasImage/readOnlyCanvas"
+            rightSideContainer.imageScale = 1
+            rightSideContainer.oldImageScale = 1
+            queryPictureSize()
+        }
+    }
+
+    ListModel { id: selDataFieldsListModel }
+    ListModel { id: dataFieldsListModel }
+    ListModel { id: canvasFieldsListModel }
+
+    QtObject {
+        id: fieldListSizes
+        readonly property int selFieldsListViewHeight: 50 * selDataFieldsListModel.count
+        readonly property int fieldsListViewHeight: 50 * dataFieldsListModel.count
+        readonly property int listViewsHeight: selFieldsListViewHeight + fieldsListViewHeight + 7
+    }
+
+    Rectangle {
+        id: backdrop
+        anchors.fill: parent
+        z: -147
+        color: HxColorPalette.grey.darken3
+        opacity: isEmbedded ? 0.3 : 0
+    }
+
+    HxGeneralDropShadow {
+        anchors.centerIn: visibleRectangle
+        width: visibleRectangle.width
+        height: visibleRectangle.height
+    }
+
+    Rectangle {
+        id: visibleRectangle
+        anchors.centerIn: parent
+        width: 1015
+        height: 550
+        radius: 8
+        color: HxColorPalette.grey.lighten2
+
+        ApplicationHeader {
+            id: applicationHeader
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 45
+            z: 99
+        }
+
+        Item {
+            id: pageContainer
+            anchors.top: applicationHeader.bottom
+            anchors.topMargin: 5
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+
+            DSMainLeftSide {
+                id: leftSideContainer
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.leftMargin: 6
+                width: 300
+            }
+
+            DSMainRightSide {
+                id: rightSideContainer
+                anchors.left: leftSideContainer.right
+                anchors.leftMargin: 5
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.top: parent.top
+                anchors.bottom: mainButtonsBox.top
+                anchors.bottomMargin: 5
+            }
+
+            DSMainButtonsBox {
+                id: mainButtonsBox
+                anchors.right: parent.right
+                anchors.rightMargin: 5
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 5
+                width: 550
+                height: 48
+            }
+
+            FloatingItem {
+                id: floatingItem1
+                z: 50
+                visible: false
+            }
+        }
+    }
+
+    GrayOutRectangle {
+        id: grayOutRectangle
+        z: 1
+        visible: havePopup
+    }
+
+    CreateDataSourceDialog {
+        id: createDataSourceDialog
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 1
+        visible: false
+    }
+
+    RenameDataSourceDialog {
+        id: renameDataSourceDialog
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 1
+        visible: false
+    }
+
+    HxGeneralFileDialog {
+        id: editFileName
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 1
+        visible: false
+        acceptButtonText: qsTr("Update")
+        isSaving: false
+        onFileSelected: FieldmateController.dataSourceFileModified(dataSourceEditingName,
+                                                                   editFileName.fileToOpen)
+        onDialogClosed: dataSourceEditingName = ""
+    }
+
+    DSErrorMessageDialog {
+        id: errorMessageDialog
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
+        visible: false
+    }
+
+    DSDeleteMessageDialog {
+        id: deleteMessageDialog
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
+        visible: false
+    }
+
+    FileErrorMessageDialog {
+        id: fileEditErrorMessageDialog
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
+        visible: false
+        dialogTitleText: qsTr("Data Source Edit Failed")
+        dialogDescriptionText: qsTr("The file you selected does not match the data source.\nTo change the data source fields, you must create a new data source.")
+    }
+
+    FileErrorMessageDialog {
+        id: dsnPleaseWaitMessageBox
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
+        visible: false
+        dialogTitleText: qsTr("Please Wait")
+        dialogDescriptionText: qsTr("Retrieving DSN fields.")
+    }
+
+    FileErrorMessageDialog {
+        id: dsnErrorMessageDialog
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
+        visible: false
+        dialogTitleText: qsTr("Data Source Creation Failed")
+        dialogDescriptionText: qsTr("The selected data source contains no fields.")
+    }
+}

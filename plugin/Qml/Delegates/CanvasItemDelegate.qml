@@ -1,0 +1,141 @@
+import QtQuick 2.12
+import QtQuick.Layouts 1.0
+import QtQuick.Controls 2.12
+import QtQuick.Shapes 1.12
+import librariesqml.HxComponents 1.0
+
+// Drop target over one data-aware item of the picture. A free item takes a dropped field;
+// a connected one shows its connection as a card with a remove icon.
+DropArea {
+    id: canvasItemDropArea
+
+    readonly property bool isFree: model.dataSourceName === ""
+    property bool highlighted: false
+
+    x: model.itemPosX
+    y: model.itemPosY
+    z: model.itemZValue
+    width: model.itemWidth
+    height: model.itemHeight
+    // Canvas items rotate about their top-left corner.
+    transformOrigin: Item.TopLeft
+    rotation: model.itemRotation
+
+    onEntered: highlighted = isFree
+    onExited: highlighted = false
+    onDropped: {
+        if (!isFree)
+            return
+        highlighted = false
+        FieldmateController.newPairCreated(drop.source.floatingDataSourceId, model.itemId,
+                                           drop.source.floatingFieldName)
+    }
+
+    Shape {
+        id: outline
+        anchors.fill: parent
+
+        ShapePath {
+            strokeWidth: canvasItemDropArea.highlighted ? 3 : 2
+            strokeColor: canvasItemDropArea.highlighted ? HxColorPalette.orange.darken2
+                                                        : HxColorPalette.grey.darken2
+            strokeStyle: ShapePath.DashLine
+            dashPattern: [3, 3, 1, 3]
+            fillColor: "transparent"
+            startX: 0
+            startY: 0
+            PathLine { x: canvasItemDropArea.width; y: 0 }
+            PathLine { x: canvasItemDropArea.width; y: canvasItemDropArea.height }
+            PathLine { x: 0; y: canvasItemDropArea.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    Rectangle {
+        id: connectionCard
+        objectName: "connectionCard"
+        anchors.centerIn: parent
+        width: Math.min(280, canvasItemDropArea.width)
+        height: 42
+        radius: 8
+        color: HxColorPalette.grey.lighten3
+        visible: !canvasItemDropArea.isFree
+
+        HxGeneralRadiusRectangle {
+            id: swatch
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: 8
+            color: model.selectionColor
+            radius: 4
+            topLeftRadius: true
+            bottomLeftRadius: true
+            topRightRadius: false
+            bottomRightRadius: false
+        }
+
+        HxGeneralRadiusRectangle {
+            id: upperHalf
+            anchors.top: parent.top
+            anchors.left: swatch.right
+            anchors.right: parent.right
+            height: parent.height / 2
+            color: HxColorPalette.grey.accent3
+            radius: 8
+            topRightRadius: true
+            topLeftRadius: false
+            bottomLeftRadius: false
+            bottomRightRadius: false
+
+            Text {
+                anchors.fill: parent
+                anchors.topMargin: 8
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8 + removeIcon.width + removeIcon.anchors.rightMargin
+                anchors.bottomMargin: 2
+                text: model.dataSourceName
+                font.pixelSize: 14
+                color: HxColorPalette.black.base
+                elide: Text.ElideMiddle
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignBottom
+            }
+        }
+
+        Text {
+            anchors.top: upperHalf.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: swatch.right
+            anchors.right: removeIcon.left
+            anchors.topMargin: 2
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            anchors.bottomMargin: 8
+            text: model.fieldName
+            font.pixelSize: 14
+            color: HxColorPalette.black.base
+            elide: Text.ElideMiddle
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignTop
+        }
+
+        HxGeneralIcon {
+            id: removeIcon
+            objectName: "itemRemoveIcon"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: 30
+            iconSource: HxIconPalette.xIcon
+            font.pixelSize: 20
+            backgroundColor: "transparent"
+            originalColor: HxColorPalette.black.base
+            onIconPressed: originalColor = HxColorPalette.red.base
+            onIconReleased: originalColor = HxColorPalette.black.base
+            onIconClicked: FieldmateController.newPairRemoved(model.dataSourceId, model.itemId,
+                                                              model.fieldName)
+        }
+    }
+}

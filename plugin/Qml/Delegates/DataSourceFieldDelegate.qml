@@ -1,0 +1,182 @@
+import QtQuick 2.12
+import QtQuick.Layouts 1.0
+import QtQuick.Controls 2.12
+import librariesqml.HxComponents 1.0
+
+// One field row of the left column: colour swatches of its connections, source and field
+// name, the remove icon (connected rows) and the drag handle that starts a connection.
+Rectangle {
+    id: fieldRow
+
+    property bool dragStop: false
+    readonly property bool isConnected: model.itemId >= 0
+    readonly property var swatchColors: isConnected && model.selectionColors
+                                        && model.selectionColors.colors
+                                        ? model.selectionColors.colors : []
+
+    // Ends a drag the same way a release does: the card drops where it is and hides.
+    function finishDrag() {
+        var card = giantWindowFillItem.floatingItem
+        model.isDragging = false
+        card.Drag.drop()
+        card.visible = false
+    }
+
+    width: 280
+    height: 42
+    radius: 8
+    color: HxColorPalette.grey.lighten3
+
+    // A pinch on the picture keeps the release from ever reaching this row.
+    onDragStopChanged: {
+        if (dragStop && model.isDragging)
+            finishDrag()
+    }
+
+    Row {
+        id: swatches
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        visible: fieldRow.isConnected
+
+        Repeater {
+            model: fieldRow.swatchColors
+            delegate: HxGeneralRadiusRectangle {
+                width: 8
+                height: fieldRow.height
+                color: modelData
+                radius: 4
+                topLeftRadius: modelData === fieldRow.swatchColors[0]
+                bottomLeftRadius: modelData === fieldRow.swatchColors[0]
+                topRightRadius: false
+                bottomRightRadius: false
+            }
+        }
+    }
+
+    HxGeneralRadiusRectangle {
+        id: upperHalf
+        anchors.top: parent.top
+        anchors.left: swatches.visible ? swatches.right : parent.left
+        anchors.right: parent.right
+        height: parent.height / 2
+        color: HxColorPalette.grey.accent3
+        radius: 8
+        topRightRadius: true
+        topLeftRadius: fieldRow.swatchColors.length === 0
+        bottomLeftRadius: false
+        bottomRightRadius: false
+
+        Text {
+            id: sourceNameText
+            anchors.fill: parent
+            anchors.topMargin: 8
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8 + rowIcons.width
+            anchors.bottomMargin: 2
+            text: model.dataSourceName
+            font.pixelSize: 14
+            color: HxColorPalette.black.base
+            elide: Text.ElideMiddle
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignBottom
+        }
+    }
+
+    Text {
+        id: fieldNameText
+        anchors.top: upperHalf.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: upperHalf.left
+        anchors.right: rowIcons.left
+        anchors.topMargin: 2
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.bottomMargin: 8
+        text: model.fieldName
+        font.pixelSize: 14
+        color: HxColorPalette.black.base
+        elide: Text.ElideMiddle
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignTop
+    }
+
+    Row {
+        id: rowIcons
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        HxGeneralIcon {
+            id: removeIcon
+            objectName: "fieldRemoveIcon"
+            width: 30
+            height: fieldRow.height
+            visible: fieldRow.isConnected
+            iconSource: HxIconPalette.xIcon
+            font.pixelSize: 20
+            backgroundColor: "transparent"
+            originalColor: HxColorPalette.black.base
+            onIconPressed: originalColor = HxColorPalette.red.base
+            onIconReleased: originalColor = HxColorPalette.black.base
+            // The field's latest listed connection goes first.
+            onIconClicked: FieldmateController.newPairRemoved(model.dataSourceId, model.itemId,
+                                                              model.fieldName)
+        }
+
+        HxGeneralIcon {
+            id: dragHandle
+            objectName: "fieldDragHandle"
+            width: 30
+            height: fieldRow.height
+            iconSource: HxIconPalette.dragIcon
+            font.pixelSize: 28
+            backgroundColor: "transparent"
+            originalColor: HxColorPalette.black.base
+
+            MouseArea {
+                id: dragHandleArea
+                anchors.fill: parent
+                cursorShape: Qt.OpenHandCursor
+                // The field list's Flickable must not take a vertical drag away from the card.
+                preventStealing: true
+                drag.target: giantWindowFillItem.floatingItem
+                drag.axis: Drag.XAndYAxis
+                onPressed: {
+                    if (fieldRow.dragStop)
+                        return
+                    model.isDragging = true
+                    // The row's corner as it lies in the unscrolled field area; the card is
+                    // placed back over the visible row by flyLittleWidget.
+                    var corner = fieldRow.mapToItem(pageContainer, 0, 0)
+                    giantWindowFillItem.flyLittleWidget(corner.x,
+                                                        corner.y + leftSideContainer.flickrContentY,
+                                                        model.dataSourceId, model.dataSourceName,
+                                                        model.fieldName, fieldRow.isConnected)
+                }
+                onReleased: {
+                    if (model.isDragging)
+                        fieldRow.finishDrag()
+                }
+                // A grab taken away by the system is no drop: the card just goes away.
+                onCanceled: {
+                    if (!model.isDragging)
+                        return
+                    model.isDragging = false
+                    giantWindowFillItem.floatingItem.Drag.cancel()
+                    giantWindowFillItem.floatingItem.visible = false
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: draggingOverlay
+        anchors.fill: parent
+        radius: 8
+        color: HxColorPalette.grey.lighten4
+        opacity: 0.6
+        visible: model.isDragging
+    }
+}

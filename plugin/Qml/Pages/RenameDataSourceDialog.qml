@@ -1,0 +1,228 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.12
+import librariesqml.HxComponents 1.0
+
+// Renames a data source. The new name may not be shorter than four characters once trimmed
+// and may not repeat another source's name (exact comparison, letter case included).
+Rectangle {
+    id: renameDialog
+
+    property var nameList: []
+    readonly property string trimName: newNameTextBox.text.trim()
+    readonly property int nameLength: trimName.length
+
+    function initialize(dataSourceName) {
+        oldNameTextBox.text = dataSourceName
+        newNameTextBox.text = dataSourceName
+        newNameTextBox.forceActiveFocus()
+    }
+
+    function rename() {
+        if (!okButton.enabled)
+            return
+        renameDialog.visible = false
+        FieldmateController.renameDataSource(oldNameTextBox.text, trimName)
+    }
+
+    function cancel() {
+        renameDialog.visible = false
+    }
+
+    width: 520
+    height: 335
+    radius: 6
+    color: HxColorPalette.grey.lighten2
+    // "SHORT" wins over "DUPLICATE" when both apply.
+    state: nameLength < 4 ? "SHORT" : (nameList.indexOf(trimName) >= 0 ? "DUPLICATE" : "NORMAL")
+
+    states: [
+        State {
+            name: "SHORT"
+            PropertyChanges { target: okButton; enabled: false }
+            PropertyChanges { target: errorMessage; text: qsTr("Name too short") }
+        },
+        State {
+            name: "DUPLICATE"
+            PropertyChanges { target: okButton; enabled: false }
+            PropertyChanges { target: errorMessage; text: qsTr("Name already exists") }
+        },
+        State {
+            name: "NORMAL"
+            PropertyChanges { target: okButton; enabled: true }
+            PropertyChanges { target: errorMessage; text: "" }
+        }
+    ]
+
+    HxGeneralDropShadow {
+        anchors.centerIn: parent
+        width: parent.width
+        height: parent.height
+    }
+
+    HxGeneralRadiusRectangle {
+        id: titleBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 50
+        color: HxColorPalette.blueGrey.darken3
+        radius: 6
+        topLeftRadius: true
+        topRightRadius: true
+        bottomLeftRadius: false
+        bottomRightRadius: false
+
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 15
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Rename the Data Source")
+            font.pixelSize: 24
+            color: HxColorPalette.white.base
+        }
+    }
+
+    Rectangle {
+        id: body
+        anchors.top: titleBar.bottom
+        anchors.bottom: buttonRow.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 24
+        radius: 8
+        color: HxColorPalette.grey.lighten3
+
+        GridLayout {
+            anchors.centerIn: parent
+            rows: 3
+            columns: 2
+            rowSpacing: 20
+            columnSpacing: 30
+
+            Text {
+                Layout.row: 0
+                Layout.column: 0
+                Layout.preferredHeight: 40
+                text: qsTr("Current name:")
+                font.family: "_AirVello"
+                font.pixelSize: 20
+                font.bold: true
+                color: HxColorPalette.grey.darken3
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            HxTextField {
+                id: oldNameTextBox
+                objectName: "oldNameTextBox"
+                Layout.row: 0
+                Layout.column: 1
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 40
+                readOnly: true
+                font.pixelSize: 20
+                borderWidth: 2
+                backgroundColor: "transparent"
+            }
+
+            Item {
+                Layout.row: 1
+                Layout.column: 0
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 60
+
+                Text {
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    height: 40
+                    text: qsTr("New name:")
+                    font.family: "_AirVello"
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: HxColorPalette.grey.darken3
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            Item {
+                Layout.row: 1
+                Layout.column: 1
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 60
+
+                HxTextField {
+                    id: newNameTextBox
+                    objectName: "newNameTextBox"
+                    x: 0
+                    y: 0
+                    width: 160
+                    height: 40
+                    font.pixelSize: 20
+                    borderWidth: 2
+                    selectByMouse: true
+                    // Only these characters can be typed, and no more than thirty of them; a
+                    // shorter text stays editable (the dialog's own rule is four).
+                    validator: RegExpValidator { regExp: /[A-Za-z0-9_ \-]{6,30}/ }
+                    Keys.onReturnPressed: renameDialog.rename()
+                    Keys.onEnterPressed: renameDialog.rename()
+                    Keys.onEscapePressed: renameDialog.cancel()
+                }
+
+                Text {
+                    id: errorMessage
+                    objectName: "errorMessage"
+                    x: 0
+                    y: 40
+                    width: 160
+                    height: 20
+                    text: ""
+                    font.family: "_AirVello"
+                    font.pixelSize: 16
+                    font.bold: false
+                    color: HxColorPalette.red.darken3
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: buttonRow
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 5
+        width: 355
+        height: 48
+        radius: 8
+        color: HxColorPalette.grey.lighten2
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            HxGeneralButton {
+                id: okButton
+                objectName: "renameButton"
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 40
+                Layout.alignment: Qt.AlignCenter
+                text: qsTr("Rename")
+                onClicked: renameDialog.rename()
+            }
+
+            HxGeneralButton {
+                id: cancelButton
+                objectName: "renameCancelButton"
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 40
+                Layout.alignment: Qt.AlignCenter
+                text: qsTr("Cancel")
+                onClicked: renameDialog.cancel()
+            }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#include "plugin/fieldmateplugin.h"
+
+#include <QUrl>
+#include <QtQml>
+
+void FieldmatePlugin::registerTypes(const char *uri)
+{
+    const QUrl url(QStringLiteral("qrc:/Qml/DSMainContainer.qml"), QUrl::TolerantMode);
+    // File-based registration resolves nothing against a base, so a relative URL could never
+    // load; refuse it with Qt's own wording instead of registering a broken type.
+    if (url.isRelative()) {
+        qWarning("qmlRegisterType requires absolute URLs.");
+        return;
+    }
+    qmlRegisterType(url, uri, 1, 0, "FieldmateMainContainer");
+}

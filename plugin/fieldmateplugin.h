@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QQmlExtensionPlugin>
+
+// The QML module librariesqml.HxFieldmate: registers the connector window, which lives in the
+// plugin's resources, as FieldmateMainContainer 1.0.
+class FieldmatePlugin : public QQmlExtensionPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QQmlExtensionInterface/1.0")
+
+public:
+    void registerTypes(const char *uri) override;
+};
