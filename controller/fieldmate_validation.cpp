@@ -1,0 +1,306 @@
+// Validation of the data files a user chooses for a new data source or points an existing one
+// at. Every check opens the file read-only on a connection of its own.
+
+#include "controller/fieldmate_controller.h"
+
+#include "suite/datasources/csvreader.h"
+#include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/xlsxreader.h"
+#include "suite/logging/logger.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
+
+const QStringList arcFlashTables = {
+    QStringLiteral("equipment"), QStringLiteral("equipment_ppe"), QStringLiteral("languages"),
+    QStringLiteral("ppe"),       QStringLiteral("string_names"),  QStringLiteral("strings"),
+};
+
+const QStringList ghsTables = {
+    QStringLiteral("Language"),
+    QStringLiteral("String"),
+    QStringLiteral("StringT"),
+    QStringLiteral("HazardClass"),
+    QStringLiteral("HazardClassT"),
+    QStringLiteral("HazardStatement"),
+    QStringLiteral("HazardStatementT"),
+    QStringLiteral("SignalWord"),
+    QStringLiteral("SignalWordT"),
+    QStringLiteral("HazardSymbol"),
+    QStringLiteral("HazardCategory"),
+    QStringLiteral("HazardCategory_HazardSymbol"),
+    QStringLiteral("HazardCategoryT"),
+    QStringLiteral("PrecautionaryStatement"),
+    QStringLiteral("PrecautionaryStatementT"),
+    QStringLiteral("Supplier"),
+    QStringLiteral("SpecificHazard"),
+    QStringLiteral("Product"),
+    QStringLiteral("ProductT"),
+    QStringLiteral("Product_HazardCategory"),
+    QStringLiteral("Product_HazardCategory_T"),
+    QStringLiteral("Product_SignalWord"),
+    QStringLiteral("Product_HazardStatement"),
+    QStringLiteral("Product_HazardStatement_T"),
+    QStringLiteral("Product_HazardSymbol"),
+    QStringLiteral("Product_PrecautionaryStatement"),
+    QStringLiteral("Alias"),
+    QStringLiteral("Product_Alias"),
+    QStringLiteral("TargetOrgan"),
+    QStringLiteral("Product_TargetOrgan"),
+    QStringLiteral("OshaHazard"),
+    QStringLiteral("Product_OshaHazard"),
+    QStringLiteral("CompetentAuthority"),
+    QStringLiteral("CompetentAuthority_HazardClass"),
+    QStringLiteral("CompetentAuthority_HazardCategory"),
+    QStringLiteral("CompetentAuthority_HazardStatement"),
+    QStringLiteral("CompetentAuthority_HazardStatementT"),
+    QStringLiteral("CompetentAuthority_PrecautionaryStatement"),
+    QStringLiteral("CompetentAuthority_PrecautionaryStatementT"),
+    QStringLiteral("CompetentAuthority_HazardSymbol"),
+    QStringLiteral("CompetentAuthority_SignalWord"),
+    QStringLiteral("CompetentAuthority_SignalWordT"),
+};
+
+const QStringList nfpaTables = {
+    QStringLiteral("chemicals"),
+    QStringLiteral("chemicals_health_hazards"),
+    QStringLiteral("chemicals_organs"),
+    QStringLiteral("chemicals_specific_ratings"),
+    QStringLiteral("chemicals_symbols"),
+    QStringLiteral("health_hazards"),
+    QStringLiteral("health_ratings"),
+    QStringLiteral("organs"),
+    QStringLiteral("signal_words"),
+    QStringLiteral("specific_ratings"),
+    QStringLiteral("symbols"),
+};
+
+// A read-only SQLite connection of its own, closed and removed when it goes out of scope,
+// whether open() succeeded or not.
+class ReadOnlyDatabase
+{
+public:
+    explicit ReadOnlyDatabase(const QString &fileName)
+        : m_name(QUuid::createUuid().toString())
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_db.setDatabaseName(fileName);
+        m_open = m_db.open();
+    }
+    ~ReadOnlyDatabase()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ReadOnlyDatabase(const ReadOnlyDatabase &) = delete;
+    ReadOnlyDatabase &operator=(const ReadOnlyDatabase &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QString lastError() const { return m_db.lastError().text(); }
+    QStringList tables() const { return m_db.tables(QSql::Tables); }
+    QStringList columns(const QString &table) const
+    {
+        QStringList names;
+        const QSqlRecord record = m_db.record(table);
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
+        return names;
+    }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+} // namespace
+
+void FieldmateController::dataSourceFileSelected(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    QString type;
+    QStringList tables;
+    validateAndExtractTables(fileName, info.completeSuffix(), type, tables);
+    emit fileSourceValidated(fileName, info.fileName(), type, tables);
+}
+
+void FieldmateController::validateAndExtractTables(const QString &fileName, const QString &suffix,
+                                                   QString &type, QStringList &tables)
+{
+    validatedTableFields.clear();
+    const QString lowerSuffix = suffix.toLower();
+    if (lowerSuffix == QLatin1String("csv")) {
+        type = QStringLiteral("CsvDatasource");
+        return;
+    }
+    if (lowerSuffix == QLatin1String("xlsx")) {
+        type = QStringLiteral("XlsxDatasource");
+        tables = getXslxSheetNames(fileName);
+        if (tables.isEmpty()) {
+            type.clear();
+            return;
+        }
+        validatedTableFields.insert(emptyTableNameKey, tables);
+        if (tables.size() == 1)
+            tables.clear();
+        return;
+    }
+
+    ReadOnlyDatabase db(fileName);
+    if (!db.isOpen()) {
+        LOG_DEBUG() << "Failed to open database" << fileName << db.lastError();
+        return;
+    }
+    tables = db.tables();
+    if (checkDatabaseSchema(tables, arcFlashTables)) {
+        type = QStringLiteral("ArcFlashDatasource");
+        tables.clear();
+    } else if (checkDatabaseSchema(tables, ghsTables)) {
+        type = QStringLiteral("GhsDatasource");
+        tables.clear();
+    } else if (checkDatabaseSchema(tables, nfpaTables)) {
+        type = QStringLiteral("NfpaDatasource");
+        tables.clear();
+    } else {
+        type = QStringLiteral("SqliteDatasource");
+        if (tables.size() == 1) {
+            validatedTableFields.insert(emptyTableNameKey, { tables.first() });
+            tables.clear();
+        } else {
+            for (const QString &table : qAsConst(tables))
+                validatedTableFields.insert(table, db.columns(table));
+        }
+    }
+}
+
+QStringList FieldmateController::getXslxSheetNames(const QString &fileName)
+{
+    XlsxReader workbook(fileName);
+    if (!workbook.open()) {
+        LOG_DEBUG() << "Cannot read workbook" << fileName << workbook.errorString();
+        return QStringList();
+    }
+    return workbook.sheetNames();
+}
+
+bool FieldmateController::checkDatabaseSchema(const QStringList &tables,
+                                              const QStringList &requiredNames)
+{
+    for (const QString &name : requiredNames) {
+        if (!tables.contains(name, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+bool FieldmateController::checkStandardSchema(const QString &fileName,
+                                              const QStringList &requiredTableNames)
+{
+    ReadOnlyDatabase db(fileName);
+    if (!db.isOpen())
+        return false;
+    return checkDatabaseSchema(db.tables(), requiredTableNames);
+}
+
+void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
+                                                 const QString &fileName)
+{
+    const int id = findDataSourceId(dataSourceName);
+    if (id < 0) {
+        emit invalidEditedFileName();
+        return;
+    }
+    const DataSourceInfoRaw record = rawDataSourceInfo.value(id);
+    const QString &type = record.dataSourceType;
+    const QString lastProperty =
+        record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
+    bool fits;
+    if (type == QLatin1String("GhsDatasource"))
+        fits = checkStandardSchema(fileName, ghsTables);
+    else if (type == QLatin1String("NfpaDatasource"))
+        fits = checkStandardSchema(fileName, nfpaTables);
+    else if (type == QLatin1String("ArcFlashDatasource"))
+        fits = checkStandardSchema(fileName, arcFlashTables);
+    else if (type == QLatin1String("CsvDatasource"))
+        fits = checkCsvSchema(fileName, id);
+    else if (type == QLatin1String("XlsxDatasource"))
+        fits = checkXlsxSchema(fileName, id, lastProperty);
+    else
+        fits = checSqliteDatabaseSchema(fileName, id, lastProperty);
+
+    if (!fits) {
+        emit invalidEditedFileName();
+        return;
+    }
+    QStringList properties = record.dataSourceProperties;
+    if (properties.isEmpty())
+        properties.append(fileName);
+    else
+        properties[0] = fileName;
+    editDataSourceById(id, properties);
+}
+
+bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId)
+{
+    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
+    if (!source)
+        return false;
+    QString error;
+    const int widest = CsvReader::widestLineFast(fileName, &error);
+    if (widest < 0) {
+        LOG_DEBUG() << "Cannot read CSV file" << fileName << error;
+        return false;
+    }
+    return widest >= source->fields().size();
+}
+
+bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourceId,
+                                          const QString &sheetName)
+{
+    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
+    if (!source)
+        return false;
+    XlsxReader workbook(fileName);
+    if (!workbook.open() || !workbook.sheetNames().contains(sheetName))
+        return false;
+    XlsxReader::Range range;
+    if (!workbook.usedRange(sheetName, &range))
+        return false;
+    return range.width() >= source->fields().size();
+}
+
+bool FieldmateController::checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
+                                                   const QString &tableName)
+{
+    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
+    if (!source)
+        return false;
+    ReadOnlyDatabase db(fileName);
+    if (!db.isOpen())
+        return false;
+    if (!db.tables().contains(tableName))
+        return false;
+    return checkDatabaseSchema(db.columns(tableName), source->fields());
+}
+
+void FieldmateController::addWithWindowsFileDialog()
+{
+    // The in-window file dialog serves on this platform; a native dialog is not offered.
+}
+
+void FieldmateController::editWithWindowsFileDialog(const QString &dataSourceName,
+                                                    const QString &dataSourceType)
+{
+    Q_UNUSED(dataSourceName)
+    Q_UNUSED(dataSourceType)
+}

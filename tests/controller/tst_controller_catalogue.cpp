@@ -1,0 +1,243 @@
+// The working copy of the data sources: fields, existing connections and their colours, and
+// the read-only queries the window makes.
+
+#include "controller/fieldmate_controller.h"
+#include "labelfixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_ControllerCatalogue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyLabelGivesEmptyList();
+    void existingConnectionsColouredInOrder();
+    void twoItemsOnOneField();
+    void sixtySeventhConnectionWraps();
+    void linkToMissingFieldIsNotLinked();
+    void lookupByNameIsExactAndFirst();
+    void unknownNamesGiveEmptyResults();
+    void dateTimeIndexes_data();
+    void dateTimeIndexes();
+    void directoryOfSource();
+    void propertiesByType();
+    void dsnListStartsWithNone();
+    void functionSlots();
+};
+
+void tst_ControllerCatalogue::emptyLabelGivesEmptyList()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    QSignalSpy updated(&controller, &FieldmateController::dataSourceInfoUpdated);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QCOMPARE(updated.count(), 1);
+    QVERIFY(controller.getDataSourceInfo().isEmpty());
+}
+
+void tst_ControllerCatalogue::existingConnectionsColouredInOrder()
+{
+    LabelFixture label;
+    const int csv = label.addCsv(QStringLiteral("Products"), "Name,Price,Lot\nTea,2.50,L1\n");
+    LabelFixture::link(label.addItem(3, QRectF(0, 0, 10, 10)), csv, QStringLiteral("Price"));
+    LabelFixture::link(label.addItem(1, QRectF(0, 0, 10, 10)), csv, QStringLiteral("Name"));
+    label.addItem(2, QRectF(0, 0, 10, 10));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+
+    const QStringList colors = controller.connectionColors();
+    const DataSourceInfoRaw record = controller.workingDataSources().value(csv);
+    QCOMPARE(record.dataSourceName, QStringLiteral("Products"));
+    QCOMPARE(record.dataSourceType, QStringLiteral("CsvDatasource"));
+    QCOMPARE(record.dataSourceFields.size(), 3);
+    // Fields in file order; each connection takes the next palette colour.
+    QCOMPARE(record.dataSourceFields.at(0).fieldName, QStringLiteral("Name"));
+    QCOMPARE(record.dataSourceFields.at(0).itemIds, QList<int>{ 1 });
+    QCOMPARE(record.dataSourceFields.at(0).connectionColors, QStringList{ colors.at(0) });
+    QCOMPARE(record.dataSourceFields.at(1).itemIds, QList<int>{ 3 });
+    QCOMPARE(record.dataSourceFields.at(1).connectionColors, QStringList{ colors.at(1) });
+    QVERIFY(record.dataSourceFields.at(2).itemIds.isEmpty());
+
+    const QMap<int, DataAwareItem> items = controller.workingCanvasItems();
+    QCOMPARE(items.value(1).selectionColor, colors.at(0));
+    QCOMPARE(items.value(1).dataSourceName, QStringLiteral("Products"));
+    QCOMPARE(items.value(3).selectionColor, colors.at(1));
+    QVERIFY(items.value(2).selectionColor.isEmpty());
+    QCOMPARE(items.value(2).dataSourceId, -1);
+
+    const auto info = controller.getDataSourceInfo().first().value<DataSourceInfo>();
+    QCOMPARE(info.dataSourceType, QStringLiteral("CsvDatasource"));
+    QCOMPARE(info.dataSourceFields.size(), 3);
+    QCOMPARE(info.dataSourceFields.at(1).value<DataSourceField>().fieldName, QStringLiteral("Price"));
+}
+
+void tst_ControllerCatalogue::twoItemsOnOneField()
+{
+    LabelFixture label;
+    const int list = label.addSource(QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
+                                     { { QStringLiteral("TextList"), QStringList{ "red", "green" } } });
+    LabelFixture::link(label.addItem(8, QRectF(0, 0, 10, 10)), list, QStringLiteral("Colours"));
+    LabelFixture::link(label.addItem(4, QRectF(0, 0, 10, 10)), list, QStringLiteral("Colours"));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    const DataSourceField field = controller.workingDataSources().value(list).dataSourceFields.first();
+    QCOMPARE(field.itemIds, (QList<int>{ 4, 8 }));
+    QCOMPARE(field.connectionColors,
+             (QStringList{ controller.connectionColors().at(0), controller.connectionColors().at(1) }));
+    QCOMPARE(controller.workingDataSources().value(list).dataSourceProperties,
+             (QStringList{ "red", "green" }));
+}
+
+void tst_ControllerCatalogue::sixtySeventhConnectionWraps()
+{
+    LabelFixture label;
+    const int sequence = label.addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"));
+    for (int id = 1; id <= 67; ++id)
+        LabelFixture::link(label.addItem(id, QRectF(0, 0, 1, 1)), sequence, QStringLiteral("Serial"));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    const DataSourceField field = controller.workingDataSources().value(sequence).dataSourceFields.first();
+    QCOMPARE(field.connectionColors.size(), 67);
+    QCOMPARE(field.connectionColors.at(66), controller.connectionColors().at(0));
+    QCOMPARE(field.connectionColors.mid(0, 66), controller.connectionColors());
+    // A rebuild starts the colours again from the first.
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor, controller.connectionColors().at(0));
+}
+
+void tst_ControllerCatalogue::linkToMissingFieldIsNotLinked()
+{
+    LabelFixture label;
+    const int csv = label.addCsv(QStringLiteral("Products"), "Name\nTea\n");
+    LabelFixture::link(label.addItem(1, QRectF(0, 0, 10, 10)), csv, QStringLiteral("Gone"));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    const DataAwareItem item = controller.workingCanvasItems().value(1);
+    QVERIFY(item.selectionColor.isEmpty());
+    QVERIFY(item.dataSourceName.isEmpty());
+    QCOMPARE(item.dataSourceId, csv);
+    QVERIFY(controller.workingDataSources().value(csv).dataSourceFields.first().itemIds.isEmpty());
+}
+
+void tst_ControllerCatalogue::lookupByNameIsExactAndFirst()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    label.addSource(QStringLiteral("TextListDatasource"), QStringLiteral("List"));
+    label.addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("list"));
+    label.addSource(QStringLiteral("SystemDatasource"), QStringLiteral("List"));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QCOMPARE(controller.getDataSourceType(QStringLiteral("List")), QStringLiteral("TextListDatasource"));
+    QCOMPARE(controller.getDataSourceType(QStringLiteral("list")), QStringLiteral("SequenceDatasource"));
+    QCOMPARE(controller.getDataSourceType(QStringLiteral(" List")), QString());
+}
+
+void tst_ControllerCatalogue::unknownNamesGiveEmptyResults()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    const QString name = QStringLiteral("Nobody");
+    QCOMPARE(controller.getDataSourceType(name), QString());
+    QVERIFY(controller.getDataSourceProperties(name).isEmpty());
+    QCOMPARE(controller.getDataSourceDirectory(name), QString());
+    QCOMPARE(controller.getDateTimeIndexesForDataSource(name), (QList<int>{ -1, -1 }));
+    QVERIFY(controller.getDataSourceFields(QStringLiteral("table")).isEmpty());
+    QVERIFY(!controller.getCurrentFunctionProcessed(name).isValid());
+}
+
+void tst_ControllerCatalogue::dateTimeIndexes_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("none and mm:ss") << "" << "mm:ss" << QList<int>{ 0, 9 };
+    QTest::newRow("iso and h:m:s") << "yyyy-MM-dd" << "h:m:s" << QList<int>{ 1, 13 };
+    QTest::newRow("unknown time") << "yyyy-MM-dd" << "hh-mm" << QList<int>{ 1, -1 };
+    QTest::newRow("long date, h:m") << "dddd, MMMM d, yyyy" << "h:m" << QList<int>{ 9, 16 };
+}
+
+void tst_ControllerCatalogue::dateTimeIndexes()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QList<int>, expected);
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    label.addSource(QStringLiteral("SystemDatasource"), QStringLiteral("Today"),
+                    { { QStringLiteral("DateFormat"), date }, { QStringLiteral("TimeFormat"), time } });
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QCOMPARE(controller.getDateTimeIndexesForDataSource(QStringLiteral("Today")), expected);
+}
+
+void tst_ControllerCatalogue::directoryOfSource()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    label.addCsv(QStringLiteral("Kept"), "A\n1\n");
+    label.addCsv(QStringLiteral("Moved"), "A\n1\n");
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QVERIFY(QFile::remove(label.dir.filePath(QStringLiteral("Moved.csv"))));
+    QCOMPARE(controller.getDataSourceDirectory(QStringLiteral("Kept")),
+             QFileInfo(label.dir.path()).absoluteFilePath());
+    QCOMPARE(controller.getDataSourceDirectory(QStringLiteral("Moved")), QString());
+}
+
+void tst_ControllerCatalogue::propertiesByType()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    label.addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"),
+                    { { "Start", "5" }, { "End", "50" }, { "Step", "5" }, { "ZeroPad", "3" },
+                      { "Prefix", "SN-" } });
+    label.addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("Shout"),
+                    { { "Function", QStringList{ "UPPER(hi)" } } });
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QCOMPARE(controller.getDataSourceProperties(QStringLiteral("Serial")),
+             (QStringList{ "5", "50", "5", "3", "SN-", "" }));
+    QCOMPARE(controller.getDataSourceProperties(QStringLiteral("Shout")), QStringList{ "UPPER(hi)" });
+}
+
+void tst_ControllerCatalogue::dsnListStartsWithNone()
+{
+    qputenv("ODBCINI", QFile::encodeName(QDir::temp().filePath("fieldmate-no-such-odbc.ini")));
+    LabelFixture label;
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    const QStringList dsns = controller.getDsnList();
+    QVERIFY(!dsns.isEmpty());
+    QCOMPARE(dsns.first(), QStringLiteral("None"));
+    const QStringList connections = QSqlDatabase::connectionNames();
+    QVERIFY(controller.getDsnTables(QStringLiteral("no-such-dsn")).isEmpty());
+    QCOMPARE(QSqlDatabase::connectionNames(), connections);
+}
+
+void tst_ControllerCatalogue::functionSlots()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    label.addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("Shout"),
+                    { { "Function", QStringList{ "UPPER(quiet)" } } });
+    label.addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("shout"),
+                    { { "Function", QStringList{ "LOWER(LOUD)" } } });
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    const QVariantList types = controller.getFunctionsTypes();
+    QCOMPARE(types.size(), 3);
+    QVERIFY(types.at(0).toStringList().size() % 2 == 0);
+    QVERIFY(types.at(1).toStringList().size() % 3 == 0);
+    const QString marker = QStringLiteral("!!!###HXFUNCTIONDATASOURCE###!!!");
+    auto plain = [&](const QVariant &value) { return value.toString().remove(marker); };
+    QVERIFY(plain(controller.getCurrentFunctionProcessed(QStringLiteral("Shout"))).contains("QUIET"));
+    QVERIFY(plain(controller.getCurrentFunctionProcessed(QStringLiteral("shout"))).contains("loud"));
+    QVERIFY(plain(controller.getNewFunctionProcessed(QStringLiteral("LOWER(ABC)"))).contains("abc"));
+}
+
+QTEST_MAIN(tst_ControllerCatalogue)
+#include "tst_controller_catalogue.moc"
