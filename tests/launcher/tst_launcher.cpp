@@ -1,0 +1,258 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+namespace {
+
+const QString launcherPath = QStringLiteral(FIELDMATE_LAUNCHER_PATH);
+const QString exampleLabel = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+const int startTimeout = 30000;
+
+QList<QJsonObject> readEvents(const QString &path)
+{
+    QList<QJsonObject> events;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            events.append(QJsonDocument::fromJson(line).object());
+    }
+    return events;
+}
+
+bool hasEvent(const QString &path, const QString &hitType)
+{
+    for (const QJsonObject &event : readEvents(path)) {
+        if (event.value("hitType").toString() == hitType)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestLauncher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void withoutArgumentExits255();
+    void stopSignalEndsWithCloseEvent_data();
+    void stopSignalEndsWithCloseEvent();
+    void onlyFirstPathIsLoaded_data();
+    void onlyFirstPathIsLoaded();
+    void unresolvedModuleLeavesItRunning();
+    void buildTreeModuleIsFound();
+
+private:
+    void start(const QStringList &arguments, const QString &program = launcherPath);
+    // Ends the launcher with a stop signal and returns its exit status (-1 when it crashed).
+    int stop(int signalNumber = SIGTERM);
+    QString errorOutput();
+
+    QTemporaryDir m_dir;
+    QString m_eventsPath;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_stderr;
+};
+
+void TestLauncher::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo(launcherPath).isExecutable(), qPrintable(launcherPath));
+}
+
+void TestLauncher::init()
+{
+    static int run = 0;
+    m_eventsPath = m_dir.filePath(QString("events-%1.jsonl").arg(++run));
+    // The test runner's offscreen set-up, with the events of this run in a file of their own.
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert("FIELDMATE_ANALYTICS_FILE", m_eventsPath);
+    m_environment.remove("FIELDMATE_LOG_FILE");
+    m_stderr.clear();
+}
+
+void TestLauncher::cleanup()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished();
+    }
+    m_process.reset();
+}
+
+void TestLauncher::start(const QStringList &arguments, const QString &program)
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(m_environment);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(m_process.get(), &QProcess::readyReadStandardError, this,
+            [this] { m_stderr += m_process->readAllStandardError(); });
+    m_process->start(program, arguments);
+    QVERIFY2(m_process->waitForStarted(), qPrintable(m_process->errorString()));
+}
+
+int TestLauncher::stop(int signalNumber)
+{
+    if (m_process->state() != QProcess::Running)
+        return -1;
+    ::kill(pid_t(m_process->processId()), signalNumber);
+    if (!m_process->waitForFinished(startTimeout))
+        return -1;
+    m_stderr += m_process->readAllStandardError();
+    return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+}
+
+QString TestLauncher::errorOutput()
+{
+    if (m_process)
+        m_stderr += m_process->readAllStandardError();
+    return QString::fromUtf8(m_stderr);
+}
+
+void TestLauncher::withoutArgumentExits255()
+{
+    start({});
+    QVERIFY(m_process->waitForFinished(startTimeout));
+    QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_process->exitCode(), 255);
+    QVERIFY2(errorOutput().contains("Must run with a file"), qPrintable(errorOutput()));
+    QVERIFY2(!QFile::exists(m_eventsPath), "no analytics event without a label");
+}
+
+void TestLauncher::stopSignalEndsWithCloseEvent_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestLauncher::stopSignalEndsWithCloseEvent()
+{
+    QFETCH(int, signalNumber);
+    if (!QFile::exists(exampleLabel))
+        QSKIP("examples/product-label.json is not there yet");
+
+    start({exampleLabel});
+    QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
+    QVERIFY2(m_process->state() == QProcess::Running, qPrintable(errorOutput()));
+    QCOMPARE(stop(signalNumber), 0);
+
+    const QList<QJsonObject> events = readEvents(m_eventsPath);
+    QCOMPARE(events.size(), 2);
+    const QJsonObject open = events.at(0);
+    const QJsonObject close = events.at(1);
+    QCOMPARE(open.value("hitType").toString(), QString("AppOpenHit"));
+    QCOMPARE(close.value("hitType").toString(), QString("AppCloseHit"));
+    const QString runId = open.value("runId").toString();
+    const QRegularExpression uuidWithoutBraces(
+        "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    QVERIFY2(uuidWithoutBraces.match(runId).hasMatch(), qPrintable(runId));
+    QCOMPARE(close.value("runId").toString(), runId);
+    for (const QJsonObject &event : events) {
+        QCOMPARE(event.value("appName").toString(), QString("Fieldmate"));
+        QCOMPARE(event.value("version").toString(), QString("3.0.5.5"));
+    }
+}
+
+void TestLauncher::onlyFirstPathIsLoaded_data()
+{
+    QTest::addColumn<QString>("firstName");   // file name in the temp folder, or the example
+    QTest::addColumn<bool>("firstExists");
+    QTest::addColumn<QString>("secondName");
+
+    // A broken second label would be reported, naming it, if it were loaded.
+    QTest::newRow("good first, broken second") << "<example>" << true << "second-broken.json";
+    // A missing first label is reported naming it, and only it.
+    QTest::newRow("missing first, broken second")
+        << "first-missing.json" << false << "second-broken.json";
+}
+
+void TestLauncher::onlyFirstPathIsLoaded()
+{
+    QFETCH(QString, firstName);
+    QFETCH(bool, firstExists);
+    QFETCH(QString, secondName);
+    if (firstName == "<example>" && !QFile::exists(exampleLabel))
+        QSKIP("examples/product-label.json is not there yet");
+
+    const QString first = firstName == "<example>" ? exampleLabel : m_dir.filePath(firstName);
+    const QString second = m_dir.filePath(secondName);
+    QFile broken(second);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    QVERIFY(broken.write("{ this is not a label") > 0);
+    broken.close();
+
+    start({first, second});
+    if (firstExists) {
+        QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
+    } else {
+        // The loader's report may wait in a message box; the stop signal ends that too.
+        QTRY_VERIFY_WITH_TIMEOUT(errorOutput().contains(firstName), startTimeout);
+    }
+    QCOMPARE(stop(), 0);
+    QVERIFY2(!errorOutput().contains(secondName), qPrintable(errorOutput()));
+    QVERIFY(hasEvent(m_eventsPath, "AppCloseHit"));
+}
+
+void TestLauncher::unresolvedModuleLeavesItRunning()
+{
+    if (QFile::exists("/usr/lib/librariesqml/HxFieldmate/qmldir"))
+        QSKIP("the module is installed on this system, so it always resolves");
+    if (!QFile::exists(exampleLabel))
+        QSKIP("examples/product-label.json is not there yet");
+    // A copy of the program without a qml/ folder beside it and no import path from outside.
+    QVERIFY(QDir().mkpath(m_dir.filePath("alone/bin")));
+    const QString copy = m_dir.filePath("alone/bin/fieldmate-launcher");
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(launcherPath, copy));
+    m_environment.remove("QML2_IMPORT_PATH");
+    m_environment.remove("QML_IMPORT_PATH");
+
+    start({exampleLabel}, copy);
+    QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(errorOutput().contains("librariesqml.HxFieldmate"), startTimeout);
+    QVERIFY2(errorOutput().contains("is not installed"), qPrintable(errorOutput()));
+    // Still in its event loop, with no window, until ended from outside.
+    QVERIFY(m_process->state() == QProcess::Running);
+    QCOMPARE(stop(), 0);
+    QVERIFY(hasEvent(m_eventsPath, "AppCloseHit"));
+}
+
+void TestLauncher::buildTreeModuleIsFound()
+{
+    if (!QFile::exists(FIELDMATE_QML_DIR "/librariesqml/HxFieldmate/qmldir"))
+        QSKIP("the QML module has not been built");
+    if (!QFile::exists(exampleLabel))
+        QSKIP("examples/product-label.json is not there yet");
+    // Only the launcher's own look-up of <bin>/../qml can find the module now.
+    m_environment.remove("QML2_IMPORT_PATH");
+    m_environment.remove("QML_IMPORT_PATH");
+
+    start({exampleLabel});
+    QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
+    QVERIFY2(!errorOutput().contains("is not installed"), qPrintable(errorOutput()));
+    QVERIFY2(!errorOutput().contains("qrc:/main.qml"), qPrintable(errorOutput()));
+    QCOMPARE(stop(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLauncher)
+#include "tst_launcher.moc"
