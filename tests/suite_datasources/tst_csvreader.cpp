@@ -1,0 +1,254 @@
+#include "suite/datasources/csvdatasource.h"
+#include "suite/datasources/csvreader.h"
+#include "suite/logging/logger.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class TestCsvReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reader_data();
+    void reader();
+    void fastScannerAgreesOnRandomInput();
+    void source_data();
+    void source();
+    void badInput_data();
+    void badInput();
+
+private:
+    QString write(const QByteArray &content, const QString &name = QStringLiteral("data.csv"));
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+};
+
+void TestCsvReader::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestCsvReader::write(const QByteArray &content, const QString &name)
+{
+    const QString path = m_dir.filePath(QString::number(++m_counter) + QLatin1Char('-') + name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write fixture");
+    return path;
+}
+
+void TestCsvReader::reader_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<int>("widest");
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("LF") << QByteArray("a,b,c\n1,2,3\n") << true << QStringList{"a", "b", "c"} << 3 << 2;
+    QTest::newRow("CRLF") << QByteArray("a,b\r\n1,2\r\n") << true << QStringList{"a", "b"} << 2 << 2;
+    QTest::newRow("CR only") << QByteArray("a,b\rc,d,e\r") << true << QStringList{"a", "b"} << 3 << 2;
+    QTest::newRow("last line without newline")
+        << QByteArray("a,b\n1,2,3") << true << QStringList{"a", "b"} << 3 << 2;
+    QTest::newRow("quotes, commas and newlines inside")
+        << QByteArray("\"x, y\",\"line1\nline2\",\"say \"\"hi\"\"\"\n1,2,3\n") << true
+        << QStringList{"x, y", "line1\nline2", "say \"hi\""} << 3 << 2;
+    QTest::newRow("CRLF inside quotes")
+        << QByteArray("\"a\r\nb\",c\r\n") << true << QStringList{"a\r\nb", "c"} << 2 << 1;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBFname,age\nBob,5\n") << true << QStringList{"name", "age"} << 2 << 2;
+    QTest::newRow("blank lines skipped")
+        << QByteArray("\n\na,b\n\n\r\n   \n1,2\n\n") << true << QStringList{"a", "b"} << 2 << 2;
+    QTest::newRow("ragged rows")
+        << QByteArray("a\n1,2,3,4\n5,6\n") << true << QStringList{"a"} << 4 << 3;
+    QTest::newRow("trailing comma and empty fields")
+        << QByteArray("a,b,\n,,\n") << true << QStringList{"a", "b", ""} << 3 << 2;
+    QTest::newRow("blanks around fields")
+        << QByteArray(" a , \"b\" \n") << true << QStringList{"a", "b"} << 2 << 1;
+    QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e,\xC3\x9C\n") << true
+                           << QStringList{QString::fromUtf8("Größe"), QString::fromUtf8("Ü")} << 2 << 1;
+    QTest::newRow("empty quoted field") << QByteArray("\"\"\n") << true << QStringList{""} << 1 << 1;
+    QTest::newRow("empty file") << QByteArray() << true << QStringList() << 0 << 0;
+    QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << true << QStringList() << 0 << 0;
+    QTest::newRow("quote inside unquoted field")
+        << QByteArray("a,b\"c\n") << false << QStringList() << 0 << 0;
+    QTest::newRow("text after closing quote")
+        << QByteArray("\"a\"x,b\n") << false << QStringList() << 0 << 0;
+    QTest::newRow("quoted field left open")
+        << QByteArray("a,\"open\nstill open") << false << QStringList() << 0 << 0;
+}
+
+void TestCsvReader::reader()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, first);
+    QFETCH(int, widest);
+    QFETCH(int, records);
+    const QString path = write(content);
+
+    CsvReader reader(path);
+    int widestFound = -1;
+    qint64 recordsFound = -1;
+    QCOMPARE(reader.countColumnsAndRecords(&widestFound, &recordsFound), ok);
+    QString fastError;
+    qint64 fastRecords = -1;
+    const int fastWidest = CsvReader::widestLineFast(path, &fastError, &fastRecords);
+    if (!ok) {
+        QVERIFY(reader.errorString().contains(path));
+        QCOMPARE(fastWidest, -1);
+        QVERIFY(fastError.contains(path));
+        return;
+    }
+    QCOMPARE(widestFound, widest);
+    QCOMPARE(recordsFound, qint64(records));
+    QCOMPARE(fastWidest, widest);
+    QCOMPARE(fastRecords, qint64(records));
+
+    QStringList record;
+    QCOMPARE(reader.readFirstRecord(&record), !first.isEmpty());
+    if (!first.isEmpty())
+        QCOMPARE(record, first);
+
+    // Every record comes in order, and the last one matches the position-based read.
+    QList<QStringList> all;
+    QVERIFY(reader.readRecords([&](const QStringList &r) { all.append(r); return true; }));
+    QCOMPARE(all.size(), records);
+    if (records > 0) {
+        QVERIFY(reader.readRecord(records - 1, &record));
+        QCOMPARE(record, all.last());
+    }
+    QVERIFY(!reader.readRecord(records, &record));
+}
+
+void TestCsvReader::fastScannerAgreesOnRandomInput()
+{
+    // Small texts over the bytes that matter to the grammar; both readers must agree on the
+    // widest record, the record count and on what is malformed.
+    const char alphabet[] = {'a', 'b', ',', ',', '"', '"', '\n', '\r', ' ', '\t'};
+    QRandomGenerator random(20240611);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray content;
+        const int length = random.bounded(0, 30);
+        for (int j = 0; j < length; ++j)
+            content.append(alphabet[random.bounded(int(sizeof(alphabet)))]);
+        const QString path = write(content, QStringLiteral("random.csv"));
+        CsvReader reader(path);
+        int widest = 0;
+        qint64 records = 0;
+        const bool ok = reader.countColumnsAndRecords(&widest, &records);
+        qint64 fastRecords = 0;
+        const int fast = CsvReader::widestLineFast(path, nullptr, &fastRecords);
+        if (!ok) {
+            QVERIFY2(fast == -1, content.toPercentEncoding().constData());
+        } else {
+            QVERIFY2(fast == widest, content.toPercentEncoding().constData());
+            QVERIFY2(fastRecords == records, content.toPercentEncoding().constData());
+        }
+        QFile::remove(path);
+    }
+}
+
+void TestCsvReader::source_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("withHeaders");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("lastValueOfFirstField");
+
+    const QByteArray ragged("id,,name\n1,x,Ann\n2,y,Bob,extra\n");
+    QTest::newRow("headers") << ragged << "true" << QStringList{"id", "Column 2", "name"} << 2 << "2";
+    QTest::newRow("no headers") << ragged << "false"
+                                << QStringList{"Column 1", "Column 2", "Column 3", "Column 4"} << 3 << "2";
+}
+
+void TestCsvReader::source()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, withHeaders);
+    QFETCH(QStringList, fields);
+    QFETCH(int, records);
+    QFETCH(QString, lastValueOfFirstField);
+
+    CsvDatasource source;
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), withHeaders);
+    source.setDatasourceProperty(QStringLiteral("Path"), write(content));
+    QCOMPARE(source.fields(), fields);
+    QVERIFY(source.lastError().isEmpty());
+    QCOMPARE(source.recordCount(), records);
+    QCOMPARE(source.value(fields.first(), records - 1), lastValueOfFirstField);
+    QCOMPARE(source.value(QStringLiteral("no such field"), 0), QString());
+    QCOMPARE(source.value(fields.first(), records), QString());
+
+    // Pointing the source at another file describes that file.
+    source.setDatasourceProperty(QStringLiteral("Path"), write("p,q\n"));
+    QCOMPARE(source.fields().size(), 2);
+}
+
+void TestCsvReader::badInput_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("malformed") << "malformed";
+    QTest::newRow("unreadable") << "unreadable";
+}
+
+void TestCsvReader::badInput()
+{
+    QFETCH(QString, kind);
+    QString path;
+    if (kind == QLatin1String("missing"))
+        path = m_dir.filePath(QStringLiteral("nothing-here.csv"));
+    else if (kind == QLatin1String("folder"))
+        path = m_dir.path();
+    else if (kind == QLatin1String("empty"))
+        path = write(QByteArray());
+    else if (kind == QLatin1String("malformed"))
+        path = write("a,b\n\"c\"d\n");
+    else {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        path = write("a,b\n");
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+    }
+    QByteArray before;
+    if (QFileInfo(path).isFile() && QFileInfo(path).isReadable()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    for (const char *headers : {"true", "false"}) {
+        QSignalSpy logged(loggerInstance(), &Logger::recordWritten);
+        CsvDatasource source;
+        source.setDatasourceProperty(QStringLiteral("WithHeaders"), QString::fromLatin1(headers));
+        source.setDatasourceProperty(QStringLiteral("Path"), path);
+        QVERIFY(source.fields().isEmpty());
+        QVERIFY2(source.lastError().contains(path), qPrintable(source.lastError()));
+        QCOMPARE(source.recordCount(), 0);
+        bool mentioned = false;
+        for (const QList<QVariant> &record : logged)
+            mentioned = mentioned || record.at(4).toString().contains(path);
+        QVERIFY(mentioned);
+    }
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCsvReader)
+#include "tst_csvreader.moc"
