@@ -26,7 +26,9 @@ public:
     /// the file's data sources too. Returns false when the file could not be used; the
     /// problems are in lastErrors(), logged, and shown when message boxes are allowed.
     bool loadLabel(const QString &path, bool clearFirst, bool loadDatasources);
-    /// Writes the label held by the models to path, in the same format.
+    /// Writes the label held by the models to path, in the same format, atomically: a failed
+    /// save leaves an existing file as it was. Paths in or below the file's folder are stored
+    /// relative to it.
     bool saveLabel(const QString &path);
 
     /// The problems of the last load or save, each naming the file.
@@ -37,6 +39,8 @@ signals:
 
 private:
     void report(const QString &message);
+    /// One message box with the problems of the last load or save, when allowed and shown.
+    void showProblems(const QString &title);
 
     HxCanvasModel *m_canvasModel;
     DatasourceController *m_datasourceController;

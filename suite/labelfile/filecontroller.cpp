@@ -1,0 +1,741 @@
+#include "suite/labelfile/filecontroller.h"
+
+#include "suite/canvas/hxcanvasmodel.h"
+#include "suite/canvas/items.h"
+#include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/hxdatasourcemanager.h"
+#include "suite/logging/logger.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString formatName = QStringLiteral("hx-label");
+constexpr int formatVersion = 1;
+
+// Property keys of every data-source type, in the order the sources are given them (a
+// location's "Path" before its "Table").
+QStringList propertyKeys(const QString &type)
+{
+    if (type == QLatin1String("ArcFlashDatasource") || type == QLatin1String("GhsDatasource")
+        || type == QLatin1String("NfpaDatasource"))
+        return {QStringLiteral("Path")};
+    if (type == QLatin1String("SqliteDatasource"))
+        return {QStringLiteral("Path"), QStringLiteral("Table")};
+    if (type == QLatin1String("DsnDatasource"))
+        return {QStringLiteral("Dsn"), QStringLiteral("Table")};
+    if (type == QLatin1String("CsvDatasource"))
+        return {QStringLiteral("Path"), QStringLiteral("WithHeaders")};
+    if (type == QLatin1String("XlsxDatasource"))
+        return {QStringLiteral("Path"), QStringLiteral("WithHeaders"), QStringLiteral("Table")};
+    if (type == QLatin1String("ImageFolderDatasource"))
+        return {QStringLiteral("Folder")};
+    if (type == QLatin1String("SystemDatasource"))
+        return {QStringLiteral("DateFormat"), QStringLiteral("TimeFormat")};
+    if (type == QLatin1String("TextListDatasource"))
+        return {QStringLiteral("TextList")};
+    if (type == QLatin1String("FunctionDatasource"))
+        return {QStringLiteral("Function")};
+    if (type == QLatin1String("SequenceDatasource"))
+        return {QStringLiteral("Start"),  QStringLiteral("End"),    QStringLiteral("Step"),
+                QStringLiteral("ZeroPad"), QStringLiteral("Prefix"), QStringLiteral("Suffix")};
+    return {};
+}
+
+bool isListKey(const QString &key)
+{
+    return key == QLatin1String("TextList") || key == QLatin1String("Function");
+}
+
+bool isPathKey(const QString &key)
+{
+    return key == QLatin1String("Path") || key == QLatin1String("Folder");
+}
+
+bool isIntegerKey(const QString &key)
+{
+    return key == QLatin1String("Start") || key == QLatin1String("End")
+           || key == QLatin1String("Step") || key == QLatin1String("ZeroPad");
+}
+
+// A path of the file made absolute against the label's folder.
+QString resolvePath(const QString &path, const QDir &labelDir)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path.isEmpty() ? path : QDir::cleanPath(path);
+    return QDir::cleanPath(labelDir.absoluteFilePath(path));
+}
+
+// A path as the label file stores it: relative when it lies in or below the label's folder.
+QString storedPath(const QString &path, const QDir &labelDir)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return path;
+    const QString relative = labelDir.relativeFilePath(QDir::cleanPath(path));
+    if (relative.isEmpty() || relative == QLatin1String("..")
+        || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return QDir::cleanPath(path);
+    return relative;
+}
+
+bool isInteger(const QJsonValue &v, double minimum, double maximum)
+{
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    return std::isfinite(d) && d == std::floor(d) && d >= minimum && d <= maximum;
+}
+
+bool isNumber(const QJsonValue &v)
+{
+    return v.isDouble() && std::isfinite(v.toDouble());
+}
+
+struct ParsedItem
+{
+    std::unique_ptr<Item> item;
+    int datasourceId = -1;
+    QString datasourceField;
+};
+
+struct ParsedSource
+{
+    int id = -1;
+    QString type;
+    QString name;
+    QVector<QPair<QString, QVariant>> properties; // in the type's key order
+    QStringList selectedFields;
+};
+
+struct ParsedLabel
+{
+    QSizeF canvasSize;
+    QColor background = Qt::white;
+    int labelsPerPage = 1;
+    QRectF printableRect;
+    std::vector<ParsedItem> items;
+    std::vector<ParsedSource> sources;
+    int currentDatasource = -2; // -2: not given
+};
+
+// Reads the file's JSON into a ParsedLabel. Problems with single entries are appended to
+// `problems` and the entry is left out; a problem with the file as a whole sets `fatal`.
+class LabelReader
+{
+public:
+    LabelReader(const QDir &labelDir, QStringList *problems)
+        : m_dir(labelDir)
+        , m_problems(problems)
+    {
+    }
+
+    bool read(const QJsonObject &root, const QSet<qint16> &usedItemIds,
+              const QSet<int> &usedSourceIds, ParsedLabel *label, QString *fatal)
+    {
+        const QJsonValue format = root.value(QLatin1String("format"));
+        if (format.toString() != formatName) {
+            *fatal = format.isUndefined()
+                         ? QStringLiteral("not a label file: \"format\" is missing")
+                         : QStringLiteral("not a label file: \"format\" must be \"%1\"").arg(formatName);
+            return false;
+        }
+        const QJsonValue version = root.value(QLatin1String("version"));
+        if (!isInteger(version, 1, std::numeric_limits<int>::max())) {
+            *fatal = QStringLiteral("\"version\" must be a whole number of 1 or more");
+            return false;
+        }
+        if (version.toInt() > formatVersion) {
+            *fatal = QStringLiteral("format version %1 is newer than this program reads (%2)")
+                         .arg(version.toInt())
+                         .arg(formatVersion);
+            return false;
+        }
+        if (!readCanvas(root.value(QLatin1String("canvas")), label, fatal))
+            return false;
+
+        const QJsonValue items = root.value(QLatin1String("items"));
+        if (!items.isUndefined() && !items.isArray()) {
+            *fatal = QStringLiteral("\"items\" must be a list");
+            return false;
+        }
+        const QJsonValue sources = root.value(QLatin1String("datasources"));
+        if (!sources.isUndefined() && !sources.isArray()) {
+            *fatal = QStringLiteral("\"datasources\" must be a list");
+            return false;
+        }
+        const QJsonValue current = root.value(QLatin1String("currentDatasource"));
+        if (!current.isUndefined()) {
+            if (isInteger(current, -1, std::numeric_limits<int>::max()))
+                label->currentDatasource = current.toInt();
+            else
+                problem(QStringLiteral("\"currentDatasource\" must be a whole number; ignored"));
+        }
+
+        QSet<qint16> itemIds = usedItemIds;
+        const QJsonArray itemArray = items.toArray();
+        for (int i = 0; i < itemArray.size(); ++i) {
+            ParsedItem parsed;
+            if (readItem(itemArray.at(i), i, &itemIds, &parsed))
+                label->items.push_back(std::move(parsed));
+        }
+        QSet<int> sourceIds = usedSourceIds;
+        const QJsonArray sourceArray = sources.toArray();
+        for (int i = 0; i < sourceArray.size(); ++i) {
+            ParsedSource parsed;
+            if (readSource(sourceArray.at(i), i, &sourceIds, &parsed))
+                label->sources.push_back(std::move(parsed));
+        }
+        return true;
+    }
+
+private:
+    void problem(const QString &text) { m_problems->append(text); }
+
+    bool readCanvas(const QJsonValue &value, ParsedLabel *label, QString *fatal)
+    {
+        if (!value.isObject()) {
+            *fatal = value.isUndefined() ? QStringLiteral("\"canvas\" is missing")
+                                         : QStringLiteral("\"canvas\" must be an object");
+            return false;
+        }
+        const QJsonObject canvas = value.toObject();
+        const QJsonValue width = canvas.value(QLatin1String("width"));
+        const QJsonValue height = canvas.value(QLatin1String("height"));
+        if (!isNumber(width) || !isNumber(height) || width.toDouble() <= 0.0
+            || height.toDouble() <= 0.0) {
+            *fatal = QStringLiteral("canvas \"width\" and \"height\" must be numbers above 0");
+            return false;
+        }
+        label->canvasSize = QSizeF(width.toDouble(), height.toDouble());
+        label->printableRect = QRectF(QPointF(0.0, 0.0), label->canvasSize);
+
+        const QJsonValue background = canvas.value(QLatin1String("background"));
+        if (!background.isUndefined()) {
+            const QColor color(background.toString());
+            if (!background.isString() || !background.toString().startsWith(QLatin1Char('#'))
+                || !color.isValid())
+                problem(QStringLiteral("canvas \"background\" must be a colour such as \"#ffffff\"; "
+                                       "white is used"));
+            else
+                label->background = color;
+        }
+        const QJsonValue perPage = canvas.value(QLatin1String("labelsPerPage"));
+        if (!perPage.isUndefined()) {
+            if (isInteger(perPage, 1, 10000))
+                label->labelsPerPage = perPage.toInt();
+            else
+                problem(QStringLiteral("canvas \"labelsPerPage\" must be a whole number from 1; "
+                                       "1 is used"));
+        }
+        const QJsonValue printable = canvas.value(QLatin1String("printableRect"));
+        if (!printable.isUndefined()) {
+            const QJsonObject r = printable.toObject();
+            const QJsonValue x = r.value(QLatin1String("x")), y = r.value(QLatin1String("y"));
+            const QJsonValue w = r.value(QLatin1String("width")), h = r.value(QLatin1String("height"));
+            if (!printable.isObject() || !isNumber(x) || !isNumber(y) || !isNumber(w)
+                || !isNumber(h) || w.toDouble() < 0.0 || h.toDouble() < 0.0)
+                problem(QStringLiteral("canvas \"printableRect\" must hold the numbers x, y, width "
+                                       "and height; the whole canvas is used"));
+            else
+                label->printableRect = QRectF(x.toDouble(), y.toDouble(), w.toDouble(), h.toDouble());
+        }
+        return true;
+    }
+
+    bool readItem(const QJsonValue &value, int index, QSet<qint16> *ids, ParsedItem *parsed)
+    {
+        QString where = QStringLiteral("item entry %1").arg(index + 1);
+        auto skip = [&](const QString &why) {
+            problem(QStringLiteral("%1: %2; skipped").arg(where, why));
+            return false;
+        };
+        if (!value.isObject())
+            return skip(QStringLiteral("must be an object"));
+        const QJsonObject o = value.toObject();
+
+        const QJsonValue idValue = o.value(QLatin1String("id"));
+        if (!isInteger(idValue, std::numeric_limits<qint16>::min(),
+                       std::numeric_limits<qint16>::max()))
+            return skip(QStringLiteral("\"id\" must be a whole number from -32768 to 32767"));
+        const auto id = qint16(idValue.toInt());
+        where = QStringLiteral("item %1 (entry %2)").arg(id).arg(index + 1);
+        if (ids->contains(id))
+            return skip(QStringLiteral("the id is already used by another item"));
+
+        const QJsonValue kind = o.value(QLatin1String("kind"));
+        if (!kind.isString())
+            return skip(QStringLiteral("\"kind\" must be a text"));
+        std::unique_ptr<Item> item = createItem(kind.toString(), id);
+        if (!item)
+            return skip(QStringLiteral("unknown kind \"%1\" (known: %2)")
+                            .arg(kind.toString(), itemKinds().join(QStringLiteral(", "))));
+
+        double geometry[4];
+        const char *const geometryKeys[] = {"x", "y", "width", "height"};
+        for (int k = 0; k < 4; ++k) {
+            const QJsonValue v = o.value(QLatin1String(geometryKeys[k]));
+            if (!isNumber(v) || (k >= 2 && v.toDouble() < 0.0))
+                return skip(QStringLiteral("\"%1\" must be a number%2")
+                                .arg(QLatin1String(geometryKeys[k]),
+                                     k >= 2 ? QStringLiteral(" of 0 or more") : QString()));
+            geometry[k] = v.toDouble();
+        }
+        double rotation = 0.0, z = 0.0;
+        for (auto [key, target] : {std::pair{"rotation", &rotation}, std::pair{"z", &z}}) {
+            const QJsonValue v = o.value(QLatin1String(key));
+            if (v.isUndefined())
+                continue;
+            if (!isNumber(v))
+                return skip(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
+            *target = v.toDouble();
+        }
+        bool movable = true, printOnly = false, excluded = false;
+        for (auto [key, target] : {std::pair{"movable", &movable}, std::pair{"printOnly", &printOnly},
+                                   std::pair{"connectorExcluded", &excluded}}) {
+            const QJsonValue v = o.value(QLatin1String(key));
+            if (v.isUndefined())
+                continue;
+            if (!v.isBool())
+                return skip(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
+            *target = v.toBool();
+        }
+
+        const QJsonValue dsId = o.value(QLatin1String("datasourceId"));
+        const QJsonValue dsField = o.value(QLatin1String("datasourceField"));
+        if (!dsId.isUndefined() && !isInteger(dsId, -1, std::numeric_limits<int>::max()))
+            return skip(QStringLiteral("\"datasourceId\" must be a whole number of -1 or more"));
+        if (!dsField.isUndefined() && !dsField.isString())
+            return skip(QStringLiteral("\"datasourceField\" must be a text"));
+        parsed->datasourceId = dsId.isUndefined() ? -1 : dsId.toInt();
+        parsed->datasourceField = dsField.toString();
+        if (parsed->datasourceId >= 0 && !dynamic_cast<IDatasourceItem *>(item.get())) {
+            problem(QStringLiteral("%1: a %2 cannot be linked to a data source; the link is ignored")
+                        .arg(where, item->kind()));
+            parsed->datasourceId = -1;
+            parsed->datasourceField.clear();
+        }
+
+        const QJsonValue contentValue = o.value(QLatin1String("content"));
+        if (!contentValue.isUndefined() && !contentValue.isObject())
+            return skip(QStringLiteral("\"content\" must be an object"));
+        QJsonObject content = contentValue.toObject();
+        if (item->type() == Item::ImageType && content.value(QLatin1String("file")).isString()) {
+            content.insert(QStringLiteral("file"),
+                           resolvePath(content.value(QLatin1String("file")).toString(), m_dir));
+        }
+        QString contentError;
+        if (!item->setContent(content, &contentError))
+            return skip(QStringLiteral("content: %1").arg(contentError));
+        if (auto *image = dynamic_cast<ImageItem *>(item.get());
+            image && !image->file().isEmpty() && !image->hasPicture()) {
+            problem(QStringLiteral("%1: the picture \"%2\" cannot be read; a placeholder is drawn")
+                        .arg(where, QDir::toNativeSeparators(image->file())));
+        }
+
+        item->setPos(geometry[0], geometry[1]);
+        item->setSize(QSizeF(geometry[2], geometry[3]));
+        item->setRotation(rotation);
+        item->setZValue(z);
+        item->setFlag(QGraphicsItem::ItemIsMovable, movable);
+        item->setPrintOnly(printOnly);
+        item->setConnectorExcluded(excluded);
+        ids->insert(id);
+        parsed->item = std::move(item);
+        return true;
+    }
+
+    bool readSource(const QJsonValue &value, int index, QSet<int> *ids, ParsedSource *parsed)
+    {
+        QString where = QStringLiteral("data source entry %1").arg(index + 1);
+        auto skip = [&](const QString &why) {
+            problem(QStringLiteral("%1: %2; skipped").arg(where, why));
+            return false;
+        };
+        if (!value.isObject())
+            return skip(QStringLiteral("must be an object"));
+        const QJsonObject o = value.toObject();
+        const QJsonValue id = o.value(QLatin1String("id"));
+        if (!isInteger(id, 0, std::numeric_limits<int>::max()))
+            return skip(QStringLiteral("\"id\" must be a whole number of 0 or more"));
+        parsed->id = id.toInt();
+        where = QStringLiteral("data source %1 (entry %2)").arg(parsed->id).arg(index + 1);
+        if (ids->contains(parsed->id))
+            return skip(QStringLiteral("the id is already used by another data source"));
+        const QJsonValue type = o.value(QLatin1String("type"));
+        if (!type.isString())
+            return skip(QStringLiteral("\"type\" must be a text"));
+        parsed->type = type.toString();
+        if (!datasourceTypes().contains(parsed->type))
+            return skip(QStringLiteral("unknown type \"%1\"").arg(parsed->type));
+        const QJsonValue name = o.value(QLatin1String("name"));
+        if (!name.isString() || name.toString().isEmpty())
+            return skip(QStringLiteral("\"name\" must be a text that is not empty"));
+        parsed->name = name.toString();
+
+        const QJsonValue propertiesValue = o.value(QLatin1String("properties"));
+        if (!propertiesValue.isUndefined() && !propertiesValue.isObject())
+            return skip(QStringLiteral("\"properties\" must be an object"));
+        const QJsonObject properties = propertiesValue.toObject();
+        const QStringList keys = propertyKeys(parsed->type);
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (!keys.contains(it.key()))
+                problem(QStringLiteral("%1: \"%2\" is not a property of a %3; ignored")
+                            .arg(where, it.key(), parsed->type));
+        }
+        for (const QString &key : keys) {
+            const QJsonValue v = properties.value(key);
+            if (v.isUndefined())
+                continue;
+            QVariant stored;
+            if (isListKey(key)) {
+                if (!v.isArray())
+                    return skip(QStringLiteral("\"%1\" must be a list of texts").arg(key));
+                QStringList list;
+                for (const QJsonValue &entry : v.toArray()) {
+                    if (!entry.isString())
+                        return skip(QStringLiteral("\"%1\" must be a list of texts").arg(key));
+                    list.append(entry.toString());
+                }
+                stored = list;
+            } else if (v.isString()) {
+                stored = isPathKey(key) ? resolvePath(v.toString(), m_dir) : v.toString();
+            } else if (v.isBool() && key == QLatin1String("WithHeaders")) {
+                stored = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            } else if (isIntegerKey(key)
+                       && isInteger(v, std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max())) {
+                stored = QString::number(v.toInt());
+            } else {
+                return skip(QStringLiteral("\"%1\" must be a text").arg(key));
+            }
+            parsed->properties.append({key, stored});
+        }
+
+        const QJsonValue selected = o.value(QLatin1String("selectedFields"));
+        if (!selected.isUndefined()) {
+            bool ok = selected.isArray();
+            for (const QJsonValue &entry : selected.toArray()) {
+                ok = ok && entry.isString();
+                parsed->selectedFields.append(entry.toString());
+            }
+            if (!ok) {
+                parsed->selectedFields.clear();
+                problem(QStringLiteral("%1: \"selectedFields\" must be a list of texts; ignored")
+                            .arg(where));
+            }
+        }
+        ids->insert(parsed->id);
+        return true;
+    }
+
+    QDir m_dir;
+    QStringList *m_problems;
+};
+
+bool hasDisplay()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")
+           && platform != QLatin1String("minimalegl");
+}
+
+} // namespace
+
+FileController::FileController(HxCanvasModel *canvasModel,
+                               DatasourceController *datasourceController, QObject *parent)
+    : QObject(parent)
+    , m_canvasModel(canvasModel)
+    , m_datasourceController(datasourceController)
+{
+}
+
+FileController::~FileController() = default;
+
+void FileController::allowMessageBoxes()
+{
+    m_messageBoxes = true;
+}
+
+void FileController::report(const QString &message)
+{
+    m_errors.append(message);
+    LOG_WARNING().noquote() << message;
+}
+
+void FileController::showProblems(const QString &title)
+{
+    if (m_errors.isEmpty() || !m_messageBoxes || !hasDisplay())
+        return;
+    QMessageBox box(QMessageBox::Warning, title, m_errors.first());
+    if (m_errors.size() > 1) {
+        box.setText(tr("%n problem(s) were found.", nullptr, m_errors.size()));
+        box.setDetailedText(m_errors.join(QLatin1Char('\n')));
+    }
+    box.exec();
+}
+
+bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDatasources)
+{
+    m_errors.clear();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    auto fatal = [&](const QString &problem) {
+        report(tr("Cannot load label %1: %2").arg(shownPath, problem));
+        showProblems(tr("Label not loaded"));
+        return false;
+    };
+    if (!m_canvasModel)
+        return fatal(tr("there is no canvas model to load it into"));
+    if (path.isEmpty())
+        return fatal(tr("no file was given"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fatal(tr("the file does not exist"));
+    if (info.isDir())
+        return fatal(tr("it is a folder, not a file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fatal(tr("the file cannot be read (%1)").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fatal(tr("the file cannot be read (%1)").arg(file.errorString()));
+    file.close();
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fatal(tr("not valid JSON (%1 at character %2)")
+                         .arg(parseError.errorString())
+                         .arg(parseError.offset));
+    if (!document.isObject())
+        return fatal(tr("the top level must be a JSON object"));
+
+    HxDatasourceManager *manager =
+        m_datasourceController ? m_datasourceController->getDatasourceManager() : nullptr;
+    // Merging keeps what the models hold, so their ids count as used.
+    QSet<qint16> usedItemIds;
+    QSet<int> usedSourceIds;
+    if (!clearFirst) {
+        for (const Item *item : m_canvasModel->canvasItems())
+            usedItemIds.insert(item->itemId());
+        if (manager) {
+            for (const int id : manager->ids())
+                usedSourceIds.insert(id);
+        }
+    }
+
+    QStringList problems;
+    ParsedLabel label;
+    QString fatalProblem;
+    LabelReader reader(info.absoluteDir(), &problems);
+    if (!reader.read(document.object(), usedItemIds, usedSourceIds, &label, &fatalProblem))
+        return fatal(fatalProblem);
+
+    // From here on the file is used: good entries are applied, bad ones were left out.
+    if (clearFirst) {
+        m_canvasModel->clearScene();
+        if (manager)
+            manager->clear();
+        m_canvasModel->setCanvasSize(label.canvasSize.width(), label.canvasSize.height(), false);
+        if (m_canvasModel->getCanvasSize() != label.canvasSize) {
+            problems.append(tr("the canvas size %1 x %2 was limited to %3 x %4")
+                                .arg(label.canvasSize.width())
+                                .arg(label.canvasSize.height())
+                                .arg(m_canvasModel->getCanvasSize().width())
+                                .arg(m_canvasModel->getCanvasSize().height()));
+        }
+        m_canvasModel->setCanvasBackgroundColor(label.background);
+        m_canvasModel->copyNupInfo(label.labelsPerPage, label.printableRect);
+    }
+
+    QSet<int> knownSources = usedSourceIds;
+    if (loadDatasources) {
+        if (!m_datasourceController || !manager) {
+            if (!label.sources.empty())
+                problems.append(tr("there is no data-source model; the data sources were not loaded"));
+        } else {
+            for (const ParsedSource &parsed : label.sources) {
+                HxDatasource *source = createDatasourceOfType(parsed.type);
+                if (!source) {
+                    problems.append(tr("data source %1: a %2 cannot be created; skipped")
+                                        .arg(parsed.id)
+                                        .arg(parsed.type));
+                    continue;
+                }
+                source->setName(parsed.name);
+                for (const auto &[key, value] : parsed.properties)
+                    source->setDatasourceProperty(key, value);
+                // A source whose data is missing is kept, so that the user can point it
+                // at the data again; its links stay as they are.
+                if (!source->lastError().isEmpty()) {
+                    problems.append(tr("data source %1 \"%2\": %3")
+                                        .arg(parsed.id)
+                                        .arg(parsed.name, source->lastError()));
+                }
+                source->setSelectedFields(parsed.selectedFields);
+                m_datasourceController->insertDatasource(parsed.id, source);
+                knownSources.insert(parsed.id);
+            }
+            if (label.currentDatasource != -2)
+                m_datasourceController->setIndex(label.currentDatasource, false);
+            else if (clearFirst)
+                m_datasourceController->setIndex(label.sources.empty() ? -1 : 0, false);
+        }
+    }
+
+    for (ParsedItem &parsed : label.items) {
+        if (auto *link = dynamic_cast<IDatasourceItem *>(parsed.item.get())) {
+            int id = parsed.datasourceId;
+            QString field = parsed.datasourceField;
+            // A link to a source that the label does not have would show as connected to
+            // nothing; it is dropped and reported instead.
+            if (loadDatasources && manager && id >= 0 && !knownSources.contains(id)) {
+                problems.append(tr("item %1: its data source %2 is not in the label; the link "
+                                   "was removed")
+                                    .arg(parsed.item->itemId())
+                                    .arg(id));
+                id = -1;
+                field.clear();
+            }
+            link->setDatasourceId(id);
+            link->setDatasourceField(field);
+        }
+        m_canvasModel->addCanvasItem(parsed.item.release());
+    }
+
+    for (const QString &problem : qAsConst(problems))
+        report(tr("%1: %2").arg(shownPath, problem));
+    showProblems(tr("Problems in label"));
+    emit labelLoaded(path);
+    return true;
+}
+
+bool FileController::saveLabel(const QString &path)
+{
+    m_errors.clear();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    auto fail = [&](const QString &problem) {
+        report(tr("Cannot save label %1: %2").arg(shownPath, problem));
+        showProblems(tr("Label not saved"));
+        return false;
+    };
+    if (!m_canvasModel)
+        return fail(tr("there is no canvas model to save"));
+    if (path.isEmpty())
+        return fail(tr("no file was given"));
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    if (!dir.exists())
+        return fail(tr("the folder %1 does not exist").arg(QDir::toNativeSeparators(dir.path())));
+
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), formatName);
+    root.insert(QStringLiteral("version"), formatVersion);
+    const QSizeF size = m_canvasModel->getCanvasSize();
+    const QRectF printable = m_canvasModel->getPrintableCanvasRect();
+    const QColor background = m_canvasModel->canvasBackgroundColor();
+    root.insert(QStringLiteral("canvas"),
+                QJsonObject{{QStringLiteral("width"), size.width()},
+                            {QStringLiteral("height"), size.height()},
+                            {QStringLiteral("background"),
+                             background.alpha() == 255 ? background.name(QColor::HexRgb)
+                                                       : background.name(QColor::HexArgb)},
+                            {QStringLiteral("labelsPerPage"), m_canvasModel->getLabelsPerPageCount()},
+                            {QStringLiteral("printableRect"),
+                             QJsonObject{{QStringLiteral("x"), printable.x()},
+                                         {QStringLiteral("y"), printable.y()},
+                                         {QStringLiteral("width"), printable.width()},
+                                         {QStringLiteral("height"), printable.height()}}}});
+
+    QJsonArray items;
+    for (const Item *item : m_canvasModel->canvasItems()) {
+        QJsonObject entry{{QStringLiteral("kind"), item->kind()},
+                          {QStringLiteral("id"), int(item->itemId())},
+                          {QStringLiteral("x"), item->pos().x()},
+                          {QStringLiteral("y"), item->pos().y()},
+                          {QStringLiteral("width"), item->size().width()},
+                          {QStringLiteral("height"), item->size().height()},
+                          {QStringLiteral("rotation"), item->rotation()},
+                          {QStringLiteral("z"), item->zValue()},
+                          {QStringLiteral("movable"),
+                           bool(item->flags() & QGraphicsItem::ItemIsMovable)},
+                          {QStringLiteral("printOnly"), item->isPrintOnly()},
+                          {QStringLiteral("connectorExcluded"), item->isConnectorExcluded()}};
+        if (const auto *link = dynamic_cast<const IDatasourceItem *>(item)) {
+            entry.insert(QStringLiteral("datasourceId"), link->datasourceId());
+            entry.insert(QStringLiteral("datasourceField"), link->datasourceField());
+        }
+        QJsonObject content = item->content();
+        if (item->type() == Item::ImageType) {
+            content.insert(QStringLiteral("file"),
+                           storedPath(content.value(QLatin1String("file")).toString(), dir));
+        }
+        entry.insert(QStringLiteral("content"), content);
+        items.append(entry);
+    }
+    root.insert(QStringLiteral("items"), items);
+
+    HxDatasourceManager *manager =
+        m_datasourceController ? m_datasourceController->getDatasourceManager() : nullptr;
+    QJsonArray sources;
+    if (manager) {
+        const QHash<int, HxDatasource *> all = manager->getDatasources();
+        for (const int id : manager->ids()) {
+            const HxDatasource *source = all.value(id);
+            if (!source)
+                continue;
+            QJsonObject properties;
+            for (const QString &key : propertyKeys(source->datasourceType())) {
+                const QVariant value = source->datasourceProperty(key);
+                if (isListKey(key))
+                    properties.insert(key, QJsonArray::fromStringList(value.toStringList()));
+                else if (isPathKey(key))
+                    properties.insert(key, storedPath(value.toString(), dir));
+                else
+                    properties.insert(key, value.toString());
+            }
+            QJsonObject entry{{QStringLiteral("id"), id},
+                              {QStringLiteral("type"), source->datasourceType()},
+                              {QStringLiteral("name"), source->name()},
+                              {QStringLiteral("properties"), properties}};
+            if (!source->selectedFields().isEmpty())
+                entry.insert(QStringLiteral("selectedFields"),
+                             QJsonArray::fromStringList(source->selectedFields()));
+            sources.append(entry);
+        }
+        root.insert(QStringLiteral("currentDatasource"), manager->getDatasourceIndex());
+    }
+    root.insert(QStringLiteral("datasources"), sources);
+
+    // Written beside the target and renamed over it, so a failed save leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    LOG_DEBUG() << "Saved label" << path;
+    return true;
+}
