@@ -32,8 +32,20 @@ QString tr(const char *text)
     return QCoreApplication::translate(kContext, text);
 }
 
-enum FunctionId { Upper, Lower, Title, Sentence, Trim, Left, Right, Mid, Replace, Length,
-                  PadLeft, PadRight };
+enum FunctionId {
+    Upper,
+    Lower,
+    Title,
+    Sentence,
+    Trim,
+    Left,
+    Right,
+    Mid,
+    Replace,
+    Length,
+    PadLeft,
+    PadRight
+};
 
 struct FunctionSpec
 {
@@ -45,35 +57,47 @@ struct FunctionSpec
 };
 
 const FunctionSpec kFunctions[] = {
-    { Upper, "UPPER", 1, 1, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Converts the text to capital letters. UPPER(text)") },
-    { Lower, "LOWER", 1, 1, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Converts the text to small letters. LOWER(text)") },
-    { Title, "TITLE", 1, 1, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Capitalises the first letter of every word and makes the other letters small. "
-      "TITLE(text)") },
-    { Sentence, "SENTENCE", 1, 1, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Capitalises the first letter of every sentence and makes the other letters small. "
-      "SENTENCE(text)") },
-    { Trim, "TRIM", 1, 1, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Removes blanks at both ends and shortens every run of blanks inside to one. "
-      "TRIM(text)") },
-    { Left, "LEFT", 2, 2, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "The first characters of the text. LEFT(text, count)") },
-    { Right, "RIGHT", 2, 2, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "The last characters of the text. RIGHT(text, count)") },
-    { Mid, "MID", 3, 3, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Part of the text, from a position (the first character is 1). MID(text, start, count)") },
-    { Replace, "REPLACE", 3, 3, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Replaces every occurrence of a text (capitals count). REPLACE(text, find, replacement)") },
-    { Length, "LENGTH", 1, 1, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "The number of characters of the text. LENGTH(text)") },
-    { PadLeft, "PADLEFT", 2, 3, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Fills the text on the left up to a width, with blanks or the given character. "
-      "PADLEFT(text, width, character)") },
-    { PadRight, "PADRIGHT", 2, 3, QT_TRANSLATE_NOOP("FunctionsHelper",
-      "Fills the text on the right up to a width, with blanks or the given character. "
-      "PADRIGHT(text, width, character)") },
+    { Upper, "UPPER", 1, 1,
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Converts the text to capital letters. UPPER(text)") },
+    { Lower, "LOWER", 1, 1,
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Converts the text to small letters. LOWER(text)") },
+    { Title, "TITLE", 1, 1,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Capitalises the first letter of every word and makes the other letters small. "
+            "TITLE(text)") },
+    { Sentence, "SENTENCE", 1, 1,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Capitalises the first letter of every sentence and makes the other letters small. "
+            "SENTENCE(text)") },
+    { Trim, "TRIM", 1, 1,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Removes blanks at both ends and shortens every run of blanks inside to one. "
+            "TRIM(text)") },
+    { Left, "LEFT", 2, 2,
+        QT_TRANSLATE_NOOP(
+            "FunctionsHelper", "The first characters of the text. LEFT(text, count)") },
+    { Right, "RIGHT", 2, 2,
+        QT_TRANSLATE_NOOP(
+            "FunctionsHelper", "The last characters of the text. RIGHT(text, count)") },
+    { Mid, "MID", 3, 3,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Part of the text, from a position (the first character is 1). MID(text, start, "
+            "count)") },
+    { Replace, "REPLACE", 3, 3,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Replaces every occurrence of a text (capitals count). REPLACE(text, find, "
+            "replacement)") },
+    { Length, "LENGTH", 1, 1,
+        QT_TRANSLATE_NOOP(
+            "FunctionsHelper", "The number of characters of the text. LENGTH(text)") },
+    { PadLeft, "PADLEFT", 2, 3,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Fills the text on the left up to a width, with blanks or the given character. "
+            "PADLEFT(text, width, character)") },
+    { PadRight, "PADRIGHT", 2, 3,
+        QT_TRANSLATE_NOOP("FunctionsHelper",
+            "Fills the text on the right up to a width, with blanks or the given character. "
+            "PADRIGHT(text, width, character)") },
 };
 constexpr int kFunctionCount = int(sizeof(kFunctions) / sizeof(kFunctions[0]));
 
@@ -86,17 +110,17 @@ struct TagSpec
 
 const TagSpec kTags[] = {
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Bold"), "b",
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Shows the text between the tags in bold.") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Shows the text between the tags in bold.") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Italic"), "i",
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Shows the text between the tags in italics.") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Shows the text between the tags in italics.") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Underline"), "u",
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Underlines the text between the tags.") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Underlines the text between the tags.") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Strikethrough"), "s",
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Strikes through the text between the tags.") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Strikes through the text between the tags.") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Superscript"), "sup",
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Raises the text between the tags.") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Raises the text between the tags.") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Subscript"), "sub",
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Lowers the text between the tags.") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Lowers the text between the tags.") },
 };
 constexpr int kTagCount = int(sizeof(kTags) / sizeof(kTags[0]));
 
@@ -114,12 +138,12 @@ struct NonPrintableSpec
 
 const NonPrintableSpec kNonPrintables[] = {
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Line feed"), 0x240A, '\n',
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Starts a new line (line feed, character 10).") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Starts a new line (line feed, character 10).") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Carriage return"), 0x240D, '\r',
-      QT_TRANSLATE_NOOP("FunctionsHelper",
-                        "Carriage return (character 13); shown as a new line.") },
+        QT_TRANSLATE_NOOP(
+            "FunctionsHelper", "Carriage return (character 13); shown as a new line.") },
     { QT_TRANSLATE_NOOP("FunctionsHelper", "Tab"), 0x2409, '\t',
-      QT_TRANSLATE_NOOP("FunctionsHelper", "Moves to the next tab stop (character 9).") },
+        QT_TRANSLATE_NOOP("FunctionsHelper", "Moves to the next tab stop (character 9).") },
 };
 
 // One evaluated unit: a character, or a formatting tag (open tag k = 2k, close = 2k + 1).
@@ -247,12 +271,13 @@ bool isFunctionSource(const HxDatasource *source)
 class Parser
 {
 public:
-    Parser(const QString &text, const SourceList &sources) : m_text(text), m_sources(sources) { }
-
-    bool parse(Nodes &out)
+    Parser(const QString &text, const SourceList &sources)
+        : m_text(text)
+        , m_sources(sources)
     {
-        return parseSequence(out, 0, false, false) != Stop::Error;
     }
+
+    bool parse(Nodes &out) { return parseSequence(out, 0, false, false) != Stop::Error; }
 
     QString error() const { return m_error; }
     QMap<int, QStringList> references() const { return m_references; }
@@ -332,7 +357,7 @@ private:
                     ++end;
                 const QString word = m_text.mid(m_pos, end - m_pos);
                 const bool call = end < length && m_text.at(end) == QLatin1Char('(')
-                        && (functionIndex(word) >= 0 || looksLikeFunctionName(word));
+                    && (functionIndex(word) >= 0 || looksLikeFunctionName(word));
                 if (call) {
                     const int function = functionIndex(word);
                     if (function < 0)
@@ -389,8 +414,8 @@ private:
         const QString name = QLatin1String(spec.name);
         if (depth > kMaxNesting) {
             m_error = tr("Functions are nested more than %1 deep at position %2")
-                              .arg(kMaxNesting)
-                              .arg(at(namePos));
+                          .arg(kMaxNesting)
+                          .arg(at(namePos));
             return false;
         }
         Node node;
@@ -406,7 +431,7 @@ private:
                 return false;
             if (stop == Stop::End) {
                 m_error = tr("Missing closing parenthesis for %1 at position %2")
-                                  .arg(name, at(namePos));
+                              .arg(name, at(namePos));
                 return false;
             }
             node.args.push_back(std::move(arg));
@@ -417,10 +442,10 @@ private:
         const int count = int(node.args.size());
         if (count < spec.minArgs || count > spec.maxArgs) {
             const QString expected = spec.minArgs == spec.maxArgs
-                    ? QString::number(spec.minArgs)
-                    : tr("%1 or %2").arg(spec.minArgs).arg(spec.maxArgs);
+                ? QString::number(spec.minArgs)
+                : tr("%1 or %2").arg(spec.minArgs).arg(spec.maxArgs);
             m_error = tr("%1 expects %2 arguments, not %3, at position %4")
-                              .arg(name, expected, QString::number(count), at(namePos));
+                          .arg(name, expected, QString::number(count), at(namePos));
             return false;
         }
         out.push_back(std::move(node));
@@ -475,7 +500,8 @@ private:
                 pos += 2;
                 continue;
             }
-            if (c == QLatin1Char('>') && pos + 1 < length && m_text.at(pos + 1) == QLatin1Char('>')) {
+            if (c == QLatin1Char('>') && pos + 1 < length
+                && m_text.at(pos + 1) == QLatin1Char('>')) {
                 closed = true;
                 pos += 2;
                 break;
@@ -504,7 +530,7 @@ private:
             if (isFunctionSource(source)) {
                 if (failure.isEmpty())
                     failure = tr("The function data source %1 cannot be referenced at position %2")
-                                      .arg(quoted(sourceName), at(start));
+                                  .arg(quoted(sourceName), at(start));
                 continue;
             }
             if (source->fields().contains(fieldName)) {
@@ -514,7 +540,7 @@ private:
             }
             if (failure.isEmpty())
                 failure = tr("Unknown field %1 in data source %2 at position %3")
-                                  .arg(quoted(fieldName), quoted(sourceName), at(start));
+                              .arg(quoted(fieldName), quoted(sourceName), at(start));
         }
         if (sourceIndex < 0 && dots.isEmpty()) {
             if (!resolveBareName(body, start, &sourceIndex, &field))
@@ -523,7 +549,7 @@ private:
         if (sourceIndex < 0) {
             if (failure.isEmpty()) {
                 failure = tr("Unknown data source %1 at position %2")
-                                  .arg(quoted(body.left(dots.first())), at(start));
+                              .arg(quoted(body.left(dots.first())), at(start));
             }
             m_error = failure;
             return false;
@@ -550,7 +576,7 @@ private:
             HxDatasource *source = m_sources.sources.at(named);
             if (isFunctionSource(source)) {
                 m_error = tr("The function data source %1 cannot be referenced at position %2")
-                                  .arg(quoted(name), at(start));
+                              .arg(quoted(name), at(start));
                 return false;
             }
             if (source->fields().size() == 1) {
@@ -567,7 +593,7 @@ private:
             if (found >= 0) {
                 m_error = tr("The field %1 at position %2 is in more than one data source; "
                              "write it as <<Data source.%3>>")
-                                  .arg(quoted(name), at(start), name);
+                              .arg(quoted(name), at(start), name);
                 return false;
             }
             found = i;
@@ -672,7 +698,7 @@ Units changeCase(const Units &units, CaseMode mode)
                 capitalizeNext = false;
                 sentenceEnded = false;
             } else if (character == QLatin1String(".") || character == QLatin1String("!")
-                       || character == QLatin1String("?")) {
+                || character == QLatin1String("?")) {
                 sentenceEnded = true;
             } else if (character.at(0).isSpace()) {
                 if (sentenceEnded)
@@ -765,7 +791,10 @@ Units literal(const QString &text)
 class Evaluator
 {
 public:
-    explicit Evaluator(int record) : m_record(record) { }
+    explicit Evaluator(int record)
+        : m_record(record)
+    {
+    }
 
     bool evaluate(const Nodes &nodes, Units &out)
     {
@@ -804,19 +833,18 @@ private:
     }
 
     bool number(const Node &node, const std::vector<Units> &args, int index, int minimum,
-                int maximum, int *result)
+        int maximum, int *result)
     {
         const QString text = plainText(args.at(index)).trimmed();
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || value < minimum || value > maximum) {
             const QString name = QLatin1String(kFunctions[node.function].name);
-            const QString range = maximum == INT_MAX
-                    ? tr("%1 or more").arg(minimum)
-                    : tr("%1 to %2").arg(minimum).arg(maximum);
+            const QString range = maximum == INT_MAX ? tr("%1 or more").arg(minimum)
+                                                     : tr("%1 to %2").arg(minimum).arg(maximum);
             m_error = tr("Argument %1 of %2 must be a whole number (%3), not %4, at position %5")
-                              .arg(QString::number(index + 1), name, range, quoted(text),
-                                   QString::number(node.argPositions.at(index)));
+                          .arg(QString::number(index + 1), name, range, quoted(text),
+                              QString::number(node.argPositions.at(index)));
             return false;
         }
         *result = value;
@@ -914,7 +942,8 @@ QString closeTag(int tag)
 
 // Rich text from units: text escaped, line breaks as <br>, tabs kept with white-space:pre,
 // runs of blanks kept with &nbsp;, tags paired (a stray closing tag is dropped, open tags
-// are closed at the end), every run of characters from one field reference between markers.
+// are closed at the end), every run of characters from one field reference between markers
+// (a tag ends the run).
 QString richText(const Units &units)
 {
     const QString marker = FunctionsHelper::marker();
@@ -926,6 +955,11 @@ QString richText(const Units &units)
     for (int i = 0; i < units.size(); ++i) {
         const Unit &u = units.at(i);
         if (u.tag >= 0) {
+            // A field's markers pair inside the tags around it, so markers and tags nest.
+            if (currentField >= 0) {
+                out += marker;
+                currentField = -1;
+            }
             const int tag = u.tag / 2;
             if (u.tag % 2 == 0) {
                 out += openTag(tag);
