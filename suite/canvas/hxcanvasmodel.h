@@ -22,7 +22,9 @@ public:
     ~HxCanvasModel() override;
 
     QSizeF getCanvasSize() const;
-    /// Sets the canvas size (clamped to the maximum). With adjustItems, items that would
+    /// Sets the canvas size (clamped to 1 .. the maximum; a size that is not a finite number
+    /// becomes 1). The scene rectangle is always (0, 0, width, height), so rendering maps
+    /// canvas units to the picture. With adjustItems, items that would
     /// lie wholly outside the new canvas are moved back onto it.
     void setCanvasSize(double width, double height, bool adjustItems);
 
@@ -38,8 +40,11 @@ public:
     void copyNupInfo(int labelsPerPage, const QRectF &printableRect);
 
     /// Replaces this model's items by copies of the source's items (same ids, geometry,
-    /// rotation, z, flags, links and content) and takes over its background colour. Returns
-    /// the copies that must not be offered for connection: those of print-only items.
+    /// rotation, z, flags, links and content) and takes over its canvas size and colours.
+    /// With adjustSizeDuringPrint() and a non-empty printable rectangle, the copy's canvas is
+    /// that rectangle instead and the items are shifted with it. forPreview: the copy is for a
+    /// picture on screen and keeps hidden items (hidden); a printer copy leaves them out.
+    /// Returns the copies that must not be offered for connection: those of print-only items.
     QList<QGraphicsItem *> copyCanvasForPrint(const HxCanvasModel &source, bool forPreview);
 
     /// True draws text boxes with their editing frame; false draws them as printed.
