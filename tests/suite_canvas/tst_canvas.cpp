@@ -76,6 +76,7 @@ private slots:
     void itemKindsAndTypes_data();
     void itemKindsAndTypes();
     void copyCanvasForPrintCopiesEverything();
+    void printerCopyShrinksToPrintableAndDropsHidden();
     void clearSceneDeletesItems();
     void canvasSizeIsClamped_data();
     void canvasSizeIsClamped();
@@ -185,6 +186,29 @@ void TestCanvas::copyCanvasForPrintCopiesEverything()
     QCOMPARE(text->datasourceId(), 2);
     copy.copyCanvasForPrint(source, true);
     QCOMPARE(copy.items().size(), source.items().size());
+}
+
+void TestCanvas::printerCopyShrinksToPrintableAndDropsHidden()
+{
+    HxCanvasModel source({}, 300, 200, 13824, 13824);
+    add<RectangleItem>(source, 1, {50, 40, 20, 20}, {});
+    add<RectangleItem>(source, 2, {60, 60, 20, 20}, {})->setVisible(false);
+
+    HxCanvasModel printer({}, 10, 10, 13824, 13824);
+    printer.copyNupInfo(2, QRectF(20, 10, 250, 150));
+    QVERIFY(printer.adjustSizeDuringPrint());
+    printer.copyCanvasForPrint(source, false);
+    QCOMPARE(printer.getCanvasSize(), QSizeF(250, 150));
+    QCOMPARE(printer.itemById(1)->pos(), QPointF(30, 30));
+    QVERIFY(!printer.itemById(2));
+
+    HxCanvasModel preview({}, 10, 10, 13824, 13824);
+    preview.setAdjustSizeDuringPrint(false);
+    preview.copyNupInfo(2, QRectF(20, 10, 250, 150));
+    preview.copyCanvasForPrint(source, true);
+    QCOMPARE(preview.getCanvasSize(), QSizeF(300, 200));
+    QCOMPARE(preview.itemById(1)->pos(), QPointF(50, 40));
+    QVERIFY(preview.itemById(2) && !preview.itemById(2)->isVisible());
 }
 
 void TestCanvas::clearSceneDeletesItems()
