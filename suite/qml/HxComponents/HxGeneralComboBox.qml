@@ -1,0 +1,91 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import librariesqml.HxComponents 1.0
+
+// The suite's drop-down list of texts. It behaves like a Qt Quick Controls combo box: with
+// currentIndex -1 it shows no entry, and assigning a new model resets the current index, so
+// users set `model` and then `currentIndex`. `activated` follows a user's choice only.
+ComboBox {
+    id: control
+
+    // Horizontal alignment of the text shown in the closed box.
+    property int selectionAlignment: Text.AlignHCenter
+
+    implicitWidth: 240
+    implicitHeight: 36
+    font.family: "_AirVello"
+    font.pixelSize: 16
+
+    delegate: ItemDelegate {
+        width: control.width
+        height: 36
+        highlighted: control.highlightedIndex === index
+        contentItem: Text {
+            text: modelData
+            font: control.font
+            color: HxColorPalette.black.base
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: parent.highlighted ? HxColorPalette.grey.lighten2
+                 : control.currentIndex === index ? HxColorPalette.orange.lighten4
+                 : HxColorPalette.white.base
+        }
+    }
+
+    indicator: Text {
+        x: control.width - width - 6
+        y: (control.height - height) / 2
+        text: HxIconPalette.dropDownIcon
+        font.family: HxIconPalette.fontName
+        font.pixelSize: 24
+        color: control.enabled ? HxColorPalette.grey.darken3 : HxColorPalette.grey.base
+        rotation: control.popup.visible ? 180 : 0
+    }
+
+    contentItem: Text {
+        objectName: "selectionText"
+        leftPadding: 10
+        rightPadding: control.indicator.width + 10
+        text: control.displayText
+        font: control.font
+        color: control.enabled ? HxColorPalette.black.base : HxColorPalette.grey.darken1
+        horizontalAlignment: control.selectionAlignment
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 240
+        implicitHeight: 36
+        radius: 6
+        color: HxColorPalette.white.base
+        border.width: control.visualFocus || control.popup.visible ? 2 : 1
+        border.color: control.visualFocus || control.popup.visible ? HxColorPalette.orange.darken3
+                                                                   : HxColorPalette.grey.lighten1
+    }
+
+    popup: Popup {
+        y: control.height + 2
+        width: control.width
+        implicitHeight: Math.min(contentItem.implicitHeight + 2, 36 * 8 + 2)
+        padding: 1
+
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: control.popup.visible ? control.delegateModel : null
+            currentIndex: control.highlightedIndex
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+        }
+
+        background: Rectangle {
+            radius: 6
+            color: HxColorPalette.white.base
+            border.width: 1
+            border.color: HxColorPalette.grey.lighten1
+        }
+    }
+}

@@ -1,0 +1,175 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import librariesqml.HxComponents 1.0
+
+// A message or confirmation box inside the window: a title bar, an icon, a description with an
+// optional bold second line, and a cancel button with an optional confirm button. Either button
+// (and the close cross, which counts as cancel) hides the box first and then emits its signal,
+// so the box closes even when nobody handles the signal. It is shown by setting `visible`.
+Rectangle {
+    id: root
+
+    property string dialogTitleText: ""
+    property string dialogDescriptionText: ""
+    property string dialogSecondLineText: ""
+    property string confirmDialogIcon: HxIconPalette.warningIcon
+    property color confirmDialogIconColor: HxColorPalette.orange.darken3
+    property string confirmButtonText: qsTr("OK")
+    property string cancelButtonText: qsTr("Cancel")
+    property bool confirmButtonVisible: true
+    property bool xButtonVisible: true
+
+    signal confirmButtonClicked()
+    signal cancelButtonClicked()
+
+    function confirm() {
+        visible = false
+        confirmButtonClicked()
+    }
+    function cancel() {
+        visible = false
+        cancelButtonClicked()
+    }
+
+    implicitWidth: 520
+    implicitHeight: Math.max(220, titleBar.height + body.implicitHeight + buttonRow.height + 40)
+    radius: 6
+    color: HxColorPalette.grey.lighten2
+    focus: visible
+
+    Keys.onEscapePressed: cancel()
+
+    // Clicks on the box never reach what lies below it.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+
+    HxGeneralDropShadow {
+        anchors.fill: parent
+        z: -1
+        shadowSpread: 6
+        shadowDepth: 2
+        shadowRadius: root.radius
+    }
+
+    HxGeneralRadiusRectangle {
+        id: titleBar
+        width: parent.width
+        height: 50
+        radius: root.radius
+        topLeftRadius: true
+        topRightRadius: true
+        color: HxColorPalette.blueGrey.darken3
+
+        Text {
+            objectName: "dialogTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 15
+            anchors.right: closeButton.visible ? closeButton.left : parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.dialogTitleText
+            font.family: "_AirVello"
+            font.pixelSize: 24
+            color: HxColorPalette.white.base
+            elide: Text.ElideRight
+        }
+
+        HxGeneralModuleCloseButton {
+            id: closeButton
+            objectName: "xButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 30
+            height: 30
+            simple: true
+            iconFontSize: 26
+            visible: root.xButtonVisible
+            onCloseButtonClicked: root.cancel()
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttonRow.top
+        anchors.margins: 16
+        implicitHeight: Math.max(icon.implicitHeight, texts.implicitHeight)
+
+        Text {
+            id: icon
+            objectName: "dialogIcon"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: visible ? 72 : 0
+            visible: root.confirmDialogIcon.length > 0
+            text: root.confirmDialogIcon
+            font.family: HxIconPalette.fontName
+            font.pixelSize: 64
+            color: root.confirmDialogIconColor
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Column {
+            id: texts
+            anchors.left: icon.right
+            anchors.leftMargin: icon.visible ? 16 : 0
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Text {
+                objectName: "dialogDescription"
+                width: parent.width
+                text: root.dialogDescriptionText
+                visible: text.length > 0
+                font.family: "_AirVello"
+                font.pixelSize: 18
+                color: HxColorPalette.black.base
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "dialogSecondLine"
+                width: parent.width
+                text: root.dialogSecondLineText
+                visible: text.length > 0
+                font.family: "_AirVello"
+                font.pixelSize: 18
+                font.bold: true
+                color: HxColorPalette.black.base
+                wrapMode: Text.WrapAnywhere
+            }
+        }
+    }
+
+    Row {
+        id: buttonRow
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        height: 40
+        spacing: 12
+
+        HxGeneralButton {
+            objectName: "confirmButton"
+            width: 160
+            height: 40
+            visible: root.confirmButtonVisible
+            text: root.confirmButtonText
+            buttonColor: HxColorPalette.orange.darken3
+            onClicked: root.confirm()
+        }
+        HxGeneralButton {
+            objectName: "cancelButton"
+            width: 160
+            height: 40
+            text: root.cancelButtonText
+            onClicked: root.cancel()
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+/// File-system fixtures for the QML tests, published to them as the context property
+/// "testHelper": real temporary folders with real files, removed when the run ends.
+class TestHelper : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    /// Creates a new empty temporary folder and returns its path ("" on failure).
+    Q_INVOKABLE QString makeTempDir();
+    /// Creates `relativePath` (with any missing folders) below `dir`, holding `content`.
+    /// Returns false if any step fails.
+    Q_INVOKABLE bool createFile(const QString &dir, const QString &relativePath,
+                                const QString &content = QString());
+    /// Creates the folder `relativePath` below `dir`.
+    Q_INVOKABLE bool createDir(const QString &dir, const QString &relativePath);
+
+private:
+    std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+};
