@@ -26,6 +26,9 @@ const char *const kFunctionType = "FunctionDatasource";
 constexpr int kMaxNesting = 32;
 // PADLEFT/PADRIGHT widths beyond this are certainly mistakes and would allocate at will.
 constexpr int kMaxPadWidth = 1000;
+// Nested REPLACE calls multiply the length of a text; a result beyond this many characters
+// (far more than any label holds) is refused before it exhausts memory.
+constexpr int kMaxResultLength = 1000000;
 
 QString tr(const char *text)
 {
@@ -301,10 +304,12 @@ private:
         Units text;
         int protectedUpTo = 0; // escaped text at the end of an argument is never trimmed
         int parenDepth = 0;
+        int textStart = m_pos;
         auto flush = [&]() {
             if (!text.isEmpty()) {
                 Node node;
                 node.kind = Node::Text;
+                node.position = textStart + 1;
                 node.units = text;
                 out.push_back(std::move(node));
                 text.clear();
@@ -325,6 +330,8 @@ private:
                 ++m_pos;
         }
         while (m_pos < length) {
+            if (text.isEmpty())
+                textStart = m_pos;
             const QChar c = m_text.at(m_pos);
             if (c == QLatin1Char('\\')) {
                 appendProtected(charUnit(m_pos + 1 < length ? m_text.at(m_pos + 1) : c));
@@ -745,10 +752,13 @@ Units trimmed(const Units &units)
     return out;
 }
 
-Units replaced(const Units &units, const QString &find, const Units &replacement)
+// False when the result would exceed kMaxResultLength units.
+bool replaced(const Units &units, const QString &find, const Units &replacement, Units &out)
 {
-    if (find.isEmpty())
-        return units;
+    if (find.isEmpty()) {
+        out = units;
+        return true;
+    }
     QString plain;
     QVector<int> unitOf;
     for (int i = 0; i < units.size(); ++i) {
@@ -757,13 +767,14 @@ Units replaced(const Units &units, const QString &find, const Units &replacement
             unitOf.append(i);
         }
     }
-    Units out;
     int next = 0;
     int from = 0;
     int match;
     while ((match = plain.indexOf(find, from)) >= 0) {
         const int firstUnit = unitOf.at(match);
         const int lastUnit = unitOf.at(match + find.size() - 1);
+        if (qint64(out.size()) + (firstUnit - next) + replacement.size() > kMaxResultLength)
+            return false;
         for (int i = next; i < firstUnit; ++i)
             out.append(units.at(i));
         out += replacement;
@@ -777,7 +788,7 @@ Units replaced(const Units &units, const QString &find, const Units &replacement
     }
     for (int i = next; i < units.size(); ++i)
         out.append(units.at(i));
-    return out;
+    return out.size() <= kMaxResultLength;
 }
 
 Units literal(const QString &text)
@@ -815,6 +826,8 @@ public:
                     return false;
                 break;
             }
+            if (out.size() > kMaxResultLength)
+                return tooLong(node.position);
         }
         return true;
     }
@@ -822,6 +835,14 @@ public:
     QString error() const { return m_error; }
 
 private:
+    bool tooLong(int position)
+    {
+        m_error = tr("The result would be longer than %1 characters at position %2")
+                      .arg(kMaxResultLength)
+                      .arg(position);
+        return false;
+    }
+
     // Sources with fewer records than asked for start again from their first record, so a
     // short list repeats; an empty source gives an empty value (value() answers out of range).
     int recordOf(const HxDatasource *source) const
@@ -897,9 +918,13 @@ private:
                 return false;
             out += keepCharacters(text, qint64(a) - 1, b);
             break;
-        case Replace:
-            out += replaced(text, plainText(args.at(1)), args.at(2));
+        case Replace: {
+            Units result;
+            if (!replaced(text, plainText(args.at(1)), args.at(2), result))
+                return tooLong(node.position);
+            out += result;
             break;
+        }
         case Length: {
             int total = 0;
             characterIndices(text, &total);

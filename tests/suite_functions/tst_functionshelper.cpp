@@ -551,6 +551,18 @@ void TestFunctionsHelper::hostileInput()
     QCOMPARE(result.size(), 20000 * (3 + 2 * FunctionsHelper::marker().size()));
     QCOMPARE(describe(m_helper.checkFieldNames(manyReferences)), QStringLiteral("0:Qty"));
 
+    // Each REPLACE multiplies the length by ten: refused long before memory runs out.
+    QString growing = QStringLiteral("a");
+    for (int i = 0; i < 12; ++i)
+        growing = QStringLiteral("REPLACE(%1, a, aaaaaaaaaa)").arg(growing);
+    // The seventh REPLACE from inside (five calls deep) is the first above the limit.
+    QCOMPARE(evaluated(m_helper, growing),
+        QStringLiteral("The result would be longer than 1000000 characters at position 41"));
+    growing = QStringLiteral("a");
+    for (int i = 0; i < 5; ++i)
+        growing = QStringLiteral("REPLACE(%1, a, aaaaaaaaaa)").arg(growing);
+    QCOMPARE(evaluated(m_helper, growing), QStringLiteral("a").repeated(100000));
+
     // A text that looks like the marker is passed on like any other text.
     QCOMPARE(evaluated(m_helper, FunctionsHelper::marker()), FunctionsHelper::marker());
 }
