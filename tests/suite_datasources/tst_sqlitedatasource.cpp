@@ -1,0 +1,233 @@
+#include "suite/datasources/sqlitedatasource.h"
+#include "suite/logging/logger.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray checksum(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool execAll(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            ok = ok && query.exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return ok;
+}
+
+} // namespace
+
+class TestSqliteDatasource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void tableColumnsAndValues();
+    void tableNamesAreNeverSplicedIntoSql_data();
+    void tableNamesAreNeverSplicedIntoSql();
+    void badInput_data();
+    void badInput();
+    void standardDatabases_data();
+    void standardDatabases();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+};
+
+void TestSqliteDatasource::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_db = m_dir.filePath(QStringLiteral("people.db"));
+    QVERIFY(execAll(m_db, {
+        QStringLiteral("CREATE TABLE people (id INTEGER, name TEXT, \"odd \"\"col\" TEXT)"),
+        QStringLiteral("INSERT INTO people VALUES (1, 'Ann', 'x')"),
+        QStringLiteral("INSERT INTO people VALUES (2, 'Bob', 'y')"),
+        QStringLiteral("CREATE TABLE \"we\"\"ird\" (a TEXT)"),
+        QStringLiteral("INSERT INTO \"we\"\"ird\" VALUES ('w')"),
+        QStringLiteral("CREATE VIEW v AS SELECT name FROM people"),
+    }));
+}
+
+void TestSqliteDatasource::tableColumnsAndValues()
+{
+    const QByteArray before = checksum(m_db);
+    SqliteDatasource source;
+    QSignalSpy changed(&source, &HxDatasourceNotifier::datasourceChanged);
+    source.setDatasourceProperty(QStringLiteral("Path"), m_db);
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("people"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(source.fields(), (QStringList{"id", "name", "odd \"col"}));
+    QVERIFY(source.lastError().isEmpty());
+    QCOMPARE(source.recordCount(), 2);
+    QCOMPARE(source.value(QStringLiteral("name"), 1), QStringLiteral("Bob"));
+    QCOMPARE(source.value(QStringLiteral("odd \"col"), 0), QStringLiteral("x"));
+    QCOMPARE(source.value(QStringLiteral("name"), 2), QString());
+
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("we\"ird"));
+    QCOMPARE(source.fields(), QStringList{"a"});
+    QCOMPARE(source.value(QStringLiteral("a"), 0), QStringLiteral("w"));
+
+    QCOMPARE(checksum(m_db), before);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestSqliteDatasource::tableNamesAreNeverSplicedIntoSql_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("statement") << "people; DROP TABLE people";
+    QTest::newRow("quote") << "people\" --";
+    QTest::newRow("other case") << "PEOPLE";
+    QTest::newRow("view") << "v";
+    QTest::newRow("system table") << "sqlite_master";
+    QTest::newRow("empty") << "";
+}
+
+void TestSqliteDatasource::tableNamesAreNeverSplicedIntoSql()
+{
+    QFETCH(QString, table);
+    const QByteArray before = checksum(m_db);
+    SqliteDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), m_db);
+    source.setDatasourceProperty(QStringLiteral("Table"), table);
+    QVERIFY(source.fields().isEmpty());
+    QVERIFY(source.lastError().contains(m_db));
+    QCOMPARE(source.recordCount(), 0);
+    QCOMPARE(checksum(m_db), before);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestSqliteDatasource::badInput_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("missing") << m_dir.filePath("missing.db") << "does not exist";
+    QTest::newRow("folder") << m_dir.path() << "folder";
+    auto write = [this](const QString &name, const QByteArray &content) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write fixture");
+        return path;
+    };
+    QTest::newRow("empty") << write("empty.db", QByteArray()) << "empty";
+    QTest::newRow("not a database") << write("text.db", QByteArray(4096, 'x')) << "people";
+    QFile real(m_db);
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    QTest::newRow("truncated") << write("truncated.db", real.read(1000)) << "people";
+}
+
+void TestSqliteDatasource::badInput()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const QByteArray before = checksum(path);
+    QSignalSpy logged(loggerInstance(), &Logger::recordWritten);
+    SqliteDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("people"));
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QVERIFY(source.fields().isEmpty());
+    QVERIFY2(source.lastError().contains(path) && source.lastError().contains(expected),
+             qPrintable(source.lastError()));
+    bool mentioned = false;
+    for (const QList<QVariant> &record : logged)
+        mentioned = mentioned || record.at(4).toString().contains(path);
+    QVERIFY(mentioned);
+    QCOMPARE(checksum(path), before);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    if (expected == QLatin1String("does not exist"))
+        QVERIFY(!QFileInfo::exists(path)); // opening read-only never creates the file
+}
+
+void TestSqliteDatasource::standardDatabases_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QStringList>("schema");
+    QTest::addColumn<int>("tableCount");
+    QTest::addColumn<QString>("mainTable");
+
+    QTest::newRow("arc flash") << "ArcFlashDatasource" << "Arc_Flash/afl.db"
+                               << ArcFlashDatasource::schemaTables() << 6 << "equipment";
+    QTest::newRow("GHS") << "GhsDatasource" << "GHS/chemicals" << GhsDatasource::schemaTables() << 42
+                         << "Product";
+    QTest::newRow("NFPA") << "NfpaDatasource" << "NFPA/nfpa.db" << NfpaDatasource::schemaTables() << 11
+                          << "chemicals";
+}
+
+void TestSqliteDatasource::standardDatabases()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, relativePath);
+    QFETCH(QStringList, schema);
+    QFETCH(int, tableCount);
+    QFETCH(QString, mainTable);
+
+    // A copy of the build's sample file, so that nothing can touch the original.
+    const QString original = QStringLiteral(FIELDMATE_BUILD_DIR "/share/databases/") + relativePath;
+    const QString path = m_dir.filePath(type + QStringLiteral(".db"));
+    QFile::remove(path);
+    QVERIFY2(QFile::copy(original, path), qPrintable(original));
+    const QByteArray before = checksum(path);
+
+    QStringList tables;
+    QStringList mainColumns;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        tables = db.tables(QSql::Tables);
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(mainTable)));
+        while (query.next())
+            mainColumns.append(query.value(1).toString());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    QCOMPARE(schema.size(), tableCount);
+    QCOMPARE(QSet<QString>(tables.begin(), tables.end()), QSet<QString>(schema.begin(), schema.end()));
+
+    std::unique_ptr<HxDatasource> source(createDatasourceOfType(type));
+    QVERIFY(source);
+    source->setDatasourceProperty(QStringLiteral("Path"), path);
+    QVERIFY2(source->lastError().isEmpty(), qPrintable(source->lastError()));
+    QCOMPARE(source->fields(), mainColumns);
+    QVERIFY(source->recordCount() >= 2);
+    QVERIFY(!source->value(mainColumns.at(1), 0).isEmpty());
+    QCOMPARE(checksum(path), before);
+
+    // The main table is found in any letter case, as the schema check matches tables.
+    const QString upper = m_dir.filePath(type + QStringLiteral("-upper.db"));
+    QFile::remove(upper);
+    QVERIFY(execAll(upper, {QStringLiteral("CREATE TABLE \"%1\" (k TEXT, v TEXT)").arg(mainTable.toUpper())}));
+    source->setDatasourceProperty(QStringLiteral("Path"), upper);
+    QCOMPARE(source->fields(), (QStringList{"k", "v"}));
+}
+
+QTEST_GUILESS_MAIN(TestSqliteDatasource)
+#include "tst_sqlitedatasource.moc"
