@@ -36,6 +36,10 @@ const QString canvasImageId = QStringLiteral("readOnlyCanvas");
 const QString softwareVersion = QStringLiteral("3.0.5.5");
 constexpr double pixelsPerCanvasUnit = 4.0;
 constexpr double maximumCanvasSize = 13824.0;
+// At four pixels per unit a canvas of the largest size would need a picture of 12 GB; a
+// picture is never made larger than this many pixels (256 MB), at a lower density instead.
+// The window only takes the picture's aspect ratio, so nothing else depends on the density.
+constexpr double maximumPicturePixels = 64.0 * 1024 * 1024;
 
 const QStringList dateFormats = {
     QString(),
@@ -258,8 +262,11 @@ void FieldmateController::paintCanvas()
     previewCanvasModel->setTextBoxesState(false);
     removeDataAwareItems(previewCanvasModel, skipItems);
 
-    const int imageWidth = int(std::floor(w * pixelsPerCanvasUnit));
-    const int imageHeight = int(std::floor(h * pixelsPerCanvasUnit));
+    double density = pixelsPerCanvasUnit;
+    if (w * h * density * density > maximumPicturePixels)
+        density = std::sqrt(maximumPicturePixels / (w * h));
+    const int imageWidth = int(std::floor(w * density));
+    const int imageHeight = int(std::floor(h * density));
     QImage picture(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
     if (!picture.isNull()) {
         picture.fill(canvasModel->canvasBackgroundColor().rgb());

@@ -5,6 +5,7 @@
 #include "labelfixture.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
 
 class tst_ControllerCatalogue : public QObject

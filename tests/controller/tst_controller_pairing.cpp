@@ -130,7 +130,8 @@ void tst_ControllerPairing::failures()
     QFETCH(int, colorsTaken);
 
     QStringList records;
-    connect(loggerInstance(), &Logger::recordWritten, this,
+    QObject recording;
+    connect(loggerInstance(), &Logger::recordWritten, &recording,
             [&](Logger::LogLevel level, const QString &file, int, const QString &, const QString &text) {
                 if (level == Logger::Debug && file == QLatin1String("fieldmate_controller"))
                     records << text.trimmed();

@@ -15,6 +15,7 @@ class tst_ControllerPicture : public QObject
 private slots:
     void pictureIsFourPixelsPerUnit();
     void pictureShowsItemsOverBackground();
+    void largestCanvasGivesBoundedPicture();
     void fitIntoPlaceholder_data();
     void fitIntoPlaceholder();
     void zoomRescalesOnlyGeometry();
@@ -52,6 +53,18 @@ void tst_ControllerPicture::pictureShowsItemsOverBackground()
     QCOMPARE(picture.pixelColor(240, 120), QColor(Qt::darkBlue));
     // The label's own canvas is untouched by painting.
     QCOMPARE(label.canvas.items().size(), 1);
+}
+
+void tst_ControllerPicture::largestCanvasGivesBoundedPicture()
+{
+    // Four pixels per unit would make 55296 x 27648 pixels (6 GB) here.
+    LabelFixture label(13824, 6912);
+    QmlImageProviderCode provider(nullptr, QStringLiteral("canvasImage"));
+    FieldmateController controller(&label.canvas, &label.controller, &provider);
+    const QImage picture = provider.image(QStringLiteral("readOnlyCanvas"));
+    QVERIFY(!picture.isNull());
+    QVERIFY(qint64(picture.width()) * picture.height() <= 64 * 1024 * 1024);
+    QVERIFY(qAbs(picture.width() - 2 * picture.height()) <= 1);
 }
 
 void tst_ControllerPicture::fitIntoPlaceholder_data()

@@ -5,6 +5,7 @@
 #include "labelfixture.h"
 #include "suite/logging/logger.h"
 
+#include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -59,5 +60,12 @@ private:
     std::unique_ptr<FieldmateController> controller;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_controller_qml, Setup)
+// The label's canvas is a QGraphicsScene, which needs a QApplication; the Quick Test runner
+// uses the application that already exists.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "tst_controller_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
 #include "tst_controller_qml.moc"
