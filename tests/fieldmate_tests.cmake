@@ -3,6 +3,19 @@
 # finds the build's QML modules.
 function(fieldmate_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    # While a test is being written its source may not exist yet; a CI build insists.
+    foreach(_source IN LISTS T_SOURCES)
+        if(NOT IS_ABSOLUTE ${_source})
+            set(_source ${CMAKE_CURRENT_SOURCE_DIR}/${_source})
+        endif()
+        if(NOT EXISTS ${_source})
+            if(DEFINED ENV{CI})
+                message(FATAL_ERROR "${T_NAME}: missing source ${_source}")
+            endif()
+            message(WARNING "${T_NAME} skipped: missing source ${_source}")
+            return()
+        endif()
+    endforeach()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE fieldmate_compile_options Qt5::Test ${T_LIBS})
     target_compile_definitions(${T_NAME} PRIVATE
