@@ -84,31 +84,61 @@ Item {
         iconFontSize: 28
     }
 
-    HxGeneralRadiusRectangle {
-        id: header
+    // Grabbed pictures are opaque: the shapes lie on white frames of their own.
+    Rectangle {
+        id: headerFrame
         x: 10
         y: 220
         width: 300
         height: 45
-        radius: 8
-        topLeftRadius: true
-        topRightRadius: true
-        color: HxColorPalette.blueGrey.darken3
-        Text { id: headerChild; text: "Fieldmate"; anchors.centerIn: parent }
+        HxGeneralRadiusRectangle {
+            id: header
+            width: 300
+            height: 45
+            radius: 8
+            topLeftRadius: true
+            topRightRadius: true
+            color: HxColorPalette.blueGrey.darken3
+            Text { id: headerChild; text: "Fieldmate"; anchors.centerIn: parent }
+        }
     }
 
     Rectangle {
-        id: card
-        x: 400
+        id: translucentFrame
+        x: 350
         y: 220
-        width: 200
-        height: 42
-        HxGeneralDropShadow {
-            id: shadow
-            anchors.fill: parent
-            z: -1
-            shadowSpread: 6
-            shadowDepth: 1
+        width: 60
+        height: 40
+        HxGeneralRadiusRectangle {
+            id: translucent
+            width: 60
+            height: 40
+            radius: 10
+            topRightRadius: true
+            bottomLeftRadius: true
+            color: Qt.rgba(1, 0, 0, 0.5)
+        }
+    }
+
+    Rectangle {
+        id: shadowFrame
+        x: 400
+        y: 300
+        width: 240
+        height: 90
+        Rectangle {
+            id: card
+            x: 20
+            y: 20
+            width: 200
+            height: 42
+            color: "white"
+            HxGeneralDropShadow {
+                anchors.fill: parent
+                z: -1
+                shadowSpread: 6
+                shadowDepth: 1
+            }
         }
     }
 
@@ -177,45 +207,40 @@ Item {
             compare(closeSpy.count, 1)
         }
 
+        function isWhite(x, y) { return Qt.colorEqual(testHelper.pixel(x, y), "white") }
+        function green(x, y) { return testHelper.pixel(x, y).g }
+
         function test_radiusRectangleRoundsChosenCornersOnly() {
-            // The corner pieces: rounded ones clip a circle, square ones are plain.
-            var rounded = 0
-            var square = 0
-            var pieces = header.children
-            for (var i = 0; i < pieces.length; ++i) {
-                var p = pieces[i]
-                if (p.width === 8 && p.height === 8 && p.children.length === 1) {
-                    if (p.clip && p.children[0].radius === 8)
-                        ++rounded
-                    else if (!p.clip && p.children[0].radius === 0)
-                        ++square
-                    if (p.x === 0 && p.y === 0 || p.x === 292 && p.y === 0)
-                        verify(p.clip, "top corners are rounded")
-                    else
-                        verify(!p.clip, "bottom corners are square")
-                }
-            }
-            compare(rounded, 2)
-            compare(square, 2)
-            verify(headerChild.visible)
+            verify(testHelper.grab(headerFrame))
+            verify(isWhite(0, 0), "top left rounded")
+            verify(isWhite(299, 0), "top right rounded")
+            verify(Qt.colorEqual(testHelper.pixel(0, 44), HxColorPalette.blueGrey.darken3), "bottom left square")
+            verify(Qt.colorEqual(testHelper.pixel(299, 44), HxColorPalette.blueGrey.darken3), "bottom right square")
+            verify(Qt.colorEqual(testHelper.pixel(150, 30), HxColorPalette.blueGrey.darken3))
             compare(headerChild.parent, header)
         }
 
-        function test_dropShadowSurroundsItsRectangle() {
-            var layers = 0
-            var outermost = null
-            for (var i = 0; i < shadow.children.length; ++i) {
-                var layer = shadow.children[i]
-                if (layer.width > 0) {
-                    ++layers
-                    if (!outermost || layer.width > outermost.width)
-                        outermost = layer
-                }
-            }
-            compare(layers, 6)
-            compare(outermost.width, card.width + 12)
-            compare(outermost.height, card.height + 12)
-            compare(outermost.y, -6 + 1)
+        function test_radiusRectangleKeepsTranslucentColourEven() {
+            // Half-transparent red on white: wherever two pieces overlapped it would be redder.
+            verify(testHelper.grab(translucentFrame))
+            var middle = green(30, 20)
+            verify(middle > 0.4 && middle < 0.6, "half transparent: " + middle)
+            var points = [[1, 1], [58, 38], [7, 7], [52, 32], [30, 9], [30, 10], [9, 20], [10, 20],
+                          [50, 20], [51, 20]]
+            for (var i = 0; i < points.length; ++i)
+                fuzzyCompare(green(points[i][0], points[i][1]), middle, 0.02, "at " + points[i])
+            verify(isWhite(59, 0), "top right rounded")
+            verify(isWhite(0, 39), "bottom left rounded")
+        }
+
+        function test_dropShadowDrawsAroundItsRectangle() {
+            verify(testHelper.grab(shadowFrame))
+            verify(!isWhite(17, 40), "left of the card")
+            verify(!isWhite(120, 64), "below the card")
+            verify(green(120, 64) < green(120, 67), "fades outwards")
+            verify(isWhite(30, 40), "the card itself stays white")
+            verify(isWhite(2, 2), "beyond the spread")
+            verify(isWhite(120, 88), "beyond the spread below")
         }
     }
 }

@@ -7,17 +7,31 @@ Item {
     width: 400
     height: 200
 
-    Text {
-        id: glyphText
-        text: HxIconPalette.addIcon
-        font.family: HxIconPalette.fontName
-        font.pixelSize: 24
+    // Grabbed pictures are opaque: each text lies on a white frame of its own.
+    Rectangle {
+        id: glyphFrame
+        width: 40
+        height: 40
+        Text {
+            id: glyphText
+            anchors.centerIn: parent
+            text: HxIconPalette.addIcon
+            font.family: HxIconPalette.fontName
+            font.pixelSize: 24
+        }
     }
-    Text {
-        id: plainText
-        text: "Fieldmate"
-        font.family: "_AirVello"
-        font.pixelSize: 16
+    Rectangle {
+        id: plainFrame
+        x: 50
+        width: 120
+        height: 40
+        Text {
+            id: plainText
+            anchors.centerIn: parent
+            text: "Fieldmate"
+            font.family: "_AirVello"
+            font.pixelSize: 16
+        }
     }
 
     TestCase {
@@ -70,7 +84,8 @@ Item {
             compare(HxIconPalette.fontLoader.status, FontLoader.Ready)
             compare(HxIconPalette.fontName, "Material Icons")
             compare(glyphText.fontInfo.family, "Material Icons")
-            verify(glyphText.contentWidth > 0)
+            verify(testHelper.grab(glyphFrame))
+            verify(testHelper.pixelsUnlike(0, 0) > 20, "the glyph is drawn")
         }
 
         function test_glyphs_data() {
@@ -92,7 +107,8 @@ Item {
         function test_plainTextFallsBackToAnInstalledFont() {
             verify(plainText.fontInfo.family.length > 0)
             verify(plainText.fontInfo.family !== "_AirVello")
-            verify(plainText.contentWidth > 0)
+            verify(testHelper.grab(plainFrame))
+            verify(testHelper.pixelsUnlike(0, 0) > 50, "the text is drawn")
         }
 
         function test_embeddedByDefault() {
