@@ -31,7 +31,7 @@ void CsvDatasource::reloadFields()
     const QString file = path();
     const QString problem = problemWithDataFile(file);
     if (!problem.isEmpty()) {
-        setLastError(problem);
+        setLastError(problem, !file.isEmpty());
         return;
     }
     CsvReader reader(file);

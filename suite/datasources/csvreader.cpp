@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,36 @@ void recordEnded(int terminator, void *data)
     if (context->onRecord && *context->onRecord && !(*context->onRecord)(context->current))
         context->stopped = true;
     context->current.clear();
+}
+
+// Whether any byte of the word is ',', '"', CR or LF (the classic "has zero byte" test on the
+// word xor each of them); portable, unlike vector instructions.
+inline bool hasSpecialByte(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    auto hasZero = [](quint64 x) { return (x - ones) & ~x & highs; };
+    return hasZero(word ^ (ones * ',')) | hasZero(word ^ (ones * '"'))
+        | hasZero(word ^ (ones * '\r')) | hasZero(word ^ (ones * '\n'));
+}
+
+// Number of commas in [p, end), eight bytes at a time: a byte of t = word ^ commas is zero
+// exactly where the word has a comma, and the expression marks exactly the zero bytes.
+int countCommas(const unsigned char *p, const unsigned char *end)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 lows = 0x7F7F7F7F7F7F7F7FULL;
+    int count = 0;
+    while (end - p >= 8) {
+        quint64 word;
+        memcpy(&word, p, 8);
+        const quint64 t = word ^ (ones * ',');
+        count += __builtin_popcountll(~(((t & lows) + lows) | t | lows));
+        p += 8;
+    }
+    while (p < end)
+        count += *p++ == ',';
+    return count;
 }
 
 // Line number (1-based) of a byte offset, for error messages; reads the file once more.
@@ -236,9 +267,37 @@ int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *recor
             p += 3;
         first = false;
         while (p < end) {
+            // Between records, a complete line without quotes and without CR is simply its
+            // commas plus one (or nothing, when it is blank); memchr and word-wise counting
+            // make this as fast as counting lines. Anything else takes the byte-wise path.
+            if (state == RowNotBegun) {
+                const auto *newline =
+                    static_cast<const unsigned char *>(memchr(p, '\n', size_t(end - p)));
+                if (newline && !memchr(p, '"', size_t(newline - p))
+                    && !memchr(p, '\r', size_t(newline - p))) {
+                    const int commas = countCommas(p, newline);
+                    const unsigned char *q = p;
+                    while (commas == 0 && q < newline && (*q == ' ' || *q == '\t'))
+                        ++q;
+                    if (commas > 0 || q < newline) {
+                        fields = commas;
+                        endRecord();
+                    }
+                    p = newline + 1;
+                    continue;
+                }
+            }
             const unsigned char c = *p;
             switch (state) {
             case Unquoted:
+                // Eight bytes at a time while none of them is special.
+                while (end - p >= 8) {
+                    quint64 word;
+                    memcpy(&word, p, 8);
+                    if (hasSpecialByte(word))
+                        break;
+                    p += 8;
+                }
                 while (p < end && !special[*p])
                     ++p;
                 if (p == end)

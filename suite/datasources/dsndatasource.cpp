@@ -7,7 +7,8 @@ void DsnDatasource::reloadFields()
         setFields(QStringList());
         setLastError(location().isEmpty() ? QStringLiteral("No DSN chosen")
                                           : QStringLiteral("No table chosen for DSN %1")
-                                                .arg(location()));
+                                                .arg(location()),
+                     false);
         return;
     }
     SqlTableDatasource::reloadFields();

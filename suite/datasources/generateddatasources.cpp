@@ -121,7 +121,7 @@ void ImageFolderDatasource::reloadFields()
     const QString folder = datasourceProperty(QStringLiteral("Folder")).toString();
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir()) {
-        setLastError(QStringLiteral("%1 is not a folder").arg(folder));
+        setLastError(QStringLiteral("%1 is not a folder").arg(folder), !folder.isEmpty());
         return;
     }
     QStringList patterns;

@@ -64,8 +64,13 @@ void HxDatasource::reloadFields()
 
 void HxDatasource::setLastError(const QString &error)
 {
+    setLastError(error, true);
+}
+
+void HxDatasource::setLastError(const QString &error, bool log)
+{
     m_lastError = error;
-    if (!error.isEmpty())
+    if (log && !error.isEmpty())
         LOG_DEBUG() << datasourceType() << m_name << error;
 }
 

@@ -60,6 +60,9 @@ protected:
     virtual void reloadFields();
     void setFields(const QStringList &fields) { m_fields = fields; }
     void setLastError(const QString &error);
+    /// As above; with log false the reason is kept but not logged (a location not chosen yet
+    /// is no fault).
+    void setLastError(const QString &error, bool log);
 
     QVariantMap m_properties;
 

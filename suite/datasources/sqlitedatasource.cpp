@@ -8,7 +8,7 @@ void SqliteFileDatasource::reloadFields()
     const QString problem = problemWithDataFile(location());
     if (!problem.isEmpty()) {
         setFields(QStringList());
-        setLastError(problem);
+        setLastError(problem, !location().isEmpty());
         return;
     }
     SqlTableDatasource::reloadFields();

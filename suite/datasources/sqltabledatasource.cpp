@@ -14,7 +14,7 @@ void SqlTableDatasource::reloadFields()
 
     const QString table = wantedTable();
     if (table.isEmpty()) {
-        setLastError(QStringLiteral("No table chosen for %1").arg(location()));
+        setLastError(QStringLiteral("No table chosen for %1").arg(location()), false);
         return;
     }
     SqlConnection connection = openConnection();

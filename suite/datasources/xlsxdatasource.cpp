@@ -25,7 +25,7 @@ void XlsxDatasource::reloadFields()
     const QString file = path();
     const QString problem = problemWithDataFile(file);
     if (!problem.isEmpty()) {
-        setLastError(problem);
+        setLastError(problem, !file.isEmpty());
         return;
     }
     XlsxReader reader(file);
