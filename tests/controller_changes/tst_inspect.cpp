@@ -1,0 +1,167 @@
+// The fieldmate-inspect tool, run as a process on real files.
+
+#include "changesfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_Inspect : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void describesEachFile_data();
+    void describesEachFile();
+    void oneLinePerFileInOrder();
+    void unusableFileGivesStatusOne();
+    void noFileIsUsageError();
+    void cleanupTestCase();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QList<QJsonObject> objects;
+        QByteArray standardOutput;
+    };
+    Run run(const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    changes::FileGuard m_guard;
+};
+
+void tst_Inspect::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QFileInfo(QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-inspect")).isExecutable());
+    QVERIFY(changes::writeFile(m_dir.filePath("Report.csv"), "Name,Price\nTea,1.5\n"));
+    QString error;
+    QVERIFY2(changes::writeXlsx(m_dir.filePath("book.xlsx"), { "Stock=Lot,Qty", "Prices=Code" }, &error),
+             qPrintable(error));
+    QVERIFY2(changes::writeXlsx(m_dir.filePath("single.xlsx"), { "Only=A,B" }, &error), qPrintable(error));
+    QVERIFY2(changes::writeSqlite(m_dir.filePath("two.db"),
+                                  { "CREATE TABLE a (x INTEGER, y TEXT)", "CREATE TABLE b (z REAL)" },
+                                  &error),
+             qPrintable(error));
+    QVERIFY2(changes::writeSqlite(m_dir.filePath("one.db"), { "CREATE TABLE t1 (k TEXT)" }, &error),
+             qPrintable(error));
+    m_guard.addAll(m_dir.path());
+    m_guard.add(m_dir.filePath("missing.db"));
+}
+
+void tst_Inspect::cleanupTestCase()
+{
+    QCOMPARE(m_guard.changedFiles(), QString());
+}
+
+tst_Inspect::Run tst_Inspect::run(const QStringList &arguments)
+{
+    Run result;
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-inspect"), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.standardOutput = process.readAllStandardOutput();
+    const QList<QByteArray> lines = result.standardOutput.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return Run();
+        result.objects.append(document.object());
+    }
+    return result;
+}
+
+void tst_Inspect::describesEachFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QJsonObject>("columns");
+    QTest::addColumn<QJsonValue>("defaultTable");
+    QTest::addColumn<int>("exitCode");
+
+    const QJsonValue none = QJsonValue::Null;
+    QTest::newRow("csv") << "Report.csv" << "CsvDatasource" << QStringList() << QJsonObject() << none << 0;
+    QTest::newRow("xlsx two sheets")
+        << "book.xlsx" << "XlsxDatasource" << QStringList{ "Stock", "Prices" } << QJsonObject()
+        << QJsonValue(QJsonArray{ "Stock", "Prices" }) << 0;
+    QTest::newRow("xlsx one sheet") << "single.xlsx" << "XlsxDatasource" << QStringList() << QJsonObject()
+                                    << QJsonValue(QJsonArray{ "Only" }) << 0;
+    QTest::newRow("sqlite two tables")
+        << "two.db" << "SqliteDatasource" << QStringList{ "a", "b" }
+        << QJsonObject{ { "a", QJsonArray{ "x", "y" } }, { "b", QJsonArray{ "z" } } } << none << 0;
+    QTest::newRow("sqlite one table") << "one.db" << "SqliteDatasource" << QStringList() << QJsonObject()
+                                      << QJsonValue(QJsonArray{ "t1" }) << 0;
+    QTest::newRow("missing") << "missing.db" << "" << QStringList() << QJsonObject() << none << 1;
+}
+
+void tst_Inspect::describesEachFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, type);
+    QFETCH(QStringList, tables);
+    QFETCH(QJsonObject, columns);
+    QFETCH(QJsonValue, defaultTable);
+    QFETCH(int, exitCode);
+
+    const QString path = m_dir.filePath(file);
+    const Run result = run({ path });
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.objects.size(), 1);
+    const QJsonObject object = result.objects.first();
+    QCOMPARE(object.keys(), (QStringList{ "columns", "defaultTable", "path", "shortName", "tables", "type" }));
+    QCOMPARE(object.value("path").toString(), path);
+    QCOMPARE(object.value("shortName").toString(), file);
+    QCOMPARE(object.value("type").toString(), type);
+    QCOMPARE(object.value("tables").toArray(), QJsonArray::fromStringList(tables));
+    QCOMPARE(object.value("columns").toObject(), columns);
+    QCOMPARE(object.value("defaultTable"), defaultTable);
+}
+
+void tst_Inspect::oneLinePerFileInOrder()
+{
+    // A relative path is reported as given; one compact object per line.
+    const Run result = run({ "two.db", "Report.csv", "book.xlsx" });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.standardOutput.count('\n'), 3);
+    QCOMPARE(result.objects.size(), 3);
+    QCOMPARE(result.objects.at(0).value("path").toString(), QStringLiteral("two.db"));
+    QCOMPARE(result.objects.at(0).value("type").toString(), QStringLiteral("SqliteDatasource"));
+    QCOMPARE(result.objects.at(1).value("type").toString(), QStringLiteral("CsvDatasource"));
+    // The column map belongs to the file just validated, not to an earlier one.
+    QCOMPARE(result.objects.at(1).value("columns").toObject(), QJsonObject());
+    QCOMPARE(result.objects.at(2).value("type").toString(), QStringLiteral("XlsxDatasource"));
+}
+
+void tst_Inspect::unusableFileGivesStatusOne()
+{
+    const Run result = run({ "Report.csv", "missing.db", "one.db" });
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.objects.size(), 3);
+    QCOMPARE(result.objects.at(1).value("type").toString(), QString());
+    QCOMPARE(result.objects.at(2).value("type").toString(), QStringLiteral("SqliteDatasource"));
+}
+
+void tst_Inspect::noFileIsUsageError()
+{
+    QProcess process;
+    process.start(QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-inspect"), {});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(process.readAllStandardError().contains("usage: fieldmate-inspect FILE..."));
+}
+
+QTEST_GUILESS_MAIN(tst_Inspect)
+#include "tst_inspect.moc"

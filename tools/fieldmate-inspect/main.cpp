@@ -1,0 +1,123 @@
+// fieldmate-inspect FILE...
+//
+// Prints, for each file, one compact JSON object per line describing what the connector's
+// create dialog would make of it: its data-source type, the tables or sheets offered, the
+// columns read per table, and the default table or sheets. The answer comes from an embedded
+// FieldmateController on an empty in-memory label, through the same dataSourceFileSelected()
+// the window calls, so the tool and the window cannot disagree.
+//
+// Exit status: 0 when every file can be used, 1 when at least one cannot (empty type), 2 on a
+// usage error.
+
+#include "controller/fieldmate_controller.h"
+#include "suite/canvas/hxcanvasmodel.h"
+#include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/hxdatasourcemanager.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const QString defaultTableKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
+
+void printUsage(FILE *stream)
+{
+    std::fputs("usage: fieldmate-inspect FILE...\n"
+               "Prints one JSON object per file: path, shortName, type, tables, columns,\n"
+               "defaultTable. Exit status 1 when a file cannot be used as a data source.\n",
+               stream);
+}
+
+bool writeLine(const QJsonObject &object)
+{
+    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    return std::fwrite(line.constData(), 1, size_t(line.size()), stdout) == size_t(line.size())
+        && std::fflush(stdout) == 0;
+}
+
+struct Validation
+{
+    QString path;
+    QString shortName;
+    QString type;
+    QStringList tables;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The label's canvas is a graphics scene, which needs a GUI application; no display is
+    // needed to inspect files.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fieldmate-inspect"));
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() == 1
+        && (arguments.first() == QLatin1String("-h") || arguments.first() == QLatin1String("--help"))) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (arguments.isEmpty()) {
+        printUsage(stderr);
+        return 2;
+    }
+
+    HxCanvasModel canvas({ Qt::black, Qt::white }, 100.0, 100.0, 13824.0, 13824.0);
+    HxDatasourceManager manager;
+    DatasourceController datasourceController(&canvas, &manager);
+    FieldmateController controller(&canvas, &datasourceController, nullptr);
+
+    Validation last;
+    int answers = 0;
+    QObject::connect(&controller, &FieldmateController::fileSourceValidated,
+                     [&last, &answers](const QString &path, const QString &shortName,
+                                       const QString &type, const QStringList &tables) {
+                         last = { path, shortName, type, tables };
+                         ++answers;
+                     });
+
+    bool allUsable = true;
+    for (const QString &file : arguments) {
+        const int before = answers;
+        controller.dataSourceFileSelected(file);
+        if (answers != before + 1) {
+            std::fprintf(stderr, "fieldmate-inspect: no answer for %s\n", qPrintable(file));
+            return 1;
+        }
+
+        QJsonObject columns;
+        QJsonValue defaultTable = QJsonValue::Null;
+        const QMap<QString, QStringList> tableFields = controller.lastValidatedTableFields();
+        for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it) {
+            if (it.key() == defaultTableKey)
+                defaultTable = QJsonArray::fromStringList(it.value());
+            else
+                columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
+        }
+
+        QJsonObject object;
+        object.insert(QStringLiteral("path"), last.path);
+        object.insert(QStringLiteral("shortName"), last.shortName);
+        object.insert(QStringLiteral("type"), last.type);
+        object.insert(QStringLiteral("tables"), QJsonArray::fromStringList(last.tables));
+        object.insert(QStringLiteral("columns"), columns);
+        object.insert(QStringLiteral("defaultTable"), defaultTable);
+        if (!writeLine(object)) {
+            std::perror("fieldmate-inspect: cannot write to standard output");
+            return 1;
+        }
+        if (last.type.isEmpty())
+            allUsable = false;
+    }
+    return allUsable ? 0 : 1;
+}
