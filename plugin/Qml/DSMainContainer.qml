@@ -253,6 +253,7 @@ Item {
 
             DSMainLeftSide {
                 id: leftSideContainer
+        objectName: "leftSideContainer"
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left
@@ -262,6 +263,7 @@ Item {
 
             DSMainRightSide {
                 id: rightSideContainer
+        objectName: "rightSideContainer"
                 anchors.left: leftSideContainer.right
                 anchors.leftMargin: 5
                 anchors.right: parent.right
@@ -291,12 +293,14 @@ Item {
 
     GrayOutRectangle {
         id: grayOutRectangle
+        objectName: "grayOutRectangle"
         z: 1
         visible: havePopup
     }
 
     CreateDataSourceDialog {
         id: createDataSourceDialog
+        objectName: "createDataSourceDialog"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 1
         visible: false
@@ -304,6 +308,7 @@ Item {
 
     RenameDataSourceDialog {
         id: renameDataSourceDialog
+        objectName: "renameDataSourceDialog"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 1
         visible: false
@@ -311,18 +316,20 @@ Item {
 
     HxGeneralFileDialog {
         id: editFileName
+        objectName: "editFileName"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 1
         visible: false
         acceptButtonText: qsTr("Update")
         isSaving: false
         onFileSelected: FieldmateController.dataSourceFileModified(dataSourceEditingName,
-                                                                   editFileName.fileToOpen)
+                                                                   fileToOpen)
         onDialogClosed: dataSourceEditingName = ""
     }
 
     DSErrorMessageDialog {
         id: errorMessageDialog
+        objectName: "errorMessageDialog"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 10
         visible: false
@@ -330,6 +337,7 @@ Item {
 
     DSDeleteMessageDialog {
         id: deleteMessageDialog
+        objectName: "deleteMessageDialog"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 10
         visible: false
@@ -337,6 +345,7 @@ Item {
 
     FileErrorMessageDialog {
         id: fileEditErrorMessageDialog
+        objectName: "fileEditErrorMessageDialog"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 10
         visible: false
@@ -346,6 +355,7 @@ Item {
 
     FileErrorMessageDialog {
         id: dsnPleaseWaitMessageBox
+        objectName: "dsnPleaseWaitMessageBox"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 10
         visible: false
@@ -355,6 +365,7 @@ Item {
 
     FileErrorMessageDialog {
         id: dsnErrorMessageDialog
+        objectName: "dsnErrorMessageDialog"
         anchors.centerIn: parent
         z: grayOutRectangle.z + 10
         visible: false

@@ -53,6 +53,7 @@ Item {
 
             HxGeneralModuleCloseButton {
                 id: closeButton
+                objectName: "headerCloseButton"
                 Layout.preferredWidth: 29
                 Layout.preferredHeight: 29
                 Layout.rightMargin: 14

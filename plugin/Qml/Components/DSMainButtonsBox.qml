@@ -13,6 +13,7 @@ Item {
 
         HxGeneralButton {
             id: okButton
+            objectName: "mainOkButton"
             Layout.preferredWidth: 160
             Layout.preferredHeight: 40
             Layout.alignment: Qt.AlignCenter
@@ -25,6 +26,7 @@ Item {
 
         HxGeneralButton {
             id: resetButton
+            objectName: "mainResetButton"
             Layout.preferredWidth: 160
             Layout.preferredHeight: 40
             Layout.alignment: Qt.AlignCenter
@@ -34,6 +36,7 @@ Item {
 
         HxGeneralButton {
             id: cancelButton
+            objectName: "mainCancelButton"
             Layout.preferredWidth: 160
             Layout.preferredHeight: 40
             Layout.alignment: Qt.AlignCenter

@@ -44,6 +44,7 @@ Rectangle {
 
     HxGeneralButton {
         id: addButton
+        objectName: "addButton"
         x: 252
         y: 8
         width: 40
@@ -64,6 +65,7 @@ Rectangle {
 
     HxGeneralComboIconBox {
         id: dataSourcesComboBox
+        objectName: "dataSourcesComboBox"
         x: 8
         y: 8
         width: 236
@@ -107,6 +109,7 @@ Rectangle {
 
     HxTextFieldSearchBasic {
         id: searchField
+        objectName: "dataSourceSearchField"
         x: 8
         y: 54
         width: 284
@@ -120,6 +123,7 @@ Rectangle {
 
     Flickable {
         id: flickr
+        objectName: "flickr"
         x: 6
         y: 102
         width: 288
@@ -133,6 +137,7 @@ Rectangle {
 
         ListView {
             id: selFieldsListView
+        objectName: "selFieldsListView"
             x: 0
             y: 0
             width: 288
@@ -147,6 +152,7 @@ Rectangle {
 
         Rectangle {
             id: listSeparator
+        objectName: "listSeparator"
             x: 0
             y: selFieldsListView.y + selFieldsListView.height
             width: 288
@@ -157,6 +163,7 @@ Rectangle {
 
         ListView {
             id: fieldsListView
+        objectName: "fieldsListView"
             x: 0
             y: listSeparator.visible ? listSeparator.y + listSeparator.height + 10
                                      : selFieldsListView.y + selFieldsListView.height

@@ -19,7 +19,9 @@ Item {
     // Changes of 0.01 or less are left pending so tiny wheel steps do not re-layout.
     function zooming(centerPos) {
         imageScale = Math.min(4, Math.max(0.8, imageScale))
-        if (Math.abs(imageScale - oldImageScale) <= 0.01)
+        // The tolerance keeps a step of exactly 0.01 (12 of a 120 notch) from passing through
+        // floating-point noise.
+        if (Math.abs(imageScale - oldImageScale) <= 0.01 + 1e-9)
             return
         flickImage.resizeContent(imagePaintedWidth * imageScale,
                                  imagePaintedHeight * imageScale, centerPos)
@@ -43,6 +45,7 @@ Item {
 
     Flickable {
         id: flickImage
+        objectName: "flickImage"
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -56,6 +59,7 @@ Item {
 
         Image {
             id: paintedCanvasImage
+            objectName: "paintedCanvasImage"
             x: 0
             y: 0
             width: flickImage.contentWidth
@@ -107,8 +111,11 @@ Item {
 
             Repeater {
                 id: dropTargets
+                objectName: "dropTargets"
                 model: canvasFieldsListModel
-                delegate: CanvasItemDelegate {}
+                delegate: CanvasItemDelegate {
+                    objectName: "dropTarget" + model.itemId
+                }
             }
         }
     }

@@ -1,0 +1,194 @@
+import QtQuick 2.12
+import QtTest 1.2
+
+// The rename dialog, the delete confirmation and the fatal message.
+WindowTestCase {
+    name: "Dialogs"
+
+    function sourceNames() {
+        var names = []
+        var sources = FieldmateController.dataSourceInfo
+        for (var i = 0; i < sources.length; ++i)
+            names.push(sources[i].dataSourceName)
+        return names
+    }
+
+    function openRename(name) {
+        comboIcon("rename", name)
+        var dialog = child("renameDataSourceDialog")
+        verify(dialog.visible)
+        return dialog
+    }
+
+    function newNameField() {
+        var field = child("newNameTextBox")
+        field.forceActiveFocus()
+        verify(field.activeFocus)
+        field.cursorPosition = field.text.length
+        return field
+    }
+
+    function test_renameOpensWithTheName() {
+        var dialog = openRename("Products")
+        compare(child("oldNameTextBox").text, "Products")
+        compare(child("newNameTextBox").text, "Products")
+        verify(child("renameButton").enabled)
+        compare(child("errorMessage").text, "")
+        // The names the new one must not take: the other sources' combo entries.
+        compare(dialog.nameList, ["Inventory", "Colours"])
+    }
+
+    function test_renameStates_data() {
+        return [
+            { tag: "three characters", text: "Pro", state: "SHORT", enabled: false,
+              error: "Name too short" },
+            { tag: "four characters, fewer than the expression's six", text: "Prod",
+              state: "NORMAL", enabled: true, error: "" },
+            { tag: "another source's name", text: "Inventory", state: "DUPLICATE",
+              enabled: false, error: "Name already exists" },
+            { tag: "another letter case", text: "inventory", state: "NORMAL", enabled: true,
+              error: "" },
+            { tag: "blanks do not count", text: "  Inventory ", state: "DUPLICATE",
+              enabled: false, error: "Name already exists" },
+            { tag: "blanks around three characters", text: "  abc  ", state: "SHORT",
+              enabled: false, error: "Name too short" },
+            { tag: "unchanged name", text: "Products", state: "NORMAL", enabled: true,
+              error: "" }
+        ]
+    }
+
+    function test_renameStates(data) {
+        var dialog = openRename("Products")
+        child("newNameTextBox").text = data.text
+        compare(dialog.state, data.state)
+        compare(child("renameButton").enabled, data.enabled)
+        compare(child("errorMessage").text, data.error)
+    }
+
+    function test_renameByTyping() {
+        var dialog = openRename("Products")
+        var field = newNameField()
+        for (var i = 0; i < 5; ++i)
+            keyClick(Qt.Key_Backspace)
+        compare(field.text, "Pro")
+        compare(dialog.state, "SHORT")
+        verify(!child("renameButton").enabled)
+        keyClick(Qt.Key_D)
+        compare(field.text, "Prod")
+        verify(child("renameButton").enabled)
+    }
+
+    function test_refusedCharacters_data() {
+        return [
+            { tag: "exclamation mark", key: Qt.Key_Exclam, text: "!" },
+            { tag: "slash", key: Qt.Key_Slash, text: "/" },
+            { tag: "full stop", key: Qt.Key_Period, text: "." }
+        ]
+    }
+
+    function test_refusedCharacters(data) {
+        openRename("Products")
+        var field = newNameField()
+        keyClick(data.key)
+        compare(field.text, "Products")
+        // What the expression allows can be typed.
+        keyClick(Qt.Key_Minus)
+        keyClick(Qt.Key_Underscore)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_7)
+        compare(field.text, "Products-_ 7")
+    }
+
+    function test_thirtyCharactersAtMost() {
+        openRename("Products")
+        var field = newNameField()
+        field.text = "abcdefghijklmnopqrstuvwxyz0123"
+        compare(field.text.length, 30)
+        field.cursorPosition = 30
+        keyClick(Qt.Key_X)
+        compare(field.text, "abcdefghijklmnopqrstuvwxyz0123")
+    }
+
+    function test_renameSendsTheTrimmedName() {
+        var dialog = openRename("Inventory")
+        child("newNameTextBox").text = "  Stock list  "
+        mouseClick(child("renameButton"))
+        verify(!dialog.visible)
+        compare(sourceNames(), ["Products", "Pictures", "Stock list", "Colours"])
+        compare(comboEntries(), [allText, "Products", "Stock list", "Colours"])
+        // Renaming reaches the label's data-source model at once.
+        compare(windowFixture.labelSourceNames(), ["Products", "Pictures", "Stock list", "Colours"])
+    }
+
+    function test_renameCancelChangesNothing() {
+        var dialog = openRename("Inventory")
+        child("newNameTextBox").text = "Stock list"
+        mouseClick(child("renameCancelButton"))
+        verify(!dialog.visible)
+        compare(sourceNames(), ["Products", "Pictures", "Inventory", "Colours"])
+    }
+
+    function test_deleteConfirmation() {
+        comboIcon("delete", "Inventory")
+        var dialog = child("deleteMessageDialog")
+        verify(dialog.visible)
+        compare(dialog.dialogTitleText, "Disconnect Data Source ?")
+        compare(dialog.dialogSecondLineText, "Inventory")
+        compare(dialog.confirmButtonText, "Disconnect")
+        verify(window.havePopup)
+    }
+
+    function test_delete_data() {
+        return [
+            { tag: "the filtered source", filter: "Inventory", confirm: true, filterAfter: "All Datasources",
+              names: ["Products", "Pictures", "Colours"] },
+            { tag: "another source than the filtered one", filter: "Colours", confirm: true,
+              filterAfter: "Colours", names: ["Products", "Pictures", "Colours"] },
+            { tag: "cancelled", filter: "Inventory", confirm: false, filterAfter: "Inventory",
+              names: ["Products", "Pictures", "Inventory", "Colours"] }
+        ]
+    }
+
+    function test_delete(data) {
+        chooseFilter(data.filter)
+        comboIcon("delete", "Inventory")
+        var dialog = child("deleteMessageDialog")
+        mouseClick(findChild(dialog, data.confirm ? "confirmButton" : "cancelButton"))
+        verify(!dialog.visible)
+        compare(window.comboSelectedText, data.filterAfter)
+        compare(sourceNames(), data.names)
+        compare(comboEntries().indexOf("Inventory") >= 0, !data.confirm)
+        if (data.confirm && data.filterAfter === allText) {
+            compare(child("dataSourcesComboBox").currentIndex, 0)
+            compare(fieldNames("fieldsListView"), ["Price", "Barcode", "Pictures", "Colours"])
+        }
+        // The label keeps the source until OK.
+        compare(windowFixture.labelSourceNames().length, 4)
+    }
+
+    function test_fatalMessageWhenNothingCanBeConnected() {
+        // A label whose only item is a frame, which cannot be connected.
+        verify(windowFixture.reset("frame-only"), windowFixture.error())
+        var spy = createTemporaryObject(completeSpyComponent, null)
+        window = createTemporaryObject(windowComponent, host())
+        var dialog = child("errorMessageDialog")
+        verify(dialog.visible)
+        verify(window.havePopup)
+        verify(child("grayOutRectangle").visible)
+        verify(!dialog.confirmButtonVisible)
+        verify(!dialog.xButtonVisible)
+        compare(dialog.dialogTitleText, "Unable to Create Connections")
+        mouseClick(findChild(dialog, "cancelButton"))
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], false)
+        verify(!window.visible)
+    }
+
+    Component {
+        id: completeSpyComponent
+        SignalSpy {
+            target: FieldmateController
+            signalName: "fieldmateComplete"
+        }
+    }
+}

@@ -1,0 +1,209 @@
+import QtQuick 2.12
+import QtTest 1.2
+
+// Connecting by drag and drop, disconnecting on the picture, and the zoom.
+WindowTestCase {
+    name: "DragAndDrop"
+
+    SignalSpy {
+        id: canvasSpy
+        target: FieldmateController
+        signalName: "qmlCanvasInfoUpdated"
+    }
+    SignalSpy {
+        id: sourcesSpy
+        target: FieldmateController
+        signalName: "dataSourceInfoUpdated"
+    }
+
+    function prepare() {
+        canvasSpy.clear()
+        sourcesSpy.clear()
+    }
+
+    // A point of the picture given in canvas units, in the window's coordinates.
+    function canvasPoint(canvasX, canvasY) {
+        var scale = windowFixture.scaleFactorX()
+        return child("paintedCanvasImage").mapToItem(window, canvasX * scale, canvasY * scale)
+    }
+
+    function rowOf(listName, fieldName) {
+        var all = rows(listName)
+        for (var i = 0; i < all.length; ++i) {
+            if (all[i].field === fieldName)
+                return all[i]
+        }
+        return null
+    }
+
+    function test_dropOnFreeItemConnects() {
+        var target = centreOf(dropTarget(4))
+        dragField("fieldsListView", "Price", target.x, target.y)
+
+        // The controller paired them ...
+        var record = canvasRecord(4)
+        compare(record.dataSourceName, "Products")
+        compare(record.dataSourceField, "Price")
+        verify(/^#[0-9A-Fa-f]{6}$/.test(record.selectionColor))
+        verify(record.selectionColor !== canvasRecord(3).selectionColor)
+
+        // ... and both sides show the connection in its colour.
+        var card = findChild(dropTarget(4), "connectionCard")
+        verify(card.visible)
+        var row = rowOf("selFieldsListView", "Price")
+        verify(row, "Price did not move to the connected fields")
+        compare(row.itemId, 4)
+        compare(row.colors, [record.selectionColor])
+        verify(rowOf("fieldsListView", "Price") === null)
+
+        // The drag is over.
+        verify(!window.floatingItem.visible)
+        compare(child("fieldsListView").model.count + child("selFieldsListView").model.count, 7)
+        // Nothing reached the label yet.
+        compare(windowFixture.itemLink(4), [-1, ""])
+    }
+
+    function test_connectedFieldTakesFurtherItems() {
+        var target = centreOf(dropTarget(5))
+        dragField("selFieldsListView", "Name", target.x, target.y)
+        var row = rowOf("selFieldsListView", "Name")
+        // One swatch per connection, in the order they were made; the row names the last item.
+        compare(row.colors, [canvasRecord(3).selectionColor, canvasRecord(5).selectionColor])
+        compare(row.itemId, 5)
+
+        // The row's remove icon takes the latest connection first.
+        mouseClick(findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon"))
+        compare(canvasRecord(5).dataSourceName, "")
+        compare(canvasRecord(3).dataSourceName, "Products")
+        compare(rowOf("selFieldsListView", "Name").colors, [canvasRecord(3).selectionColor])
+    }
+
+    function test_rotatedItemTakesDropsOverItsTurnedArea() {
+        // Item 6 (60 x 20 at 190, 10) is turned by 90 degrees about its top-left corner, so it
+        // covers 170..190 by 10..70; its unturned rectangle would lie outside the canvas.
+        var target = canvasPoint(180, 55)
+        dragField("fieldsListView", "Lot", target.x, target.y)
+        compare(canvasRecord(6).dataSourceName, "Inventory")
+        compare(canvasRecord(6).dataSourceField, "Lot")
+    }
+
+    function test_dropChangesNothing_data() {
+        return [
+            { tag: "on a connected item", onItem: 3 },
+            { tag: "on the empty picture", onItem: -1 }
+        ]
+    }
+
+    function test_dropChangesNothing(data) {
+        var point = data.onItem >= 0 ? centreOf(dropTarget(data.onItem))
+                                     : canvasPoint(50, 90)
+        var highlightedWhileOver = false
+        dragField("fieldsListView", "Barcode", point.x, point.y, function() {
+            if (data.onItem >= 0) {
+                var target = dropTarget(data.onItem)
+                tryVerify(function() { return target.containsDrag })
+                highlightedWhileOver = target.highlighted
+            }
+            verify(window.floatingItem.visible)
+        })
+        verify(!highlightedWhileOver, "a connected item must not be highlighted")
+        compare(canvasSpy.count, 0)
+        compare(sourcesSpy.count, 0)
+        compare(canvasRecord(3).dataSourceField, "Name")
+        verify(rowOf("fieldsListView", "Barcode") !== null)
+        verify(!window.floatingItem.visible)
+        // The row's overlay is gone again.
+        verify(!child("fieldsListView").model.get(1).isDragging)
+    }
+
+    function test_freeItemHighlightedWhileOver() {
+        var target = dropTarget(4)
+        var point = centreOf(target)
+        var highlighted = false
+        dragField("fieldsListView", "Price", point.x, point.y, function() {
+            // Drag moves reach the drop areas through the event queue.
+            tryVerify(function() { return target.containsDrag })
+            highlighted = target.highlighted
+        })
+        verify(highlighted)
+    }
+
+    function test_pinchStepEndsDrag() {
+        var row = fieldRow("fieldsListView", "Quantity")
+        var handle = findChild(row, "fieldDragHandle")
+        mousePress(handle, handle.width / 2, handle.height / 2)
+        verify(window.floatingItem.visible)
+        verify(child("fieldsListView").model.get(4).isDragging)
+        // What every pinch step does around its zoom.
+        window.dragMustStop = true
+        window.dragMustStop = false
+        verify(!window.floatingItem.visible)
+        verify(!child("fieldsListView").model.get(4).isDragging)
+        mouseRelease(handle, handle.width / 2, handle.height / 2)
+        compare(canvasSpy.count, 0)
+    }
+
+    function test_cardRemoveIconDisconnects() {
+        var removeIcon = findChild(dropTarget(3), "itemRemoveIcon")
+        verify(removeIcon.visible)
+        mouseClick(removeIcon)
+        compare(canvasRecord(3).dataSourceName, "")
+        verify(!findChild(dropTarget(3), "connectionCard").visible)
+        compare(rows("selFieldsListView").length, 0)
+        verify(rowOf("fieldsListView", "Name") !== null)
+    }
+
+    function test_wheelZoom_data() {
+        return [
+            { tag: "one notch in", deltas: [120], scale: 1.1, calls: 1 },
+            { tag: "two notches out", deltas: [-120, -120], scale: 0.8, calls: 2 },
+            { tag: "never below 0.8", deltas: [-600], scale: 0.8, calls: 1 },
+            { tag: "never above 4", deltas: [2400, 2400], scale: 4, calls: 2 },
+            { tag: "0.01 is too small", deltas: [12], scale: 1, calls: 0 },
+            { tag: "small steps add up", deltas: [6, 6, 6], scale: 1.015, calls: 1 }
+        ]
+    }
+
+    function test_wheelZoom(data) {
+        var right = child("rightSideContainer")
+        var base = windowFixture.baseScaleFactorX()
+        var zoomSpy = canvasSpy
+        zoomSpy.clear()
+        for (var i = 0; i < data.deltas.length; ++i)
+            mouseWheel(child("flickImage"), 100, 100, 0, data.deltas[i])
+        compare(zoomSpy.count, data.calls)
+        fuzzyCompare(right.oldImageScale, data.scale, 1e-9)
+        fuzzyCompare(windowFixture.scaleFactorX(), base * data.scale, 1e-9)
+        fuzzyCompare(child("flickImage").contentWidth, right.imagePaintedWidth * data.scale, 1e-6)
+        // The drop targets follow the zoom.
+        var target = dropTarget(4)
+        fuzzyCompare(target.x, 10 * base * data.scale, 1e-6)
+        fuzzyCompare(target.width, 80 * base * data.scale, 1e-6)
+    }
+
+    function test_pictureUpdateResetsZoom() {
+        var right = child("rightSideContainer")
+        var paintedWidth = right.imagePaintedWidth
+        var base = windowFixture.baseScaleFactorX()
+        mouseWheel(child("flickImage"), 100, 100, 0, 600)
+        fuzzyCompare(right.imageScale, 1.5, 1e-9)
+        windowFixture.showAgain()
+        compare(right.imageScale, 1)
+        compare(right.oldImageScale, 1)
+        compare(right.imagePaintedWidth, paintedWidth)
+        fuzzyCompare(windowFixture.scaleFactorX(), base, 1e-9)
+        fuzzyCompare(child("flickImage").contentWidth, paintedWidth, 1e-6)
+        fuzzyCompare(dropTarget(4).width, 80 * base, 1e-6)
+    }
+
+    function test_pictureFitsTheRightArea() {
+        var right = child("rightSideContainer")
+        // The label is 200 x 100 canvas units; the area is narrower than 2 : 1, so its width
+        // decides.
+        verify(right.width / right.height < 2)
+        fuzzyCompare(right.imagePaintedWidth, right.width, 1e-6)
+        fuzzyCompare(right.imagePaintedHeight, right.width / 2, 1e-6)
+        compare(child("paintedCanvasImage").sourceSize.width, 800)
+        compare(child("paintedCanvasImage").sourceSize.height, 400)
+    }
+}

@@ -1,0 +1,149 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointF>
+#include <QProcess>
+#include <QRectF>
+#include <QStandardPaths>
+#include <QtTest>
+
+// The launcher in a real X window (a virtual X server), driven with real pointer events: a field
+// is dragged onto a free item of the example label and OK ends the program with status 0.
+class TestLauncherWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void dragThenOk();
+};
+
+namespace {
+
+// The window's fixed layout (1015 x 550 container at the window's origin): the right area
+// starts 311 from the left and 50 from the top and is 696 x 442; the first field row's drag
+// handle is at (277, 173); OK is the first of three buttons in a 550-wide row whose top
+// is at 497.
+const QRectF rightArea(311, 50, 696, 442);
+const QPointF firstHandle(277, 173);
+const QPointF okButton(460 + 550.0 / 6, 497 + 24);
+
+// The centre of the largest free data-aware item, in window coordinates.
+bool freeItemTarget(const QString &labelPath, QPointF *target, QString *error)
+{
+    QFile file(labelPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = labelPath + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    const QJsonObject label = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject canvas = label.value(QLatin1String("canvas")).toObject();
+    const double canvasWidth = canvas.value(QLatin1String("width")).toDouble();
+    const double canvasHeight = canvas.value(QLatin1String("height")).toDouble();
+    if (canvasWidth <= 0 || canvasHeight <= 0) {
+        *error = QStringLiteral("the example label has no canvas size");
+        return false;
+    }
+    // The picture is fitted into the area keeping its aspect ratio, and centred.
+    const double imageRatio = canvasWidth / canvasHeight;
+    QSizeF painted(rightArea.width(), rightArea.width() / imageRatio);
+    if (rightArea.width() / rightArea.height() > imageRatio)
+        painted = QSizeF(imageRatio * rightArea.height(), rightArea.height());
+    const double scale = painted.width() / canvasWidth;
+    const QPointF origin(rightArea.x() + (rightArea.width() - painted.width()) / 2,
+                         rightArea.y() + (rightArea.height() - painted.height()) / 2);
+
+    double bestArea = 0;
+    const QJsonArray items = label.value(QLatin1String("items")).toArray();
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        if (!item.contains(QLatin1String("datasourceId"))
+            || item.value(QLatin1String("datasourceId")).toInt() != -1
+            || !item.value(QLatin1String("movable")).toBool()
+            || item.value(QLatin1String("rotation")).toDouble() != 0)
+            continue;
+        const QRectF rect(item.value(QLatin1String("x")).toDouble(),
+                          item.value(QLatin1String("y")).toDouble(),
+                          item.value(QLatin1String("width")).toDouble(),
+                          item.value(QLatin1String("height")).toDouble());
+        if (rect.width() * rect.height() > bestArea) {
+            bestArea = rect.width() * rect.height();
+            *target = origin + rect.center() * scale;
+        }
+    }
+    if (bestArea <= 0) {
+        *error = QStringLiteral("the example label has no free data-aware item");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestLauncherWindow::dragThenOk()
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        QSKIP("xvfb-run or xdotool is not installed");
+
+    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+    const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+    QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
+    QPointF target;
+    QString error;
+    QVERIFY2(freeItemTarget(label, &target, &error), qPrintable(error));
+
+    // The pointer moves in small steps like a hand; it rests briefly after the press, as a
+    // hand does, so the card has slid under it before it moves (xdotool sleeps inside its
+    // own command chain). Status 101: the window was gone before OK was pressed.
+    QString moves;
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF p = firstHandle + (target - firstHandle) * (double(i) / steps);
+        moves += QStringLiteral(" mousemove --window \"$wid\" %1 %2")
+                     .arg(qRound(p.x()))
+                     .arg(qRound(p.y()));
+    }
+    const QString script =
+        QStringLiteral(
+            "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+            "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+            "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+            "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
+            "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
+            "xdotool mousemove --window \"$wid\" %4 %5 click 1\n"
+            "wait \"$pid\"\n")
+            .arg(qRound(firstHandle.x()))
+            .arg(qRound(firstHandle.y()))
+            .arg(moves)
+            .arg(qRound(okButton.x()))
+            .arg(qRound(okButton.y()));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A real window on the virtual X server, not the offscreen platform of the other tests.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LAUNCHER"), launcher);
+    environment.insert(QStringLiteral("LABEL"), label);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
+                            QStringLiteral("-c"), script});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(60000);
+    const QByteArray output = process.readAll();
+    if (!finished)
+        process.kill();
+    QVERIFY2(finished, output.constData());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1\n%2")
+                            .arg(process.exitCode())
+                            .arg(QString::fromLocal8Bit(output))));
+}
+
+QTEST_GUILESS_MAIN(TestLauncherWindow)
+
+#include "tst_launcher_window.moc"

@@ -1,0 +1,252 @@
+import QtQuick 2.12
+import QtTest 1.2
+
+// The connector window's lists, filter, search and its ways out (OK, Reset, Cancel, close).
+WindowTestCase {
+    name: "Window"
+
+    SignalSpy {
+        id: completeSpy
+        target: FieldmateController
+        signalName: "fieldmateComplete"
+    }
+
+    function prepare() {
+        completeSpy.clear()
+    }
+
+    function test_initialLists() {
+        // The image folder has no entry; every other source has, in the controller's order.
+        compare(comboEntries(), [allText, "Products", "Inventory", "Colours"])
+        compare(child("dataSourcesComboBox").currentIndex, 0)
+
+        var connected = rows("selFieldsListView")
+        compare(connected.length, 1)
+        compare(connected[0].source, "Products")
+        compare(connected[0].field, "Name")
+        compare(connected[0].itemId, 3)
+        // The row's one swatch has the colour the picture shows on item 3.
+        compare(connected[0].colors, [canvasRecord(3).selectionColor])
+        verify(/^#[0-9A-Fa-f]{6}$/.test(connected[0].colors[0]))
+
+        // "All Datasources" lists the image folder's field too.
+        compare(fieldNames("fieldsListView"),
+                ["Price", "Barcode", "Pictures", "Lot", "Quantity", "Colours"])
+        verify(child("listSeparator").visible)
+        compare(child("fieldsListView").y, child("listSeparator").y + 11)
+    }
+
+    function test_filter_data() {
+        return [
+            { tag: "one source", filter: "Inventory", index: 2, connected: [],
+              unconnected: ["Lot", "Quantity"] },
+            { tag: "source with a connection", filter: "Products", index: 1,
+              connected: ["Name"], unconnected: ["Price", "Barcode"] },
+            { tag: "last source", filter: "Colours", index: 3, connected: [],
+              unconnected: ["Colours"] },
+            { tag: "all again", filter: "All Datasources", index: 0, connected: ["Name"],
+              unconnected: ["Price", "Barcode", "Pictures", "Lot", "Quantity", "Colours"] }
+        ]
+    }
+
+    function test_filter(data) {
+        chooseFilter("Inventory")
+        chooseFilter(data.filter)
+        compare(window.comboSelectedText, data.filter)
+        // The current entry is the filtered source's, although the image folder stands
+        // before it in the controller's list without an entry.
+        compare(child("dataSourcesComboBox").currentIndex, data.index)
+        compare(fieldNames("selFieldsListView"), data.connected)
+        compare(fieldNames("fieldsListView"), data.unconnected)
+        compare(child("listSeparator").visible,
+                data.connected.length > 0 && data.unconnected.length > 0)
+    }
+
+    function test_search_data() {
+        return [
+            { tag: "lower case", text: "nam", connected: ["Name"], unconnected: [] },
+            { tag: "upper case", text: "NAM", connected: ["Name"], unconnected: [] },
+            { tag: "inner text", text: "ame", connected: ["Name"], unconnected: [] },
+            { tag: "several sources", text: "o", connected: [],
+              unconnected: ["Barcode", "Lot", "Colours"] },
+            { tag: "a source name is not searched", text: "inventory", connected: [],
+              unconnected: [] },
+            { tag: "empty text lists all", text: "", connected: ["Name"],
+              unconnected: ["Price", "Barcode", "Pictures", "Lot", "Quantity", "Colours"] }
+        ]
+    }
+
+    function test_search(data) {
+        var field = child("dataSourceSearchField")
+        field.textFieldValue = data.text
+        // Typing alone filters nothing.
+        compare(fieldNames("fieldsListView").length, 6)
+        field.searchButtonClicked()
+        compare(window.searchFieldText, data.text.toLowerCase())
+        compare(fieldNames("selFieldsListView"), data.connected)
+        compare(fieldNames("fieldsListView"), data.unconnected)
+    }
+
+    function test_searchWithinFilter() {
+        chooseFilter("Products")
+        search("A")
+        compare(fieldNames("selFieldsListView"), ["Name"])
+        compare(fieldNames("fieldsListView"), ["Barcode"])
+        // The search stays when the filter changes.
+        chooseFilter(allText)
+        compare(fieldNames("fieldsListView"), ["Barcode", "Quantity"])
+    }
+
+    function test_fieldRemoveIcon() {
+        var row = fieldRow("selFieldsListView", "Name")
+        var removeIcon = findChild(row, "fieldRemoveIcon")
+        verify(removeIcon.visible)
+        mouseClick(removeIcon)
+        compare(canvasRecord(3).dataSourceName, "")
+        compare(rows("selFieldsListView").length, 0)
+        compare(fieldNames("fieldsListView"),
+                ["Name", "Price", "Barcode", "Pictures", "Lot", "Quantity", "Colours"])
+        verify(!child("listSeparator").visible)
+        // Unconnected rows offer no remove icon.
+        verify(!findChild(fieldRow("fieldsListView", "Name"), "fieldRemoveIcon").visible)
+    }
+
+    function test_reset_data() {
+        return [
+            { tag: "nothing changed, filter and search set", change: false },
+            { tag: "a connection removed", change: true }
+        ]
+    }
+
+    function test_reset(data) {
+        if (data.change)
+            mouseClick(findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon"))
+        chooseFilter("Inventory")
+        search("lot")
+        compare(fieldNames("fieldsListView"), ["Lot"])
+
+        mouseClick(child("mainResetButton"))
+        verify(window.visible)
+        compare(window.comboSelectedText, allText)
+        compare(window.searchFieldText, "")
+        compare(child("dataSourceSearchField").textFieldValue, "")
+        compare(child("dataSourcesComboBox").currentIndex, 0)
+        // Either way the whole, original view is back.
+        compare(fieldNames("selFieldsListView"), ["Name"])
+        compare(fieldNames("fieldsListView"),
+                ["Price", "Barcode", "Pictures", "Lot", "Quantity", "Colours"])
+        compare(canvasRecord(3).dataSourceName, "Products")
+        compare(completeSpy.count, 0)
+    }
+
+    function test_close_data() {
+        return [
+            { tag: "OK after a change", button: "mainOkButton", change: true, accepted: true,
+              link: [-1, ""] },
+            { tag: "OK without a change", button: "mainOkButton", change: false,
+              accepted: false, link: [0, "Name"] },
+            { tag: "Cancel after a change", button: "mainCancelButton", change: true,
+              accepted: false, link: [0, "Name"] },
+            { tag: "header close after a change", button: "headerCloseButton", change: true,
+              accepted: false, link: [0, "Name"] }
+        ]
+    }
+
+    function test_close(data) {
+        if (data.change)
+            mouseClick(findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon"))
+        chooseFilter("Products")
+        search("na")
+
+        var button = child(data.button)
+        if (data.button === "headerCloseButton")
+            button.closeButtonClicked()
+        else
+            mouseClick(button)
+
+        verify(!window.visible)
+        compare(completeSpy.count, 1)
+        compare(completeSpy.signalArguments[0][0], data.accepted)
+        // Only OK writes the connection to the label's item.
+        compare(windowFixture.itemLink(3), data.link)
+        compare(window.comboSelectedText, allText)
+        compare(window.searchFieldText, "")
+        compare(child("dataSourceSearchField").textFieldValue, "")
+    }
+
+    function test_showAgain() {
+        mouseClick(child("mainCancelButton"))
+        verify(!window.visible)
+        windowFixture.showAgain()
+        verify(window.visible)
+        tryCompare(child("selFieldsListView"), "count", 1)
+        compare(fieldNames("fieldsListView").length, 6)
+    }
+
+    function test_popupsGrayOut() {
+        var grayOut = child("grayOutRectangle")
+        verify(!grayOut.visible)
+        verify(child("flickr").interactive)
+        comboIcon("rename", "Products")
+        verify(window.havePopup)
+        verify(grayOut.visible)
+        verify(!child("flickr").interactive)
+        child("renameDataSourceDialog").visible = false
+        verify(!grayOut.visible)
+    }
+
+    function test_editFileBasedSource_data() {
+        return [
+            { tag: "csv", name: "Products", filter: "Spreadsheets (*.csv)" },
+            { tag: "sqlite", name: "Inventory", filter: "Databases (*.db)" }
+        ]
+    }
+
+    function test_editFileBasedSource(data) {
+        // The tests run as on the embedded device: the window's own file dialog opens.
+        verify(window.isEmbedded)
+        comboIcon("modify", data.name)
+        var dialog = child("editFileName")
+        verify(dialog.visible)
+        compare(dialog.dialogTitle, "Edit the Path of the Data Source " + data.name)
+        compare(dialog.applicationFileFilters, data.filter)
+        compare(dialog.initialPath, FieldmateController.getDataSourceDirectory(data.name))
+        compare(window.dataSourceEditingName, data.name)
+        dialog.cancel()
+        compare(window.dataSourceEditingName, "")
+    }
+
+    function test_editedFileDoesNotFit() {
+        comboIcon("modify", "Products")
+        var dialog = child("editFileName")
+        // A file of another shape: the controller refuses it and the window says so.
+        dialog.fileSelected(windowFixture.labelFolder() + "/stock.db")
+        verify(child("fileEditErrorMessageDialog").visible)
+        compare(child("fileEditErrorMessageDialog").dialogTitleText, "Data Source Edit Failed")
+    }
+
+    function test_editGeneratedSourceOpensWizard() {
+        comboIcon("modify", "Colours")
+        var wizard = child("createDataSourceDialog")
+        verify(wizard.visible)
+        verify(wizard.editing)
+        compare(wizard.editingDataSourceName, "Colours")
+        verify(!child("editFileName").visible)
+    }
+
+    function test_addButtonOpensWizard() {
+        mouseClick(child("addButton"))
+        var wizard = child("createDataSourceDialog")
+        verify(wizard.visible)
+        verify(!wizard.editing)
+    }
+
+    function test_iconsWithoutIconClickDoNothing() {
+        var combo = child("dataSourcesComboBox")
+        combo.comboText = "Products"
+        combo.comboIconClicked = false
+        combo.renameItem()
+        combo.deleteItem()
+        verify(!window.havePopup)
+    }
+}

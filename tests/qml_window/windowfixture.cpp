@@ -1,0 +1,320 @@
+#include "tests/qml_window/windowfixture.h"
+
+#include "controller/fieldmate_controller.h"
+#include "suite/canvas/hxcanvasmodel.h"
+#include "suite/canvas/idatasourceitem.h"
+#include "suite/canvas/item.h"
+#include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/hxdatasourcemanager.h"
+#include "suite/labelfile/filecontroller.h"
+#include "suite/qmlutils/qmlimageprovidercode.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+// The Quick Test engine is a plain QQmlEngine, to which QmlImageProviderCode cannot attach
+// itself; this provider hands the engine the pictures the controller stores there.
+class PictureForwarder : public QQuickImageProvider
+{
+public:
+    explicit PictureForwarder(QmlImageProviderCode *pictures)
+        : QQuickImageProvider(QQmlImageProviderBase::Image)
+        , m_pictures(pictures)
+    {
+    }
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    {
+        const QImage picture = m_pictures->image(id);
+        if (size)
+            *size = picture.size();
+        return picture;
+    }
+
+private:
+    QmlImageProviderCode *m_pictures;
+};
+
+QJsonObject textItem(int id, double x, double y, double width, double height, double rotation,
+                     int datasourceId, const QString &field)
+{
+    return QJsonObject{
+        {QStringLiteral("kind"), QStringLiteral("text")},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("x"), x},
+        {QStringLiteral("y"), y},
+        {QStringLiteral("width"), width},
+        {QStringLiteral("height"), height},
+        {QStringLiteral("rotation"), rotation},
+        {QStringLiteral("z"), 1},
+        {QStringLiteral("movable"), true},
+        {QStringLiteral("printOnly"), false},
+        {QStringLiteral("connectorExcluded"), false},
+        {QStringLiteral("datasourceId"), datasourceId},
+        {QStringLiteral("datasourceField"), field},
+        {QStringLiteral("content"),
+         QJsonObject{{QStringLiteral("text"), QStringLiteral("Item %1").arg(id)},
+                     {QStringLiteral("fontFamily"), QStringLiteral("DejaVu Sans")},
+                     {QStringLiteral("fontSize"), 10},
+                     {QStringLiteral("bold"), false},
+                     {QStringLiteral("italic"), false},
+                     {QStringLiteral("color"), QStringLiteral("#000000")},
+                     {QStringLiteral("alignment"), QStringLiteral("left")},
+                     {QStringLiteral("verticalAlignment"), QStringLiteral("center")},
+                     {QStringLiteral("wrap"), false}}}};
+}
+
+QJsonObject source(int id, const QString &type, const QString &name, const QJsonObject &properties)
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("type"), type},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("properties"), properties},
+                       {QStringLiteral("selectedFields"), QJsonArray()}};
+}
+
+} // namespace
+
+LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictures)
+    : m_canvas(std::make_unique<HxCanvasModel>(QList<QColor>{Qt::black, Qt::white}, 100, 100,
+                                               13824, 13824))
+    , m_manager(std::make_unique<HxDatasourceManager>())
+    , m_datasourceController(
+          std::make_unique<DatasourceController>(m_canvas.get(), m_manager.get()))
+    , m_fileController(
+          std::make_unique<FileController>(m_canvas.get(), m_datasourceController.get()))
+{
+    if (!m_fileController->loadLabel(labelPath, true, true)) {
+        m_error = m_fileController->lastErrors().join(QLatin1Char('\n'));
+        return;
+    }
+    m_controller = std::make_unique<FieldmateController>(m_canvas.get(),
+                                                         m_datasourceController.get(), pictures);
+}
+
+// The controller works on the models, so it goes first.
+LabelSession::~LabelSession()
+{
+    m_controller.reset();
+    m_fileController.reset();
+    m_datasourceController.reset();
+    m_manager.reset();
+    m_canvas.reset();
+}
+
+WindowFixture::WindowFixture(QObject *parent) : QObject(parent) {}
+
+WindowFixture::~WindowFixture()
+{
+    detach();
+}
+
+bool WindowFixture::writeText(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = file.fileName() + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        m_error = file.fileName() + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WindowFixture::writeDatabase()
+{
+    const QString connection = QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_dir.filePath(QStringLiteral("stock.db")));
+        if (!db.open()) {
+            m_error = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("CREATE TABLE stock (Lot TEXT, Quantity INTEGER)"))
+                 && query.exec(QStringLiteral("INSERT INTO stock VALUES ('LOT-1', 12)"));
+            if (!ok)
+                m_error = query.lastError().text();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+bool WindowFixture::writeFiles()
+{
+    if (!m_dir.isValid()) {
+        m_error = m_dir.errorString();
+        return false;
+    }
+    if (!writeText(QStringLiteral("products.csv"),
+                   "Name,Price,Barcode\nOat Porridge,3.49,5012345678900\n"
+                   "Honey,6.95,5012345678917\n")
+        || !writeDatabase())
+        return false;
+    if (!QDir(m_dir.path()).mkpath(QStringLiteral("pictures"))) {
+        m_error = QStringLiteral("cannot create the picture folder");
+        return false;
+    }
+    QImage swatch(4, 4, QImage::Format_RGB32);
+    swatch.fill(Qt::red);
+    if (!swatch.save(m_dir.filePath(QStringLiteral("pictures/red.png")))) {
+        m_error = QStringLiteral("cannot write pictures/red.png");
+        return false;
+    }
+
+    // Canvas 200 x 100: item 3 is connected to Products/Name, items 4 and 5 are free, item 6 is
+    // free and turned by 90 degrees about its top-left corner (it covers x 170..190, y 10..70).
+    // The image folder stands between the other sources on purpose: it has no combo entry.
+    const QJsonObject label{
+        {QStringLiteral("format"), QStringLiteral("hx-label")},
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("canvas"),
+         QJsonObject{{QStringLiteral("width"), 200},
+                     {QStringLiteral("height"), 100},
+                     {QStringLiteral("background"), QStringLiteral("#ffffff")},
+                     {QStringLiteral("labelsPerPage"), 1},
+                     {QStringLiteral("printableRect"),
+                      QJsonObject{{QStringLiteral("x"), 0},
+                                  {QStringLiteral("y"), 0},
+                                  {QStringLiteral("width"), 200},
+                                  {QStringLiteral("height"), 100}}}}},
+        {QStringLiteral("items"),
+         QJsonArray{textItem(3, 10, 10, 80, 20, 0, 0, QStringLiteral("Name")),
+                    textItem(4, 10, 50, 80, 20, 0, -1, QString()),
+                    textItem(5, 100, 50, 60, 30, 0, -1, QString()),
+                    textItem(6, 190, 10, 60, 20, 90, -1, QString())}},
+        {QStringLiteral("datasources"),
+         QJsonArray{source(0, QStringLiteral("CsvDatasource"), QStringLiteral("Products"),
+                           QJsonObject{{QStringLiteral("Path"), QStringLiteral("products.csv")},
+                                       {QStringLiteral("WithHeaders"), QStringLiteral("true")}}),
+                    source(1, QStringLiteral("ImageFolderDatasource"), QStringLiteral("Pictures"),
+                           QJsonObject{{QStringLiteral("Folder"), QStringLiteral("pictures")}}),
+                    source(2, QStringLiteral("SqliteDatasource"), QStringLiteral("Inventory"),
+                           QJsonObject{{QStringLiteral("Path"), QStringLiteral("stock.db")},
+                                       {QStringLiteral("Table"), QStringLiteral("stock")}}),
+                    source(3, QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
+                           QJsonObject{{QStringLiteral("TextList"),
+                                        QJsonArray{QStringLiteral("red"),
+                                                   QStringLiteral("green")}}})}},
+        {QStringLiteral("currentDatasource"), 0}};
+    m_labelPath = m_dir.filePath(QStringLiteral("label.json"));
+    if (!writeText(QStringLiteral("label.json"), QJsonDocument(label).toJson()))
+        return false;
+
+    QJsonObject frameOnly = label;
+    QJsonObject frame = textItem(1, 0, 0, 200, 100, 0, -1, QString());
+    frame.insert(QStringLiteral("kind"), QStringLiteral("rectangle"));
+    frame.remove(QStringLiteral("datasourceId"));
+    frame.remove(QStringLiteral("datasourceField"));
+    frame.insert(QStringLiteral("movable"), false);
+    frame.insert(QStringLiteral("content"),
+                 QJsonObject{{QStringLiteral("lineWidth"), 2},
+                             {QStringLiteral("lineColor"), QStringLiteral("#000000")},
+                             {QStringLiteral("fillColor"), QString()},
+                             {QStringLiteral("cornerRadius"), 0}});
+    frameOnly.insert(QStringLiteral("items"), QJsonArray{frame});
+    m_frameOnlyLabelPath = m_dir.filePath(QStringLiteral("frame-only.json"));
+    return writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson());
+}
+
+void WindowFixture::attach(QQmlEngine *engine)
+{
+    detach();
+    m_engine = engine;
+    // Kept without an engine; the forwarder reads from it for the test's engine.
+    m_pictures = std::make_unique<QmlImageProviderCode>(nullptr, QStringLiteral("canvasImage"));
+    engine->addImageProvider(QStringLiteral("canvasImage"), new PictureForwarder(m_pictures.get()));
+    engine->rootContext()->setContextProperty(QStringLiteral("windowFixture"), this);
+    reset();
+}
+
+void WindowFixture::detach()
+{
+    delete m_session;
+    m_session = nullptr;
+    m_pictures.reset();
+}
+
+bool WindowFixture::reset(const QString &which)
+{
+    if (!m_engine || !m_pictures) {
+        m_error = QStringLiteral("no engine");
+        return false;
+    }
+    const QString path =
+        which == QLatin1String("frame-only") ? m_frameOnlyLabelPath : m_labelPath;
+    auto *session = new LabelSession(path, m_pictures.get());
+    if (!session->isValid()) {
+        m_error = session->error();
+        delete session;
+        return false;
+    }
+    // The previous window may still be bound to the old controller until its deferred
+    // destruction, so the old session goes only after the new one is published.
+    m_engine->rootContext()->setContextProperty(QStringLiteral("FieldmateController"),
+                                                session->controller());
+    if (m_session)
+        m_session->deleteLater();
+    m_session = session;
+    return true;
+}
+
+QVariantList WindowFixture::itemLink(int itemId) const
+{
+    if (!m_session)
+        return {};
+    Item *item = m_session->canvas()->itemById(static_cast<qint16>(itemId));
+    auto *linked = dynamic_cast<IDatasourceItem *>(item);
+    if (!linked)
+        return {};
+    return {linked->datasourceId(), linked->datasourceField()};
+}
+
+QStringList WindowFixture::labelSourceNames() const
+{
+    QStringList names;
+    if (!m_session)
+        return names;
+    HxDatasourceManager *manager = m_session->datasources()->getDatasourceManager();
+    for (int id : manager->ids()) {
+        if (HxDatasource *datasource = m_session->datasources()->getDatasource(id))
+            names.append(datasource->name());
+    }
+    return names;
+}
+
+void WindowFixture::showAgain()
+{
+    if (m_session)
+        m_session->controller()->updateInfoOnShow();
+}
+
+double WindowFixture::scaleFactorX() const
+{
+    return m_session ? m_session->controller()->scaleFactorX() : -1.0;
+}
+
+double WindowFixture::baseScaleFactorX() const
+{
+    return m_session ? m_session->controller()->baseScaleFactorX() : -1.0;
+}

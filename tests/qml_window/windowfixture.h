@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+#include <memory>
+
+class DatasourceController;
+class FieldmateController;
+class FileController;
+class HxCanvasModel;
+class HxDatasourceManager;
+class QmlImageProviderCode;
+class QQmlEngine;
+
+// The label of the window tests, written as real files into a temporary folder: a label file
+// with four text items (one connected, one rotated by 90 degrees), a CSV file, a SQLite
+// database, a picture folder and a text list. It is loaded through the label-file library into
+// a canvas model and a data-source model, on which a controller runs in the embedded setting,
+// as a host application would run it.
+class LabelSession : public QObject
+{
+    Q_OBJECT
+public:
+    LabelSession(const QString &labelPath, QmlImageProviderCode *pictures);
+    ~LabelSession() override;
+
+    bool isValid() const { return m_controller != nullptr; }
+    QString error() const { return m_error; }
+    FieldmateController *controller() const { return m_controller.get(); }
+    HxCanvasModel *canvas() const { return m_canvas.get(); }
+    DatasourceController *datasources() const { return m_datasourceController.get(); }
+
+private:
+    QString m_error;
+    std::unique_ptr<HxCanvasModel> m_canvas;
+    std::unique_ptr<HxDatasourceManager> m_manager;
+    std::unique_ptr<DatasourceController> m_datasourceController;
+    std::unique_ptr<FileController> m_fileController;
+    std::unique_ptr<FieldmateController> m_controller;
+};
+
+// Published to the QML tests as "windowFixture": builds the files once, gives every test a
+// fresh label and controller (published as "FieldmateController"), and lets the tests look at
+// the label itself, which only OK may change.
+class WindowFixture : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowFixture(QObject *parent = nullptr);
+    ~WindowFixture() override;
+
+    /// Writes the label's files; false (with error()) when a file could not be written.
+    bool writeFiles();
+    void attach(QQmlEngine *engine);
+    void detach();
+
+    Q_INVOKABLE QString error() const { return m_error; }
+    /// Loads a label anew and publishes a new controller on it: the tests' label, or with
+    /// "frame-only" a label whose one item cannot be connected.
+    Q_INVOKABLE bool reset(const QString &which = QString());
+    /// What the label's item holds: [data-source id, field name]; [] when there is no item.
+    Q_INVOKABLE QVariantList itemLink(int itemId) const;
+    /// Names of the label's data sources in ascending id order.
+    Q_INVOKABLE QStringList labelSourceNames() const;
+    /// The host's "show again": repaints the picture and makes the window visible.
+    Q_INVOKABLE void showAgain();
+    /// The controller's current horizontal scale (canvas units to picture pixels).
+    Q_INVOKABLE double scaleFactorX() const;
+    Q_INVOKABLE double baseScaleFactorX() const;
+    Q_INVOKABLE QString labelFolder() const { return m_dir.path(); }
+
+private:
+    bool writeText(const QString &name, const QByteArray &bytes);
+    bool writeDatabase();
+
+    QTemporaryDir m_dir;
+    QString m_error;
+    QString m_labelPath;
+    QString m_frameOnlyLabelPath;
+    QPointer<QQmlEngine> m_engine;
+    std::unique_ptr<QmlImageProviderCode> m_pictures;
+    LabelSession *m_session = nullptr;
+};
