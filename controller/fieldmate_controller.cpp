@@ -878,10 +878,13 @@ void FieldmateController::updateInfoOnOk()
         if (!dataItem || !item)
             continue;
         const auto record = canvasItems.constFind(item->itemId());
-        // An item the connector did not offer keeps the link it has: writing the default
-        // record would link it to source 0.
-        if (record == canvasItems.constEnd())
+        // An item the connector did not offer keeps the link it has (writing the default
+        // record would link it to source 0), and its source goes on offering that field.
+        if (record == canvasItems.constEnd()) {
+            if (dataItem->datasourceId() >= 0 && fieldUse.contains(dataItem->datasourceId()))
+                fieldUse[dataItem->datasourceId()].append(dataItem->datasourceField());
             continue;
+        }
         dataItem->setDatasourceId(record->dataSourceId);
         dataItem->setDatasourceField(record->dataSourceField);
         if (record->dataSourceId >= 0)
