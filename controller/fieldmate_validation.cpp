@@ -6,122 +6,21 @@
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/sqlconnection.h"
+#include "suite/datasources/sqlitedatasource.h"
 #include "suite/datasources/xlsxreader.h"
 #include "suite/logging/logger.h"
 
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QUuid>
 
 namespace {
 
 const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
 
-const QStringList arcFlashTables = {
-    QStringLiteral("equipment"), QStringLiteral("equipment_ppe"), QStringLiteral("languages"),
-    QStringLiteral("ppe"),       QStringLiteral("string_names"),  QStringLiteral("strings"),
-};
-
-const QStringList ghsTables = {
-    QStringLiteral("Language"),
-    QStringLiteral("String"),
-    QStringLiteral("StringT"),
-    QStringLiteral("HazardClass"),
-    QStringLiteral("HazardClassT"),
-    QStringLiteral("HazardStatement"),
-    QStringLiteral("HazardStatementT"),
-    QStringLiteral("SignalWord"),
-    QStringLiteral("SignalWordT"),
-    QStringLiteral("HazardSymbol"),
-    QStringLiteral("HazardCategory"),
-    QStringLiteral("HazardCategory_HazardSymbol"),
-    QStringLiteral("HazardCategoryT"),
-    QStringLiteral("PrecautionaryStatement"),
-    QStringLiteral("PrecautionaryStatementT"),
-    QStringLiteral("Supplier"),
-    QStringLiteral("SpecificHazard"),
-    QStringLiteral("Product"),
-    QStringLiteral("ProductT"),
-    QStringLiteral("Product_HazardCategory"),
-    QStringLiteral("Product_HazardCategory_T"),
-    QStringLiteral("Product_SignalWord"),
-    QStringLiteral("Product_HazardStatement"),
-    QStringLiteral("Product_HazardStatement_T"),
-    QStringLiteral("Product_HazardSymbol"),
-    QStringLiteral("Product_PrecautionaryStatement"),
-    QStringLiteral("Alias"),
-    QStringLiteral("Product_Alias"),
-    QStringLiteral("TargetOrgan"),
-    QStringLiteral("Product_TargetOrgan"),
-    QStringLiteral("OshaHazard"),
-    QStringLiteral("Product_OshaHazard"),
-    QStringLiteral("CompetentAuthority"),
-    QStringLiteral("CompetentAuthority_HazardClass"),
-    QStringLiteral("CompetentAuthority_HazardCategory"),
-    QStringLiteral("CompetentAuthority_HazardStatement"),
-    QStringLiteral("CompetentAuthority_HazardStatementT"),
-    QStringLiteral("CompetentAuthority_PrecautionaryStatement"),
-    QStringLiteral("CompetentAuthority_PrecautionaryStatementT"),
-    QStringLiteral("CompetentAuthority_HazardSymbol"),
-    QStringLiteral("CompetentAuthority_SignalWord"),
-    QStringLiteral("CompetentAuthority_SignalWordT"),
-};
-
-const QStringList nfpaTables = {
-    QStringLiteral("chemicals"),
-    QStringLiteral("chemicals_health_hazards"),
-    QStringLiteral("chemicals_organs"),
-    QStringLiteral("chemicals_specific_ratings"),
-    QStringLiteral("chemicals_symbols"),
-    QStringLiteral("health_hazards"),
-    QStringLiteral("health_ratings"),
-    QStringLiteral("organs"),
-    QStringLiteral("signal_words"),
-    QStringLiteral("specific_ratings"),
-    QStringLiteral("symbols"),
-};
-
-// A read-only SQLite connection of its own, closed and removed when it goes out of scope,
-// whether open() succeeded or not.
-class ReadOnlyDatabase
-{
-public:
-    explicit ReadOnlyDatabase(const QString &fileName)
-        : m_name(QUuid::createUuid().toString())
-    {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        m_db.setDatabaseName(fileName);
-        m_open = m_db.open();
-    }
-    ~ReadOnlyDatabase()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    ReadOnlyDatabase(const ReadOnlyDatabase &) = delete;
-    ReadOnlyDatabase &operator=(const ReadOnlyDatabase &) = delete;
-
-    bool isOpen() const { return m_open; }
-    QString lastError() const { return m_db.lastError().text(); }
-    QStringList tables() const { return m_db.tables(QSql::Tables); }
-    QStringList columns(const QString &table) const
-    {
-        QStringList names;
-        const QSqlRecord record = m_db.record(table);
-        for (int i = 0; i < record.count(); ++i)
-            names.append(record.fieldName(i));
-        return names;
-    }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-    bool m_open = false;
-};
+// The table lists by which the three standard databases are recognised.
+const QStringList arcFlashTables = ArcFlashDatasource::schemaTables();
+const QStringList ghsTables = GhsDatasource::schemaTables();
+const QStringList nfpaTables = NfpaDatasource::schemaTables();
 
 } // namespace
 
@@ -156,9 +55,9 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
         return;
     }
 
-    ReadOnlyDatabase db(fileName);
+    const SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
-        LOG_DEBUG() << "Failed to open database" << fileName << db.lastError();
+        LOG_DEBUG() << "Failed to open database" << fileName << db.errorString();
         return;
     }
     tables = db.tables();
@@ -206,7 +105,7 @@ bool FieldmateController::checkDatabaseSchema(const QStringList &tables,
 bool FieldmateController::checkStandardSchema(const QString &fileName,
                                               const QStringList &requiredTableNames)
 {
-    ReadOnlyDatabase db(fileName);
+    const SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen())
         return false;
     return checkDatabaseSchema(db.tables(), requiredTableNames);
@@ -285,7 +184,7 @@ bool FieldmateController::checSqliteDatabaseSchema(const QString &fileName, int 
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
         return false;
-    ReadOnlyDatabase db(fileName);
+    const SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen())
         return false;
     if (!db.tables().contains(tableName))
