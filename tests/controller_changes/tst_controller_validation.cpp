@@ -1,0 +1,373 @@
+// Validation of data files: choosing a file for a new source, and pointing an existing source at
+// another file. Every file is real and made here; none may change.
+
+#include "../controller/labelfixture.h"
+#include "changesfixture.h"
+#include "controller/fieldmate_controller.h"
+#include "suite/logging/logger.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QString defaultKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
+
+QStringList upper(const QStringList &names)
+{
+    QStringList result;
+    for (const QString &name : names)
+        result.append(name.toUpper());
+    return result;
+}
+
+// The table-to-columns map without the default-table key, as "table=[columns]" words.
+QString describeColumns(const QMap<QString, QStringList> &map)
+{
+    QStringList parts;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.key() != defaultKey)
+            parts.append(it.key() + '=' + changes::quoted(it.value()));
+    }
+    return parts.join(' ');
+}
+
+} // namespace
+
+class tst_ControllerValidation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void fileSelected_data();
+    void fileSelected();
+    void missingFileIsLogged();
+    void validationStartsEmpty();
+
+    void fileModified_data();
+    void fileModified();
+    void unknownSourceName();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void makeDatabase(const QString &name, const QStringList &statements);
+    void makeWorkbook(const QString &name, const QStringList &sheets);
+
+    QTemporaryDir m_dir;
+    changes::FileGuard m_guard;
+    QStringList m_connections;
+};
+
+void tst_ControllerValidation::makeDatabase(const QString &name, const QStringList &statements)
+{
+    QString error;
+    QVERIFY2(changes::writeSqlite(path(name), statements, &error), qPrintable(name + ": " + error));
+}
+
+void tst_ControllerValidation::makeWorkbook(const QString &name, const QStringList &sheets)
+{
+    QString error;
+    QVERIFY2(changes::writeXlsx(path(name), sheets, &error), qPrintable(name + ": " + error));
+}
+
+void tst_ControllerValidation::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+
+    QVERIFY(changes::writeFile(path("Report.CSV"), "not,really\x01\x02 read\n"));
+    makeDatabase("data.backup.csv", { "CREATE TABLE t (a TEXT)" });
+    makeDatabase("nodot", { "CREATE TABLE a (x TEXT)", "CREATE TABLE b (y TEXT)" });
+    makeWorkbook("one.xlsx", { "Only=Code,Name" });
+    makeWorkbook("three.xlsx", { "Zeta=A", "Alpha=B,C", "Mid=" });
+    QVERIFY(changes::writeFile(path("broken.xlsx"), "PK\x03\x04 this is no workbook"));
+    QVERIFY(changes::writeFile(path("text.xlsx"), "plain text\n"));
+
+    makeDatabase("arcflash.db", changes::createTables(upper(changes::arcFlashTableNames()) + QStringList{ "extra", "more" }));
+    makeDatabase("arcflash-part.db", changes::createTables(changes::arcFlashTableNames().mid(1)));
+    makeDatabase("arc-and-ghs.db", changes::createTables(changes::ghsTableNames() + changes::arcFlashTableNames()));
+    makeDatabase("ghs.db", changes::createTables(changes::ghsTableNames()));
+    makeDatabase("ghs-part.db", changes::createTables(changes::ghsTableNames().mid(0, 41)));
+    makeDatabase("nfpa.db", changes::createTables(changes::nfpaTableNames()));
+    makeDatabase("nfpa-part.db", changes::createTables(changes::nfpaTableNames().mid(1)));
+    makeDatabase("t1.db", { "CREATE TABLE t1 (k TEXT, v INTEGER)" });
+    makeDatabase("ab.db", { "CREATE TABLE a (x TEXT, y INTEGER)", "CREATE TABLE b (z REAL)" });
+    makeDatabase("view.db", { "CREATE TABLE t (k TEXT)", "CREATE VIEW v AS SELECT k FROM t" });
+    QVERIFY(changes::writeFile(path("empty.db"), QByteArray()));
+    QVERIFY(changes::writeFile(path("text.db"), "this is a text file, not a database\n"));
+
+    // Files that existing sources are pointed at.
+    QVERIFY(changes::writeFile(path("orig.csv"), "A,B,C,D\n1,2,3,4\n"));
+    QVERIFY(changes::writeFile(path("five.csv"), "V,W,X,Y,Z\n1,2,3,4,5\n"));
+    QVERIFY(changes::writeFile(path("retitled.csv"), "p,q,r,s\n1,2,3,4\n"));
+    QVERIFY(changes::writeFile(path("six.csv"), "1,2,3,4,5,6\n"));
+    QVERIFY(changes::writeFile(path("ragged.csv"), "p,q\n1,2,3,4\n"));
+    QVERIFY(changes::writeFile(path("quoted.csv"), "\"a,b\",c,d\n1,2,3\n"));
+    QVERIFY(changes::writeFile(path("three.csv"), "p,q,r\n1,2,3\n"));
+    makeWorkbook("orig.xlsx", { "Other=X", "Stock=Lot,Qty,Bin" });
+    makeWorkbook("stock-wide.xlsx", { "Stock=A,B,C,D" });
+    makeWorkbook("stock-narrow.xlsx", { "Stock=A,B" });
+    makeWorkbook("stock-lower.xlsx", { "stock=A,B,C" });
+    makeWorkbook("no-stock.xlsx", { "Sheet1=A,B,C" });
+    makeDatabase("orig.db", { "CREATE TABLE stock (Lot TEXT, Qty INTEGER)" });
+    makeDatabase("stock-case.db", { "CREATE TABLE stock (LOT TEXT, qty INTEGER, extra TEXT)", "CREATE TABLE other (a TEXT)" });
+    makeDatabase("stock-table-case.db", { "CREATE TABLE Stock (Lot TEXT, Qty INTEGER)" });
+    makeDatabase("stock-missing-column.db", { "CREATE TABLE stock (Lot TEXT, Amount INTEGER)" });
+
+    m_guard.addAll(m_dir.path());
+    m_guard.add(path("missing.db"));
+    m_guard.add(path("Ghost.CSV"));
+    QVERIFY(m_guard.count() > 30);
+}
+
+void tst_ControllerValidation::cleanupTestCase()
+{
+    QCOMPARE(m_guard.changedFiles(), QString());
+}
+
+void tst_ControllerValidation::init()
+{
+    m_connections = QSqlDatabase::connectionNames();
+}
+
+void tst_ControllerValidation::cleanup()
+{
+    // Every check removes the connection it opened.
+    QCOMPARE(QSqlDatabase::connectionNames(), m_connections);
+    QCOMPARE(m_guard.changedFiles(), QString());
+}
+
+void tst_ControllerValidation::fileSelected_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("defaultTable"); // empty: no default-table entry
+    QTest::addColumn<QString>("columns");
+
+    QTest::newRow("suffix in capitals") << "Report.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("csv not read") << "Ghost.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("complete suffix backup.csv") << "data.backup.csv" << "SqliteDatasource" << QStringList()
+                                                << QStringList{ "t" } << "";
+    QTest::newRow("no dot") << "nodot" << "SqliteDatasource" << QStringList{ "a", "b" } << QStringList()
+                            << "a=[\"x\"] b=[\"y\"]";
+    QTest::newRow("one sheet") << "one.xlsx" << "XlsxDatasource" << QStringList() << QStringList{ "Only" } << "";
+    QTest::newRow("three sheets") << "three.xlsx" << "XlsxDatasource" << QStringList{ "Zeta", "Alpha", "Mid" }
+                                  << QStringList{ "Zeta", "Alpha", "Mid" } << "";
+    QTest::newRow("broken workbook") << "broken.xlsx" << "" << QStringList() << QStringList() << "";
+    QTest::newRow("text as workbook") << "text.xlsx" << "" << QStringList() << QStringList() << "";
+    QTest::newRow("arc flash in capitals with extras") << "arcflash.db" << "ArcFlashDatasource" << QStringList()
+                                                       << QStringList() << "";
+    QTest::newRow("arc flash and ghs") << "arc-and-ghs.db" << "ArcFlashDatasource" << QStringList() << QStringList()
+                                       << "";
+    QTest::newRow("ghs") << "ghs.db" << "GhsDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("nfpa") << "nfpa.db" << "NfpaDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("arc flash less one table")
+        << "arcflash-part.db" << "SqliteDatasource" << QStringList(changes::arcFlashTableNames().mid(1)) << QStringList()
+        << QStringLiteral("equipment_ppe=[\"id\",\"name\"] languages=[\"id\",\"name\"] ppe=[\"id\",\"name\"] "
+                          "string_names=[\"id\",\"name\"] strings=[\"id\",\"name\"]");
+    QTest::newRow("one table") << "t1.db" << "SqliteDatasource" << QStringList() << QStringList{ "t1" } << "";
+    QTest::newRow("two tables") << "ab.db" << "SqliteDatasource" << QStringList{ "a", "b" } << QStringList()
+                                << "a=[\"x\",\"y\"] b=[\"z\"]";
+    QTest::newRow("views are not tables") << "view.db" << "SqliteDatasource" << QStringList() << QStringList{ "t" }
+                                          << "";
+    QTest::newRow("empty database") << "empty.db" << "SqliteDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("text file as database") << "text.db" << "SqliteDatasource" << QStringList() << QStringList()
+                                           << "";
+    QTest::newRow("missing") << "missing.db" << "" << QStringList() << QStringList() << "";
+}
+
+void tst_ControllerValidation::fileSelected()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, type);
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, defaultTable);
+    QFETCH(QString, columns);
+
+    LabelFixture label;
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    QSignalSpy validated(&controller, &FieldmateController::fileSourceValidated);
+    controller.dataSourceFileSelected(path(file));
+    QCOMPARE(validated.count(), 1);
+    const QList<QVariant> arguments = validated.first();
+    QCOMPARE(arguments.at(0).toString(), path(file));
+    QCOMPARE(arguments.at(1).toString(), file);
+    QCOMPARE(arguments.at(2).toString(), type);
+    QCOMPARE(arguments.at(3).toStringList(), tables);
+
+    const QMap<QString, QStringList> map = controller.lastValidatedTableFields();
+    QCOMPARE(map.contains(defaultKey), !defaultTable.isEmpty());
+    QCOMPARE(map.value(defaultKey), defaultTable);
+    QCOMPARE(describeColumns(map), columns);
+    for (const QString &table : qAsConst(tables)) {
+        if (type == "SqliteDatasource")
+            QCOMPARE(controller.getDataSourceFields(table), map.value(table));
+    }
+    if (file == "ab.db")
+        QCOMPARE(controller.getDataSourceFields("a"), (QStringList{ "x", "y" }));
+}
+
+void tst_ControllerValidation::missingFileIsLogged()
+{
+    QStringList debugRecords;
+    const QMetaObject::Connection connection = connect(
+        loggerInstance(), &Logger::recordWritten, this,
+        [&debugRecords](Logger::LogLevel level, const QString &, int, const QString &, const QString &message) {
+            if (level == Logger::Debug)
+                debugRecords.append(message);
+        });
+    LabelFixture label;
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.dataSourceFileSelected(path("missing.db"));
+    controller.dataSourceFileSelected(path("ab.db")); // a usable file logs nothing of the kind
+    disconnect(connection);
+    QCOMPARE(debugRecords.size(), 1);
+    QVERIFY2(debugRecords.first().contains("Failed to open database"), qPrintable(debugRecords.first()));
+    QVERIFY2(debugRecords.first().contains(path("missing.db")), qPrintable(debugRecords.first()));
+    QVERIFY(!QFileInfo::exists(path("missing.db")));
+}
+
+void tst_ControllerValidation::validationStartsEmpty()
+{
+    LabelFixture label;
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.dataSourceFileSelected(path("ab.db"));
+    QVERIFY(!controller.getDataSourceFields("a").isEmpty());
+    controller.dataSourceFileSelected(path("missing.db")); // a failed validation empties it too
+    QVERIFY(controller.lastValidatedTableFields().isEmpty());
+    controller.dataSourceFileSelected(path("three.xlsx"));
+    controller.dataSourceFileSelected(path("Report.CSV"));
+    QVERIFY(controller.lastValidatedTableFields().isEmpty());
+}
+
+void tst_ControllerValidation::fileModified_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("csv, wider") << "CsvDatasource" << "five.csv" << true;
+    QTest::newRow("csv, other titles") << "CsvDatasource" << "retitled.csv" << true;
+    QTest::newRow("csv, widest line counts") << "CsvDatasource" << "ragged.csv" << true;
+    QTest::newRow("csv, quoted comma is one column") << "CsvDatasource" << "quoted.csv" << false;
+    QTest::newRow("csv, three columns") << "CsvDatasource" << "three.csv" << false;
+    QTest::newRow("csv, missing") << "CsvDatasource" << "missing.csv" << false;
+    QTest::newRow("xlsx, same sheet wider") << "XlsxDatasource" << "stock-wide.xlsx" << true;
+    QTest::newRow("xlsx, same sheet narrower") << "XlsxDatasource" << "stock-narrow.xlsx" << false;
+    QTest::newRow("xlsx, sheet name in other case") << "XlsxDatasource" << "stock-lower.xlsx" << false;
+    QTest::newRow("xlsx, no such sheet") << "XlsxDatasource" << "no-stock.xlsx" << false;
+    QTest::newRow("xlsx, not a workbook") << "XlsxDatasource" << "broken.xlsx" << false;
+    QTest::newRow("sqlite, columns in other case") << "SqliteDatasource" << "stock-case.db" << true;
+    QTest::newRow("sqlite, table in other case") << "SqliteDatasource" << "stock-table-case.db" << false;
+    QTest::newRow("sqlite, column missing") << "SqliteDatasource" << "stock-missing-column.db" << false;
+    QTest::newRow("sqlite, text file") << "SqliteDatasource" << "text.db" << false;
+    QTest::newRow("sqlite, missing") << "SqliteDatasource" << "missing.db" << false;
+    QTest::newRow("ghs, full") << "GhsDatasource" << "ghs.db" << true;
+    QTest::newRow("ghs, one table short") << "GhsDatasource" << "ghs-part.db" << false;
+    QTest::newRow("nfpa, full") << "NfpaDatasource" << "nfpa.db" << true;
+    QTest::newRow("nfpa, one table short") << "NfpaDatasource" << "nfpa-part.db" << false;
+    QTest::newRow("arc flash, capitals") << "ArcFlashDatasource" << "arcflash.db" << true;
+    QTest::newRow("arc flash, one table short") << "ArcFlashDatasource" << "arcflash-part.db" << false;
+    QTest::newRow("arc flash, ghs file") << "ArcFlashDatasource" << "ghs.db" << false;
+}
+
+void tst_ControllerValidation::fileModified()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, file);
+    QFETCH(bool, fits);
+
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    QVariantMap properties;
+    QString original;
+    if (type == "CsvDatasource") {
+        original = path("orig.csv");
+        properties = { { "Path", original }, { "WithHeaders", "true" } };
+    } else if (type == "XlsxDatasource") {
+        original = path("orig.xlsx");
+        properties = { { "Path", original }, { "WithHeaders", "true" }, { "Table", "Stock" } };
+    } else if (type == "SqliteDatasource") {
+        original = path("orig.db");
+        properties = { { "Path", original }, { "Table", "stock" } };
+    } else {
+        original = path(type == "GhsDatasource" ? "ghs.db" : type == "NfpaDatasource" ? "nfpa.db" : "arcflash.db");
+        properties = { { "Path", original } };
+    }
+    const int id = label.addSource(type, "Source", properties);
+    HxDatasource *source = label.controller.getDatasource(id);
+    if (type == "CsvDatasource")
+        QCOMPARE(source->fields().size(), 4);
+    else if (type == "XlsxDatasource")
+        QCOMPARE(source->fields(), (QStringList{ "Lot", "Qty", "Bin" }));
+    else if (type == "SqliteDatasource")
+        QCOMPARE(source->fields(), (QStringList{ "Lot", "Qty" }));
+
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    const QStringList before = controller.workingDataSources().value(id).dataSourceProperties;
+    QCOMPARE(before.first(), original);
+    QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
+    QSignalSpy sourcesUpdated(&controller, &FieldmateController::dataSourceInfoUpdated);
+
+    const QStringList connections = QSqlDatabase::connectionNames();
+    controller.dataSourceFileModified("Source", path(file));
+    QCOMPARE(QSqlDatabase::connectionNames(), connections);
+    QCOMPARE(sourcesUpdated.count(), 0);
+    if (!fits) {
+        QCOMPARE(invalid.count(), 1);
+        QCOMPARE(source->datasourceProperty("Path").toString(), original);
+        QCOMPARE(controller.workingDataSources().value(id).dataSourceProperties, before);
+        QVERIFY(!controller.isDataModified());
+        return;
+    }
+    QCOMPARE(invalid.count(), 0);
+    QVERIFY(controller.isDataModified());
+    QCOMPARE(source->datasourceProperty("Path").toString(), path(file));
+    QStringList expected = before;
+    expected[0] = path(file);
+    QCOMPARE(controller.workingDataSources().value(id).dataSourceProperties, expected);
+    for (int i = 1; i < before.size(); ++i)
+        QCOMPARE(source->datasourceProperty(changes::keysOfType(type).at(i)).toString(), before.at(i));
+
+    // A second change is checked against the fields the source has now, and Cancel still
+    // goes back to the first path.
+    if (type == "CsvDatasource") {
+        controller.dataSourceFileModified("Source", path("six.csv"));
+        QCOMPARE(invalid.count(), 0);
+        QCOMPARE(source->datasourceProperty("Path").toString(), path("six.csv"));
+        if (file == "five.csv") {
+            controller.dataSourceFileModified("Source", path("retitled.csv")); // 4 < 6 fields
+            QCOMPARE(invalid.count(), 1);
+        }
+    }
+    controller.signalAndClose();
+    QCOMPARE(source->datasourceProperty("Path").toString(), original);
+    QCOMPARE(changes::describeSource(id, source).contains(original), true);
+}
+
+void tst_ControllerValidation::unknownSourceName()
+{
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    const int id = label.addCsv("Products", "A,B\n1,2\n");
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
+    controller.dataSourceFileModified("products", path("five.csv")); // names compare exactly
+    controller.dataSourceFileModified("Nothing", path("five.csv"));
+    QCOMPARE(invalid.count(), 2);
+    QCOMPARE(label.controller.getDatasource(id)->datasourceProperty("Path").toString(),
+             label.dir.filePath("Products.csv"));
+    QVERIFY(!controller.isDataModified());
+}
+
+QTEST_MAIN(tst_ControllerValidation)
+#include "tst_controller_validation.moc"
