@@ -29,8 +29,19 @@ configure_and_build() {
     cmake --build "$build" -j"$(nproc)"
 }
 
+# The sample standard databases go to their standard folder unless databases are there already.
+install_standard_databases() {
+    local folder=/usr/share/data/Corvanta/databases
+    [ -e "$folder/Arc_Flash/afl.db" ] && [ -e "$folder/GHS/chemicals" ] && [ -e "$folder/NFPA/nfpa.db" ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing the sample standard databases below $folder"
+    $sudo cmake --install "$build" --component standard-databases
+}
+
 install_missing
 configure_and_build
+install_standard_databases
 
 case "$mode" in
     run)
