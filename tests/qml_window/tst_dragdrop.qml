@@ -128,19 +128,38 @@ WindowTestCase {
         verify(highlighted)
     }
 
-    function test_pinchStepEndsDrag() {
+    function pinchOutOn(item) {
+        var touch = touchEvent(item)
+        touch.press(0, item, 200, 200).press(1, item, 300, 200).commit()
+        touch.move(0, item, 180, 200).move(1, item, 320, 200).commit()
+        touch.move(0, item, 150, 200).move(1, item, 350, 200).commit()
+        touch.move(0, item, 120, 200).move(1, item, 380, 200).commit()
+        touch.release(0, item, 120, 200).release(1, item, 380, 200).commit()
+    }
+
+    function test_pinchZooms() {
+        var right = child("rightSideContainer")
+        pinchOutOn(child("flickImage"))
+        verify(right.imageScale > 1.2)
+        compare(right.oldImageScale, right.imageScale)
+        fuzzyCompare(windowFixture.scaleFactorX(), windowFixture.baseScaleFactorX() * right.imageScale,
+                     1e-9)
+    }
+
+    function test_pinchEndsRunningDrag() {
         var row = fieldRow("fieldsListView", "Quantity")
         var handle = findChild(row, "fieldDragHandle")
         mousePress(handle, handle.width / 2, handle.height / 2)
         verify(window.floatingItem.visible)
         verify(child("fieldsListView").model.get(4).isDragging)
-        // What every pinch step does around its zoom.
-        window.dragMustStop = true
-        window.dragMustStop = false
+
+        pinchOutOn(child("flickImage"))
         verify(!window.floatingItem.visible)
         verify(!child("fieldsListView").model.get(4).isDragging)
+        verify(!window.dragMustStop)
         mouseRelease(handle, handle.width / 2, handle.height / 2)
-        compare(canvasSpy.count, 0)
+        // The card dropped where it was, over the field list: nothing was paired.
+        compare(sourcesSpy.count, 0)
     }
 
     function test_cardRemoveIconDisconnects() {

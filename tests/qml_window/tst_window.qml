@@ -36,6 +36,17 @@ WindowTestCase {
         compare(child("fieldsListView").y, child("listSeparator").y + 11)
     }
 
+    function test_embeddedBackdrop() {
+        verify(window.isEmbedded)
+        var backdrop = null
+        for (var i = 0; i < window.children.length; ++i) {
+            if (window.children[i].z === -147)
+                backdrop = window.children[i]
+        }
+        verify(backdrop)
+        fuzzyCompare(backdrop.opacity, 0.3, 1e-9)
+    }
+
     function test_filter_data() {
         return [
             { tag: "one source", filter: "Inventory", index: 2, connected: [],
