@@ -346,6 +346,7 @@ void tst_ControllerChanges::randomSessions()
     ref.links.insert(1, { fixture.products, "Name" });
     ref.links.insert(2, { fixture.counter, "Counter" });
     ref.originalGreeting = ref.sources.value(fixture.greeting).properties;
+    const Reference initial = ref;
 
     auto controller = fixture.open();
     QRandomGenerator random(seed);
@@ -373,10 +374,18 @@ void tst_ControllerChanges::randomSessions()
     };
 
     QString log;
+    QMap<int, int> performed;
     for (int step = 0; step < steps; ++step) {
-        const int operation = random.bounded(6);
+        // Mostly changes; now and then a Reset, which starts again from the label as it was.
+        const int operation = random.bounded(50) == 0 ? 6 : random.bounded(6);
         const QList<int> current = ref.sources.keys();
-        if (operation == 0 || current.isEmpty()) {
+        if (operation == 6) {
+            const bool modified = controller->isDataModified();
+            QCOMPARE(controller->restoreInfo(), modified);
+            QVERIFY(!controller->isDataModified());
+            ref = initial;
+            log += QStringLiteral(" reset");
+        } else if (operation == 0 || current.isEmpty()) {
             const QString type = generatedTypes.at(random.bounded(generatedTypes.size()));
             QStringList properties = random.bounded(4) == 0 ? QStringList() : randomProperties(type, step);
             const int id = *std::max_element(ref.modelIds.cbegin(), ref.modelIds.cend()) + 1;
@@ -456,6 +465,8 @@ void tst_ControllerChanges::randomSessions()
             log += QStringLiteral(" disconnect:%1").arg(item);
         }
 
+        ++performed[operation];
+
         // The working copy agrees with the reference after every step.
         QStringList workingNames, expectedNames;
         const QMap<int, DataSourceInfoRaw> working = controller->workingDataSources();
@@ -473,7 +484,17 @@ void tst_ControllerChanges::randomSessions()
     }
 
     const QString context = QStringLiteral("seed %1").arg(seed);
-    QVERIFY2(controller->isDataModified(), qPrintable(context));
+    for (int operation = 0; operation < 6; ++operation)
+        QVERIFY2(performed.value(operation) >= 5, qPrintable(QStringLiteral("%1: operation %2 ran %3 times").arg(context).arg(operation).arg(performed.value(operation))));
+    if (!controller->isDataModified()) {
+        // A Reset was the last step: make one change so that OK and Cancel have work to do.
+        controller->renameDataSource("Today", "Now");
+        ref.sources[fixture.today].name = "Now";
+        for (auto &link : ref.links) {
+            if (link.first == fixture.today)
+                link.second = "Now";
+        }
+    }
     if (!commit) {
         controller->signalAndClose();
         QCOMPARE(describeModel(fixture.label.manager), modelBefore);
