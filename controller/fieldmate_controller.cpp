@@ -744,6 +744,14 @@ void FieldmateController::renameDataSource(const QString &oldName, const QString
     DataSourceInfoRaw &record = rawDataSourceInfo[id];
     record.dataSourceName = newName;
     const bool fieldFollows = fieldFollowsName(record.dataSourceType);
+    // The one field of such a source is named after it: the list shows the field as the
+    // source now has it, so a connection made after the rename links the field that exists.
+    if (fieldFollows) {
+        for (DataSourceField &field : record.dataSourceFields) {
+            if (field.fieldName == oldName)
+                field.fieldName = newName;
+        }
+    }
     bool itemTouched = false;
     for (DataAwareItem &item : canvasItems) {
         if (item.dataSourceId != id)
@@ -881,8 +889,14 @@ void FieldmateController::updateInfoOnOk()
         // An item the connector did not offer keeps the link it has (writing the default
         // record would link it to source 0), and its source goes on offering that field.
         if (record == canvasItems.constEnd()) {
-            if (dataItem->datasourceId() >= 0 && fieldUse.contains(dataItem->datasourceId()))
-                fieldUse[dataItem->datasourceId()].append(dataItem->datasourceField());
+            const int linkedId = dataItem->datasourceId();
+            if (deletedDataSourceIds.contains(linkedId)) {
+                // Its source is deleted now: no link may point at an id that is gone.
+                dataItem->setDatasourceId(-1);
+                dataItem->setDatasourceField(QString());
+            } else if (linkedId >= 0 && fieldUse.contains(linkedId)) {
+                fieldUse[linkedId].append(dataItem->datasourceField());
+            }
             continue;
         }
         dataItem->setDatasourceId(record->dataSourceId);

@@ -181,6 +181,7 @@ private slots:
     void unofferedItemKeepsLink_data();
     void unofferedItemKeepsLink();
     void unofferedItemFieldStaysSelected();
+    void unofferedItemOfDeletedSourceLosesLink();
 
     // A real ODBC data source name through the worker thread.
     void dsnAdditionsThroughWorker();
@@ -794,9 +795,19 @@ void tst_ControllerChanges::renameWithConnectedItems()
         QCOMPARE(record.dataSourceName, QStringLiteral("Renamed"));
         QCOMPARE(record.dataSourceField, expectedField);
     }
+    // The field list shows the field as the source now names it, and a connection made
+    // after the rename links that field.
+    QCOMPARE(controller.workingDataSources().value(id).dataSourceFields.first().fieldName,
+             follows ? QStringLiteral("Renamed") : field);
+    QCOMPARE(label.controller.getDatasource(id)->fields().first(),
+             controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
+    controller.newPairCreated(id, 2, controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
     controller.updateInfoOnOk();
-    QCOMPARE(describeLinks(label.canvas), QStringLiteral("1:%1:%2 2:-1: 3:%1:%2").arg(id).arg(expectedField));
-    QCOMPARE(label.controller.getDatasource(id)->selectedFields(), (QStringList{ expectedField, expectedField }));
+    const QString firstField = label.controller.getDatasource(id)->fields().first();
+    QCOMPARE(describeLinks(label.canvas),
+             QStringLiteral("1:%1:%2 2:%1:%3 3:%1:%2").arg(id).arg(expectedField, firstField));
+    QCOMPARE(label.controller.getDatasource(id)->selectedFields(),
+             (QStringList{ expectedField, firstField, expectedField }));
     QCOMPARE(label.controller.getDatasource(other)->selectedFields(), QStringList());
     QCOMPARE(guard.changedFiles(), QString());
 }
@@ -1029,6 +1040,21 @@ void tst_ControllerChanges::unofferedItemKeepsLink()
     auto *dataItem = dynamic_cast<IDatasourceItem *>(hidden);
     QCOMPARE(dataItem->datasourceId(), fixture.stock);
     QCOMPARE(dataItem->datasourceField(), QStringLiteral("Lot"));
+}
+
+void tst_ControllerChanges::unofferedItemOfDeletedSourceLosesLink()
+{
+    ChangeLabel fixture;
+    Item *hidden = fixture.label.addItem(20, QRectF(0, 20, 10, 10));
+    hidden->setConnectorExcluded(true);
+    LabelFixture::link(hidden, fixture.stock, "Lot");
+    auto controller = fixture.open();
+    controller->deleteDataSource(fixture.label.controller.getDatasource(fixture.stock)->name());
+    controller->updateInfoOnOk();
+    QVERIFY(!fixture.label.controller.getDatasource(fixture.stock));
+    auto *dataItem = dynamic_cast<IDatasourceItem *>(hidden);
+    QCOMPARE(dataItem->datasourceId(), -1);
+    QCOMPARE(dataItem->datasourceField(), QString());
 }
 
 void tst_ControllerChanges::unofferedItemFieldStaysSelected()
