@@ -60,6 +60,13 @@ inline bool hasSpecialByte(quint64 word)
         | hasZero(word ^ (ones * '\r')) | hasZero(word ^ (ones * '\n'));
 }
 
+// The first c in [p, end), or end.
+inline const unsigned char *find(const unsigned char *p, const unsigned char *end, unsigned char c)
+{
+    const void *found = memchr(p, c, size_t(end - p));
+    return found ? static_cast<const unsigned char *>(found) : end;
+}
+
 // Number of commas in [p, end), eight bytes at a time: a byte of t = word ^ commas is zero
 // exactly where the word has a comma, and the expression marks exactly the zero bytes.
 int countCommas(const unsigned char *p, const unsigned char *end)
@@ -263,18 +270,26 @@ int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *recor
             break;
         const unsigned char *p = reinterpret_cast<const unsigned char *>(buffer.constData());
         const unsigned char *end = p + got;
+        const unsigned char *nextQuote = nullptr;
+        const unsigned char *nextCr = nullptr;
         if (first && got >= 3 && memcmp(p, bom, 3) == 0)
             p += 3;
         first = false;
         while (p < end) {
             // Between records, a complete line without quotes and without CR is simply its
-            // commas plus one (or nothing, when it is blank); memchr and word-wise counting
-            // make this as fast as counting lines. Anything else takes the byte-wise path.
+            // commas plus one (or nothing, when it is blank): counting them word-wise is as
+            // fast as counting lines. The next quote and CR of the buffer are looked up once
+            // and kept, so a line costs a newline search and a comma count; anything else
+            // takes the byte-wise path.
             if (state == RowNotBegun) {
+                if (nextQuote < p)
+                    nextQuote = find(p, end, '"');
+                if (nextCr < p)
+                    nextCr = find(p, end, '\r');
+                const unsigned char *limit = std::min(nextQuote, nextCr);
                 const auto *newline =
-                    static_cast<const unsigned char *>(memchr(p, '\n', size_t(end - p)));
-                if (newline && !memchr(p, '"', size_t(newline - p))
-                    && !memchr(p, '\r', size_t(newline - p))) {
+                    static_cast<const unsigned char *>(memchr(p, '\n', size_t(limit - p)));
+                if (newline) {
                     const int commas = countCommas(p, newline);
                     const unsigned char *q = p;
                     while (commas == 0 && q < newline && (*q == ' ' || *q == '\t'))
