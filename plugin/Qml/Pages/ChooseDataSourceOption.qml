@@ -1,0 +1,303 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.0
+import librariesqml.HxComponents 1.0
+
+// First page of the wizard: a kind of source to create, a standard database, or a file.
+// dataSourceType is "" (nothing chosen), "1".."5" for the first combo, "1".."3" for the
+// second combo, or the type string of a validated file.
+Item {
+    id: chooseDataSourceOption
+
+    property string dialogTitle: qsTr("Choose Data Source Option")
+    property bool buttonAcceptEnabled: false
+    property bool buttonAcceptDone: false
+    property string buttonAcceptText: buttonAcceptDone ? qsTr("Add") : qsTr("Next") + " >"
+    property bool buttonPrevVisible: false
+    property string dataSourceType: ""
+    property string fileNameSelected: ""
+
+    // The pages and the message this page fills when a file is validated; set by the dialog.
+    property Item tablesPage: null
+    property Item spreadsheetPage: null
+    property Item fileErrorDialog: null
+
+    // The window's isEmbedded when the page lives in the window, else the suite's flag.
+    readonly property bool embedded: typeof isEmbedded !== "undefined"
+                                     ? isEmbedded : HxQmlCommonDefines.isEmbedded
+
+    readonly property int panelWidth: width - 16
+    readonly property int panelHeight: height / 3 - 16
+
+    function initialize() {
+        dataSourceType = ""
+        fileNameSelected = ""
+        buttonAcceptEnabled = false
+        buttonAcceptDone = false
+        topComboBox.currentIndex = 0
+        middleComboBox.currentIndex = 0
+        fileNameText.text = ""
+    }
+
+    function topComboActivated(index) {
+        if (index <= 0) {
+            dataSourceType = ""
+            buttonAcceptEnabled = false
+            buttonAcceptDone = false
+            return
+        }
+        dataSourceType = String(index)
+        buttonAcceptEnabled = true
+        buttonAcceptDone = false
+        middleComboBox.currentIndex = 0
+        fileNameText.text = ""
+    }
+
+    function middleComboActivated(index) {
+        if (index <= 0) {
+            dataSourceType = ""
+            buttonAcceptEnabled = false
+            buttonAcceptDone = false
+            return
+        }
+        dataSourceType = String(index)
+        buttonAcceptEnabled = true
+        buttonAcceptDone = true
+        topComboBox.currentIndex = 0
+        fileNameText.text = ""
+    }
+
+    function chooseFilePressed() {
+        topComboBox.currentIndex = 0
+        middleComboBox.currentIndex = 0
+        buttonAcceptDone = false
+        if (embedded)
+            fileDialog.visible = true
+        else
+            FieldmateController.addWithWindowsFileDialog()
+    }
+
+    function fileValidated(validatedFileName, shortFileName, validatedDataSourceType, databaseTables) {
+        if (validatedDataSourceType === "") {
+            if (fileErrorDialog)
+                fileErrorDialog.visible = true
+            dataSourceType = ""
+            fileNameSelected = ""
+            fileNameText.text = ""
+            buttonAcceptEnabled = false
+            return
+        }
+
+        var tables = databaseTables ? databaseTables : []
+        dataSourceType = validatedDataSourceType
+        fileNameSelected = validatedFileName
+        fileNameText.text = qsTr("File Name:  ") + shortFileName
+        buttonAcceptEnabled = true
+
+        switch (validatedDataSourceType) {
+        case "ArcFlashDatasource":
+        case "GhsDatasource":
+        case "NfpaDatasource":
+            buttonAcceptDone = true
+            break
+        case "SqliteDatasource":
+            if (tables.length === 0) {
+                buttonAcceptDone = true
+            } else {
+                buttonAcceptDone = false
+                if (tablesPage) {
+                    tablesPage.fileNameSelected = validatedFileName
+                    tablesPage.tableList = tables
+                }
+            }
+            break
+        default:
+            buttonAcceptDone = false
+            if (spreadsheetPage) {
+                spreadsheetPage.sheetList = tables
+                spreadsheetPage.fileNameSelected = validatedFileName
+                spreadsheetPage.dataSourceType = validatedDataSourceType
+            }
+            break
+        }
+    }
+
+    Connections {
+        target: FieldmateController
+
+        function onFileSourceValidated(validatedFileName, shortFileName, validatedDataSourceType,
+                                       databaseTables) {
+            chooseDataSourceOption.fileValidated(validatedFileName, shortFileName,
+                                                 validatedDataSourceType, databaseTables)
+        }
+    }
+
+    Rectangle {
+        id: topPanel
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: 8
+        width: chooseDataSourceOption.panelWidth
+        height: chooseDataSourceOption.panelHeight
+        radius: 8
+        color: HxColorPalette.grey.lighten3
+
+        Text {
+            id: topTitle
+
+            x: 8
+            y: 8
+            text: qsTr("Create Data Source")
+            font.pixelSize: 20
+            font.bold: true
+        }
+
+        Text {
+            id: topDescription
+
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: (topTitle.y + topTitle.height) / 2
+            width: parent.width - 315 - 20
+            text: qsTr("Create a \"Date & Time\", \"Sequence\", \"Text List\", \"Function\",  or \"DSN\" (Data Source Name) data source.")
+            font.family: "_AirVello"
+            font.pixelSize: 16
+            wrapMode: Text.WordWrap
+        }
+
+        HxGeneralComboBox {
+            id: topComboBox
+
+            objectName: "topComboBox"
+            x: 415
+            y: topDescription.y
+            width: 315
+            selectionAlignment: Qt.AlignLeft
+            model: [qsTr("-- Choose Option --"), qsTr("Sequence"), qsTr("Text List"),
+                qsTr("Date & Time"), qsTr("Function"), "DSN"]
+            onActivated: chooseDataSourceOption.topComboActivated(currentIndex)
+        }
+    }
+
+    Rectangle {
+        id: middlePanel
+
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        width: chooseDataSourceOption.panelWidth
+        height: chooseDataSourceOption.panelHeight
+        radius: 8
+        color: HxColorPalette.grey.lighten3
+
+        Text {
+            id: middleTitle
+
+            x: 8
+            y: 8
+            text: qsTr("Add Existing Database")
+            font.pixelSize: 20
+            font.bold: true
+        }
+
+        Text {
+            id: middleDescription
+
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: (middleTitle.y + middleTitle.height) / 2
+            width: parent.width - 315 - 20
+            text: qsTr("Add an \"ArcFlash\", \"Chemicals\", or \"NFPA/RTK\" database created by Markwell to use as data source.")
+            font.family: "_AirVello"
+            font.pixelSize: 16
+            wrapMode: Text.WordWrap
+        }
+
+        HxGeneralComboBox {
+            id: middleComboBox
+
+            objectName: "middleComboBox"
+            x: 415
+            y: middleDescription.y
+            width: 315
+            selectionAlignment: Qt.AlignLeft
+            model: ["-- " + qsTr("Choose Option") + " --", qsTr("ArcFlash"), qsTr("Chemicals"),
+                qsTr("NFPA / RTK")]
+            onActivated: chooseDataSourceOption.middleComboActivated(currentIndex)
+        }
+    }
+
+    Rectangle {
+        id: bottomPanel
+
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.margins: 8
+        width: chooseDataSourceOption.panelWidth
+        height: chooseDataSourceOption.panelHeight
+        radius: 8
+        color: HxColorPalette.grey.lighten3
+
+        Text {
+            x: 8
+            y: 8
+            text: qsTr("Select A File As Data Source")
+            font.pixelSize: 20
+            font.bold: true
+        }
+
+        Text {
+            x: 8
+            y: parent.height / 2
+            width: parent.width - 315 - 20
+            text: qsTr("Choose the file to use as a data source.")
+            font.family: "_AirVello"
+            font.pixelSize: 16
+            wrapMode: Text.WordWrap
+        }
+
+        Item {
+            x: 415
+            anchors.verticalCenter: parent.verticalCenter
+            width: 315
+            height: 80
+
+            HxGeneralButton {
+                id: chooseFileButton
+
+                objectName: "chooseFileButton"
+                anchors.top: parent.top
+                width: 160
+                height: 40
+                text: qsTr("Choose File")
+                onClicked: chooseDataSourceOption.chooseFilePressed()
+            }
+
+            Text {
+                id: fileNameText
+
+                objectName: "fileNameText"
+                anchors.top: chooseFileButton.bottom
+                width: parent.width
+                text: ""
+                font.pixelSize: 16
+                wrapMode: Text.WrapAnywhere
+            }
+        }
+    }
+
+    HxGeneralFileDialog {
+        id: fileDialog
+
+        objectName: "fileDialog"
+        visible: false
+        dialogTitle: qsTr("Select a File for the Data Source")
+        acceptButtonText: qsTr("Open")
+        isSaving: false
+        applicationFileFilters: qsTr("All Files") + " (*.db, *.csv, *.xlsx) + "
+                                + qsTr("Databases") + " (*.db) + "
+                                + qsTr("Spreadsheets") + " (*.csv, *.xlsx)"
+        onFileSelected: FieldmateController.dataSourceFileSelected(fileToOpen)
+    }
+}

@@ -1,0 +1,390 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Layouts 1.0
+import librariesqml.HxComponents 1.0
+import "../Components"
+
+// The create and edit wizard. It shows one page at a time (wizardPage); the title bar and the
+// buttons follow that page's protocol properties. Finishing sends exactly one call to the
+// controller: addNewDataSource or editDataSource.
+//
+// The window that holds the dialog provides dsnErrorMessageDialog and
+// dsnPleaseWaitMessageBox through the QML context.
+Item {
+    id: createDataSourceDialog
+
+    objectName: "createDataSourceDialog"
+
+    property string dataSourceType: ""
+    property string editingDataSourceName: ""
+    property var dataSourceProperties: []
+    property int defaultHeight: 535
+    property bool editing: false
+    property Item wizardPage: chooseDataSourceOption
+
+    function initializeAdd() {
+        wizardPage.visible = false
+        wizardPage = chooseDataSourceOption
+        chooseDataSourceOption.initialize()
+        height = defaultHeight
+        editing = false
+        editingDataSourceName = ""
+        chooseDataSourceOption.visible = true
+    }
+
+    function initializeEdit(name, type) {
+        wizardPage.visible = false
+        height = defaultHeight
+        editing = true
+        editingDataSourceName = name
+        var page
+        switch (type) {
+        case "SequenceDatasource":
+            page = createSequenceDataSource
+            page.dialogTitle = qsTr("Edit the Sequence Data Source: ") + name
+            page.initialize(FieldmateController.getDataSourceProperties(name))
+            break
+        case "SystemDatasource":
+            page = createDateTimeDataSource
+            page.dialogTitle = qsTr("Edit the Date & Time Data Source: ") + name
+            page.initialize(FieldmateController.getDateTimeIndexesForDataSource(name))
+            break
+        case "FunctionDatasource":
+            page = createFunctionDataSource
+            page.dialogTitle = qsTr("Edit the Function Data Source: ") + name
+            var functionProperties = FieldmateController.getDataSourceProperties(name)
+            page.initialize(FieldmateController.getFunctionFields(),
+                            functionProperties.length > 0 ? functionProperties[0] : "",
+                            FieldmateController.getCurrentFunctionProcessed(name))
+            break
+        case "TextListDatasource":
+            page = createTextListDataSource
+            page.dialogTitle = qsTr("Edit the Text List Data Source: ") + name
+            page.initialize(FieldmateController.getDataSourceProperties(name))
+            break
+        default:
+            // The window offers the wizard only for the four editable types; anything else
+            // would leave an empty dialog, so fall back to the first page in add mode.
+            console.warn("CreateDataSourceDialog: no edit page for type", type)
+            initializeAdd()
+            return
+        }
+        wizardPage = page
+        page.visible = true
+        page.buttonPrevVisible = false
+    }
+
+    function acceptPressed() {
+        if (!wizardPage.buttonAcceptDone) {
+            goToNextPage()
+            return
+        }
+
+        // Hidden first: a second press can no longer reach the button.
+        visible = false
+
+        var type
+        var properties
+        if (wizardPage === chooseDataSourceOption) {
+            switch (chooseDataSourceOption.dataSourceType) {
+            case "1":
+                type = "ArcFlashDatasource"
+                properties = []
+                break
+            case "2":
+                type = "GhsDatasource"
+                properties = []
+                break
+            case "3":
+                type = "NfpaDatasource"
+                properties = []
+                break
+            default:
+                type = chooseDataSourceOption.dataSourceType
+                properties = [chooseDataSourceOption.fileNameSelected]
+                break
+            }
+        } else {
+            type = wizardPage.dataSourceType
+            properties = wizardPage.saveValues()
+        }
+        dataSourceType = type
+        dataSourceProperties = properties
+
+        if (editing) {
+            FieldmateController.editDataSource(editingDataSourceName, properties)
+        } else if (type === "DsnDatasource") {
+            if (properties.length === 1) {
+                dsnErrorMessageDialog.visible = true
+            } else {
+                dsnPleaseWaitMessageBox.visible = true
+                dsnTimer.start()
+            }
+        } else {
+            FieldmateController.addNewDataSource(type, properties)
+        }
+    }
+
+    function goToNextPage() {
+        chooseDataSourceOption.visible = false
+        var page
+        switch (chooseDataSourceOption.dataSourceType) {
+        case "1":
+            page = createSequenceDataSource
+            page.dialogTitle = qsTr("Create a Sequence Data Source")
+            page.initialize([1, 999, 1, 0, "", ""])
+            break
+        case "2":
+            page = createTextListDataSource
+            page.dialogTitle = qsTr("Create a Text List Data Source")
+            page.initialize([])
+            break
+        case "3":
+            page = createDateTimeDataSource
+            page.dialogTitle = qsTr("Create a Date & Time Data Source")
+            page.initialize([0, 0])
+            break
+        case "4":
+            page = createFunctionDataSource
+            page.dialogTitle = qsTr("Create A Function Data Source")
+            page.initialize(FieldmateController.getFunctionFields(), "", "")
+            break
+        case "5":
+            page = createDsnDataSource
+            page.initialize()
+            break
+        case "SqliteDatasource":
+            page = chooseTables
+            page.initialize()
+            break
+        default:
+            page = chooseColumnHeaders
+            page.initialize()
+            height = chooseColumnHeaders.dialogHeight
+            break
+        }
+        wizardPage = page
+        page.buttonPrevVisible = true
+        page.visible = true
+    }
+
+    function previousPressed() {
+        wizardPage.visible = false
+        if (wizardPage === chooseColumnHeaders)
+            height = defaultHeight
+        if (wizardPage === createTextListDataSource)
+            createTextListDataSource.canceling()
+        wizardPage = chooseDataSourceOption
+        chooseDataSourceOption.visible = true
+    }
+
+    function cancelPressed() {
+        if (wizardPage === createTextListDataSource)
+            createTextListDataSource.canceling()
+        visible = false
+    }
+
+    width: 800
+    height: defaultHeight
+
+    Rectangle {
+        id: mainDialogContainer
+
+        anchors.fill: parent
+        anchors.margins: 8
+        radius: 6
+        color: HxColorPalette.grey.lighten2
+
+        HxGeneralDropShadow {
+            anchors.centerIn: parent
+            width: parent.width
+            height: parent.height
+            z: -1
+        }
+
+        HxGeneralRadiusRectangle {
+            id: titleBar
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 50
+            radius: 6
+            topLeftRadius: true
+            topRightRadius: true
+            bottomLeftRadius: false
+            bottomRightRadius: false
+            color: HxColorPalette.blueGrey.darken3
+
+            Text {
+                objectName: "dialogTitleText"
+                anchors.left: parent.left
+                anchors.leftMargin: 15
+                anchors.verticalCenter: parent.verticalCenter
+                text: wizardPage ? wizardPage.dialogTitle : ""
+                font.pixelSize: 24
+                color: HxColorPalette.white.base
+            }
+        }
+
+        Item {
+            id: innerDialogContainer
+
+            objectName: "innerDialogContainer"
+            anchors.top: titleBar.bottom
+            anchors.bottom: rectPageButtons.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 12
+
+            ChooseDataSourceOption {
+                id: chooseDataSourceOption
+
+                objectName: "chooseDataSourceOption"
+                anchors.fill: parent
+                tablesPage: chooseTables
+                spreadsheetPage: chooseColumnHeaders
+                fileErrorDialog: dbErrorMessageDialog
+            }
+
+            ChooseTables {
+                id: chooseTables
+
+                objectName: "chooseTables"
+                anchors.fill: parent
+                visible: false
+            }
+
+            ChooseColumnHeaders {
+                id: chooseColumnHeaders
+
+                objectName: "chooseColumnHeaders"
+                anchors.fill: parent
+                visible: false
+            }
+
+            CreateSequenceDataSource {
+                id: createSequenceDataSource
+
+                objectName: "createSequenceDataSource"
+                anchors.fill: parent
+                visible: false
+            }
+
+            CreateDateTimeDataSource {
+                id: createDateTimeDataSource
+
+                objectName: "createDateTimeDataSource"
+                anchors.fill: parent
+                visible: false
+            }
+
+            CreateTextListDataSource {
+                id: createTextListDataSource
+
+                objectName: "createTextListDataSource"
+                anchors.fill: parent
+                visible: false
+            }
+
+            CreateFunctionDataSource {
+                id: createFunctionDataSource
+
+                objectName: "createFunctionDataSource"
+                anchors.fill: parent
+                visible: false
+            }
+
+            CreateDsnDataSource {
+                id: createDsnDataSource
+
+                objectName: "createDsnDataSource"
+                anchors.fill: parent
+                visible: false
+            }
+        }
+
+        Rectangle {
+            id: rectPageButtons
+
+            objectName: "rectPageButtons"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 5
+            height: 48
+            width: (wizardPage === chooseDataSourceOption || editing) ? 355 : 550
+            radius: 8
+            color: HxColorPalette.grey.lighten2
+
+            RowLayout {
+                anchors.fill: parent
+
+                HxGeneralButton {
+                    id: buttonPrevious
+
+                    objectName: "buttonPrevious"
+                    Layout.preferredWidth: 160
+                    Layout.preferredHeight: 40
+                    Layout.alignment: Qt.AlignCenter
+                    visible: wizardPage ? wizardPage.buttonPrevVisible : false
+                    text: "< " + qsTr("Previous")
+                    onClicked: createDataSourceDialog.previousPressed()
+                }
+
+                HxGeneralButton {
+                    id: buttonAccept
+
+                    objectName: "buttonAccept"
+                    Layout.preferredWidth: 160
+                    Layout.preferredHeight: 40
+                    Layout.alignment: Qt.AlignCenter
+                    enabled: wizardPage ? wizardPage.buttonAcceptEnabled : false
+                    text: wizardPage ? wizardPage.buttonAcceptText : ""
+                    onClicked: createDataSourceDialog.acceptPressed()
+                }
+
+                HxGeneralButton {
+                    id: buttonCancel
+
+                    objectName: "buttonCancel"
+                    Layout.preferredWidth: 160
+                    Layout.preferredHeight: 40
+                    Layout.alignment: Qt.AlignCenter
+                    text: qsTr("Cancel")
+                    onClicked: createDataSourceDialog.cancelPressed()
+                }
+            }
+        }
+    }
+
+    GrayOutRectangle {
+        id: dbGrayOutRectangle
+
+        objectName: "dbGrayOutRectangle"
+        anchors.fill: parent
+        visible: dbErrorMessageDialog.visible
+        z: 10
+    }
+
+    FileErrorMessageDialog {
+        id: dbErrorMessageDialog
+
+        objectName: "dbErrorMessageDialog"
+        dialogTitleText: qsTr("Data Source Selection Failed")
+        dialogDescriptionText: qsTr("Unable to open the selected file.")
+        z: 11
+    }
+
+    Timer {
+        id: dsnTimer
+
+        objectName: "dsnTimer"
+        interval: 5
+        repeat: false
+        onTriggered: {
+            stop()
+            FieldmateController.addNewDataSource(createDataSourceDialog.dataSourceType,
+                                                 createDataSourceDialog.dataSourceProperties)
+        }
+    }
+}
