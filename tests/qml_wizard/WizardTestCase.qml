@@ -54,7 +54,7 @@ TestCase {
     function openAdd() {
         dialog.initializeAdd()
         dialog.visible = true
-        waitForRendering(dialog)
+        tryCompare(dialog, "visible", true)
     }
 
     function press(buttonName) {
@@ -78,7 +78,7 @@ TestCase {
         tryVerify(function() { return list.itemAtIndex(index) !== null }, 1000,
                   "combo entry " + index + " not shown")
         var entry = list.itemAtIndex(index)
-        waitForRendering(entry)
+
         mouseClick(entry)
         tryCompare(combo.popup, "visible", false)
         compare(combo.currentIndex, index)
