@@ -27,6 +27,11 @@ Item {
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
     property bool dragMustStop: false
+
+    onHavePopupChanged: {
+        if (!havePopup)
+            clickShieldTimer.restart()
+    }
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
 
@@ -296,6 +301,24 @@ Item {
         objectName: "grayOutRectangle"
         z: 1
         visible: havePopup
+    }
+
+    // A dialog hides itself on the first click of a double click; the second click must not
+    // reach the window underneath, whose OK / Reset / Cancel row lies under the dialogs'
+    // buttons. For one double-click interval after a dialog closes, presses are swallowed.
+    Timer {
+        id: clickShieldTimer
+        interval: Qt.styleHints.mouseDoubleClickInterval
+    }
+
+    MouseArea {
+        id: clickShield
+        objectName: "clickShield"
+        anchors.fill: parent
+        z: grayOutRectangle.z
+        enabled: clickShieldTimer.running
+        visible: enabled
+        acceptedButtons: Qt.AllButtons
     }
 
     CreateDataSourceDialog {

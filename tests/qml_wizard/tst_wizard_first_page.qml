@@ -367,5 +367,10 @@ WizardTestCase {
         tryVerify(function() { return newSources(before).length >= 1 })
         compare(newSources(before).length, 1)
         compare(visibleDuringCall, [false])
+        // The second press of the double click lands where the button was: on the window's
+        // OK / Reset / Cancel row, which must not take it.
+        mouseClick(button)
+        verify(container.visible)
+        compare(newSources(before).length, 1)
     }
 }
