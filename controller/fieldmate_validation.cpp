@@ -12,6 +12,8 @@
 #include "suite/logging/logger.h"
 
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -21,6 +23,16 @@ const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_
 const QStringList arcFlashTables = ArcFlashDatasource::schemaTables();
 const QStringList ghsTables = GhsDatasource::schemaTables();
 const QStringList nfpaTables = NfpaDatasource::schemaTables();
+
+// Empty when the connection's file reads as an SQLite database (an empty file does: SQLite
+// makes it an empty database), else the driver's error.
+QString schemaReadError(SqlConnection &db)
+{
+    QSqlQuery query(db.database());
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return QString();
+    return query.lastError().text();
+}
 
 } // namespace
 
@@ -55,9 +67,16 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
         return;
     }
 
-    const SqlConnection db = SqlConnection::sqlite(fileName);
+    SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
         LOG_DEBUG() << "Failed to open database" << fileName << db.errorString();
+        return;
+    }
+    // SQLite opens any file and reads it only when asked: a file that is no database at all
+    // would pass as an empty one. Reading its schema tells the two apart.
+    const QString notADatabase = schemaReadError(db);
+    if (!notADatabase.isEmpty()) {
+        LOG_DEBUG() << "Failed to open database" << fileName << notADatabase;
         return;
     }
     tables = db.tables();

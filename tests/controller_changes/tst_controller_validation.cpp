@@ -178,8 +178,8 @@ void tst_ControllerValidation::fileSelected_data()
     QTest::newRow("views are not tables") << "view.db" << "SqliteDatasource" << QStringList() << QStringList{ "t" }
                                           << "";
     QTest::newRow("empty database") << "empty.db" << "SqliteDatasource" << QStringList() << QStringList() << "";
-    QTest::newRow("text file as database") << "text.db" << "SqliteDatasource" << QStringList() << QStringList()
-                                           << "";
+    // SQLite opens any file lazily; one that is no database is refused, not taken as empty.
+    QTest::newRow("text file as database") << "text.db" << "" << QStringList() << QStringList() << "";
     QTest::newRow("missing") << "missing.db" << "" << QStringList() << QStringList() << "";
 }
 

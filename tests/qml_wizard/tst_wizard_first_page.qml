@@ -308,11 +308,18 @@ WizardTestCase {
         compare(fixture.labelSourceCount(), labelCount)
     }
 
-    function test_refused_file() {
+    function test_refused_file_data() {
+        return [
+            { tag: "broken workbook", file: "broken.xlsx" },
+            { tag: "text file tried as a database", file: "notes.txt" }
+        ]
+    }
+
+    function test_refused_file(data) {
         openAdd()
         makeChoice("file:products.csv")
         verify(acceptButton().enabled)
-        makeChoice("file:broken.xlsx")
+        makeChoice("file:" + data.file)
         var message = part("dbErrorMessageDialog")
         tryCompare(message, "visible", true)
         verify(part("dbGrayOutRectangle").visible)

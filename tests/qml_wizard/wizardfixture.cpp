@@ -119,7 +119,8 @@ bool WizardFixture::prepareFiles()
                              QStringLiteral("CREATE TABLE ppe (id INTEGER)"),
                              QStringLiteral("CREATE TABLE string_names (id INTEGER)"),
                              QStringLiteral("CREATE TABLE strings (id INTEGER)") })
-            && writeText(QStringLiteral("broken.xlsx"), "not a workbook\n");
+            && writeText(QStringLiteral("broken.xlsx"), "not a workbook\n")
+            && writeText(QStringLiteral("notes.txt"), "a text file is no database\n");
     if (!ok)
         return false;
 
