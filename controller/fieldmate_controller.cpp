@@ -605,11 +605,11 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
     } else if ((dataSourceType == QLatin1String("XlsxDatasource") && dataSourceProperties.size() == 2)
                || (dataSourceType == QLatin1String("SqliteDatasource")
                    && dataSourceProperties.size() == 1)) {
-        // Without a recorded default table or sheet the list stays as it is: the source then
-        // reads no table, shows no fields, and the user can point it at another file.
+        // Without a recorded default table or sheet the name is left empty: the list keeps
+        // its shape, so the path or the header flag is never taken for a table name. The
+        // source then reads no table and shows no fields until it is pointed at another file.
         const QStringList defaults = validatedTableFields.value(emptyTableNameKey);
-        if (!defaults.isEmpty())
-            dataSourceProperties.append(defaults.first());
+        dataSourceProperties.append(defaults.isEmpty() ? QString() : defaults.first());
     }
 
     rawDataSourceInfo[id].dataSourceProperties = dataSourceProperties;

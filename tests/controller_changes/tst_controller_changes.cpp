@@ -550,6 +550,13 @@ void tst_ControllerChanges::addCompletesProperties_data()
     QTest::newRow("one-sheet workbook") << "XlsxDatasource" << "one.xlsx" << QStringList{ "%1", "false" }
                                         << QStringList{ "%1", "false", "Only" }
                                         << "Path=\"%1\" WithHeaders=\"false\" Table=\"Only\"";
+    // Nothing validated recorded a default: the name stays empty rather than the last entry
+    // being read as one.
+    QTest::newRow("sqlite without recorded table") << "SqliteDatasource" << "" << QStringList{ "%1" }
+                                                   << QStringList{ "%1", "" } << "Path=\"%1\" Table=\"\"";
+    QTest::newRow("workbook without recorded sheet") << "XlsxDatasource" << "" << QStringList{ "%1", "false" }
+                                                     << QStringList{ "%1", "false", "" }
+                                                     << "Path=\"%1\" WithHeaders=\"false\" Table=\"\"";
     QTest::newRow("csv") << "CsvDatasource" << "" << QStringList{ "%1", "true" } << QStringList{ "%1", "true" }
                          << "Path=\"%1\" WithHeaders=\"true\"";
     QTest::newRow("empty text list") << "TextListDatasource" << "" << QStringList() << QStringList{ "" }
