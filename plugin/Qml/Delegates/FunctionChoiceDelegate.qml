@@ -46,6 +46,9 @@ Item {
         id: infoIcon
 
         objectName: "infoIcon"
+        // Above the bubble, whose right end leaves room for it: the icon stays visible and
+        // clickable, showing in its colour that its description is open.
+        z: 2
         anchors.right: insertButton.left
         anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter
@@ -84,6 +87,7 @@ Item {
         id: functionDesc
 
         objectName: "functionDesc"
+        z: 1
         anchors.right: infoIcon.right
         anchors.verticalCenter: infoIcon.verticalCenter
         width: Math.min(descriptionText.paintedWidth + 38, 275)

@@ -291,6 +291,7 @@ Item {
         id: fileDialog
 
         objectName: "fileDialog"
+        anchors.centerIn: parent
         visible: false
         dialogTitle: qsTr("Select a File for the Data Source")
         acceptButtonText: qsTr("Open")

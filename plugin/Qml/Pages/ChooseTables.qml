@@ -78,7 +78,7 @@ Item {
         id: leftHalf
 
         anchors.top: topStrip.bottom
-        anchors.topMargin: 24 + 8
+        anchors.topMargin: 24
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.right: parent.horizontalCenter
@@ -144,7 +144,7 @@ Item {
         id: rightHalf
 
         anchors.top: topStrip.bottom
-        anchors.topMargin: 24 + 8
+        anchors.topMargin: 24
         anchors.left: parent.horizontalCenter
         anchors.leftMargin: 8
         anchors.right: parent.right

@@ -62,13 +62,16 @@ Item {
     Rectangle {
         id: topPanel
 
+        objectName: "dsnTopPanel"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 16
         anchors.topMargin: 16
         anchors.rightMargin: 16
-        height: 100
+        // 100 high; taller only when the description needs a third line (a wide font), so
+        // that it never runs over the panel's edge.
+        height: Math.max(100, selectDsnText.y + selectDsnText.height + 8)
         radius: 8
         color: HxColorPalette.grey.lighten3
 
@@ -87,6 +90,7 @@ Item {
         Text {
             id: selectDsnText
 
+            objectName: "dsnDescription"
             anchors.top: selectDsnTitle.bottom
             anchors.topMargin: 16
             x: 16
@@ -132,7 +136,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 12
             width: 400
-            color: "white"
+            color: HxColorPalette.white.base
 
             ListView {
                 id: tablesListView

@@ -121,7 +121,7 @@ Item {
         id: leftHalf
 
         anchors.top: parent.top
-        anchors.topMargin: -8 + 6
+        anchors.topMargin: -8
         anchors.bottom: bottomBlock.top
         anchors.bottomMargin: 6
         anchors.left: parent.left
@@ -190,7 +190,7 @@ Item {
         id: rightHalf
 
         anchors.top: parent.top
-        anchors.topMargin: -8 + 6
+        anchors.topMargin: -8
         anchors.bottom: bottomBlock.top
         anchors.bottomMargin: 6
         anchors.left: parent.horizontalCenter

@@ -306,6 +306,7 @@ Item {
             }
 
             Rectangle {
+                objectName: "previewSplitLine"
                 x: createSequenceDataSource.rightSideCenter
                 y: 10
                 width: 2
