@@ -57,6 +57,16 @@ TestCase {
         tryCompare(dialog, "visible", true)
     }
 
+    // The window's own add button, pressed as a user would (once the window takes presses
+    // again after the last dialog closed).
+    function openAddWithButton() {
+        var addButton = findChild(findChild(container, "leftSideContainer"), "addButton")
+        verify(addButton !== null, "the window has no add button")
+        tryVerify(function() { return reachable(addButton) }, 2000, "the add button is covered")
+        mouseClick(addButton)
+        tryCompare(dialog, "visible", true)
+    }
+
     function press(buttonName) {
         var button = part(buttonName)
         verify(button.visible, buttonName + " is hidden")

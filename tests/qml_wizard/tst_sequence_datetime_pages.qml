@@ -56,7 +56,9 @@ WizardTestCase {
             { tag: "long suffix", values: [1, 3, 1, 0, "", "VWXYZ"], rows: 3,
               shown: { 0: "1V..YZ" } },
             { tag: "four-character prefix", values: [1, 3, 1, 0, "ABCD", "-x"], rows: 3,
-              shown: { 2: "ABCD3-x" } }
+              shown: { 2: "ABCD3-x" } },
+            { tag: "widest preview", values: [99990, 99999, 1, 15, "ABCDEFG", "VWXYZ"], rows: 10,
+              shown: { 0: "AB..G00..099990V..YZ", 9: "AB..G00..099999V..YZ" }, wide: true }
         ]
     }
 
@@ -75,8 +77,12 @@ WizardTestCase {
             compare(rowItem.indexText, String(parseInt(row, 10) + 1))
             compare(rowItem.valueText, data.shown[row])
         }
-        // Short previews keep the split near the middle of the frame.
-        compare(sequencePage.rightSideCenter, sequencePage.normalCenter - 4)
+        // Short previews keep the split near the middle of the frame; a wide one moves it
+        // left, and the line and the columns follow it.
+        compare(sequencePage.rightSideCenter, data.wide ? sequencePage.wideCenter
+                                                        : sequencePage.normalCenter - 4)
+        compare(part("previewSplitLine", sequencePage).x, sequencePage.rightSideCenter)
+        compare(part("previewRow0", sequencePage).children[1].x, sequencePage.rightSideCenter)
         press("buttonCancel")
     }
 

@@ -92,6 +92,12 @@ WizardTestCase {
         verify(row(listPage, 0).enabled)
         verify(part("addButton", listPage).enabled)
         verify(acceptButton().enabled)
+        // Escape while modifying an entry drops what was typed.
+        mouseClick(part("editIcon", row(listPage, 0)))
+        typeEntry(listPage, "uno", Qt.Key_Escape)
+        compare(entries(listPage), ["one", "deux"])
+        compare(part("entryField", row(listPage, 0)).text, "one")
+        verify(part("addButton", listPage).enabled)
         // A new entry says it is added, not modified.
         press("addButton")
         compare(part("watermarkText", row(listPage, 2)).text, "Press Enter to Add")
@@ -324,6 +330,9 @@ WizardTestCase {
         var combo = part("selectDsnComboBox", dsnPage)
         compare(combo.model[0], "None")
         verify(combo.model.indexOf("WizardMachines") > 0)
+        // The description stays inside its panel whatever the font makes of its lines.
+        var description = part("dsnDescription", dsnPage)
+        verify(description.y + description.height <= part("dsnTopPanel", dsnPage).height)
         pickDsn(dsnPage, "WizardMachines")
         compare(part("dsnTablesListView", dsnPage).count, 1)
         verify(acceptButton().enabled)
@@ -360,7 +369,9 @@ WizardTestCase {
         var refusal = messageBox("Data Source Creation Failed")
         verify(refusal !== null)
         tryCompare(refusal, "visible", true)
-        wait(20)
+        // The only deferred call is the timer's: nothing is pending and nothing was added.
+        verify(!part("dsnTimer").running)
+        verify(!messageBox("Please Wait").visible)
         compare(fixture.workingSources(), before)
         mouseClick(part("cancelButton", refusal))
         tryCompare(refusal, "visible", false)

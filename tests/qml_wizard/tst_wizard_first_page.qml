@@ -22,7 +22,7 @@ WizardTestCase {
     }
 
     function test_opening_state() {
-        openAdd()
+        openAddWithButton()
         var first = firstPage()
         verify(first.visible)
         compare(part("dialogTitleText").text, "Choose Data Source Option")
@@ -43,8 +43,11 @@ WizardTestCase {
         makeChoice("file:products.csv")
         makeChoice("middle:2")
         press("buttonCancel")
-        openAdd()
+        openAddWithButton()
         var first = firstPage()
+        verify(first.visible)
+        compare(dialog.wizardPage, first)
+        compare(part("topComboBox", first).currentIndex, 0)
         compare(part("middleComboBox", first).currentIndex, 0)
         compare(part("fileNameText", first).text, "")
         compare(acceptButton().enabled, false)
@@ -146,6 +149,12 @@ WizardTestCase {
         compare(part("rectPageButtons").width, 550)
         compare(acceptButton().text, "Done")
         compare(dialog.height, data.height)
+        // The path fields show the chosen file and take no typing.
+        var pathField = findChild(next, "filePathField")
+        if (pathField) {
+            compare(pathField.text, firstPage().fileNameSelected)
+            verify(pathField.readOnly)
+        }
     }
 
     function test_spreadsheet_page_content_data() {
