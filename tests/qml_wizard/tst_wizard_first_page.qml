@@ -179,6 +179,26 @@ WizardTestCase {
         verify(part("filePathField", sheetPage).readOnly)
     }
 
+    // A click gives the table list the keys; moving with them keeps the columns in step.
+    function test_table_page_keyboard() {
+        openAdd()
+        makeChoice("file:multi.db")
+        press("buttonAccept")
+        var tablesPage = page("chooseTables")
+        var tables = part("tablesListView", tablesPage)
+        compare(tablesPage.columnList, ["id", "name"])
+        mouseClick(tables.itemAtIndex(1))
+        compare(tables.currentIndex, 1)
+        compare(tablesPage.columnList, ["number", "customer", "total"])
+        verify(tables.activeFocus)
+        keyClick(Qt.Key_Up)
+        compare(tables.currentIndex, 0)
+        compare(tablesPage.columnList, ["id", "name"])
+        compare(part("columnsListView", tablesPage).count, 2)
+        compare(tablesPage.saveValues(), [fixture.path("multi.db"), "customers"])
+        press("buttonCancel")
+    }
+
     // action on the later page: "", "table:<name>", "headers", "sheet:<index>".
     function test_properties_sent_data() {
         var standard = "/usr/share/data/Corvanta/databases/"

@@ -134,7 +134,11 @@ Item {
                     width: tablesPanel.width - 32
                     displayString: modelData
                     isHighlighted: ListView.isCurrentItem
-                    onMouseSelection: chooseTables.selectTable(mouseSelectedIndex)
+                    onMouseSelection: {
+                        // The list takes the keys from here on, for its keyboard navigation.
+                        tablesListView.forceActiveFocus()
+                        chooseTables.selectTable(mouseSelectedIndex)
+                    }
                 }
             }
         }

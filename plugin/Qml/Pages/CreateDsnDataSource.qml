@@ -159,7 +159,11 @@ Item {
                     width: tablesListView.width - 32
                     displayString: modelData
                     isHighlighted: ListView.isCurrentItem
-                    onMouseSelection: tablesListView.currentIndex = mouseSelectedIndex
+                    onMouseSelection: {
+                        // The list takes the keys from here on, for its keyboard navigation.
+                        tablesListView.forceActiveFocus()
+                        tablesListView.currentIndex = mouseSelectedIndex
+                    }
                 }
             }
         }
