@@ -112,6 +112,25 @@ Item {
             compare(spin.value, 73)
         }
 
+        function test_spinBoxShowsPlainDigits() {
+            var input = findChild(spin, "valueInput")
+            // A locale that groups thousands, whatever the machine's own is.
+            spin.locale = Qt.locale("en_US")
+            spin.to = 99999
+            spin.value = 99990
+            compare(input.text, "99990")
+            input.forceActiveFocus()
+            input.selectAll()
+            keyClick(Qt.Key_1)
+            keyClick(Qt.Key_2)
+            keyClick(Qt.Key_0)
+            keyClick(Qt.Key_0)
+            keyClick(Qt.Key_0)
+            keyClick(Qt.Key_Return)
+            compare(spin.value, 12000)
+            compare(input.text, "12000")
+        }
+
         function test_titlesLieAboveTheControls() {
             var spinTitle = findChild(spin, "titleText")
             compare(spinTitle.text, "Start")

@@ -20,6 +20,13 @@ SpinBox {
     leftPadding: down.indicator.width + 4
     rightPadding: up.indicator.width + 4
 
+    // Plain digits: a sequence number or a count reads "12000", never "12,000".
+    textFromValue: function(value) { return value.toString() }
+    valueFromText: function(text) {
+        var number = parseInt(text, 10)
+        return isNaN(number) ? control.value : number
+    }
+
     validator: IntValidator {
         bottom: Math.min(control.from, control.to)
         top: Math.max(control.from, control.to)
