@@ -120,6 +120,28 @@ WindowTestCase {
         compare(windowFixture.labelSourceNames(), ["Products", "Pictures", "Stock list", "Colours"])
     }
 
+    function test_renameFollowedByTheFilter_data() {
+        return [
+            { tag: "the filtered source", filter: "Inventory", filterAfter: "Stock list",
+              index: 2, fields: ["Lot", "Quantity"] },
+            { tag: "another source than the filtered one", filter: "Colours",
+              filterAfter: "Colours", index: 3, fields: ["Colours"] }
+        ]
+    }
+
+    function test_renameFollowedByTheFilter(data) {
+        chooseFilter(data.filter)
+        openRename("Inventory")
+        child("newNameTextBox").text = "Stock list"
+        mouseClick(child("renameButton"))
+        // The filter still shows the source it showed, under its new name.
+        compare(window.comboSelectedText, data.filterAfter)
+        var combo = child("dataSourcesComboBox")
+        compare(combo.currentIndex, data.index)
+        compare(combo.currentText, data.filterAfter)
+        compare(fieldNames("fieldsListView"), data.fields)
+    }
+
     function test_renameCancelChangesNothing() {
         var dialog = openRename("Inventory")
         child("newNameTextBox").text = "Stock list"

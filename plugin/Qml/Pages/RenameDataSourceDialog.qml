@@ -21,8 +21,14 @@ Rectangle {
     function rename() {
         if (!okButton.enabled)
             return
+        var oldName = oldNameTextBox.text
         renameDialog.visible = false
-        FieldmateController.renameDataSource(oldNameTextBox.text, trimName)
+        // A filter naming the old name would match no source any more: the combo would show
+        // "All Datasources" over empty lists. It follows the source to its new name, before
+        // the controller's new lists rebuild the window.
+        if (giantWindowFillItem.comboSelectedText === oldName)
+            giantWindowFillItem.comboSelectedText = trimName
+        FieldmateController.renameDataSource(oldName, trimName)
     }
 
     function cancel() {
