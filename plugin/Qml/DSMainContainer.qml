@@ -27,11 +27,6 @@ Item {
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
     property bool dragMustStop: false
-
-    onHavePopupChanged: {
-        if (!havePopup)
-            clickShieldTimer.restart()
-    }
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
 
@@ -165,6 +160,10 @@ Item {
     width: 1015
     height: 550
 
+    onHavePopupChanged: {
+        if (!havePopup)
+            clickShieldTimer.restart()
+    }
     onLibDataSourceInfoChanged: updateComboAndModels()
     onLibCanvasInfoChanged: updateCanvasModel()
 
@@ -258,7 +257,7 @@ Item {
 
             DSMainLeftSide {
                 id: leftSideContainer
-        objectName: "leftSideContainer"
+                objectName: "leftSideContainer"
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left
@@ -268,7 +267,7 @@ Item {
 
             DSMainRightSide {
                 id: rightSideContainer
-        objectName: "rightSideContainer"
+                objectName: "rightSideContainer"
                 anchors.left: leftSideContainer.right
                 anchors.leftMargin: 5
                 anchors.right: parent.right

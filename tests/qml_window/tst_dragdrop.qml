@@ -50,6 +50,7 @@ WindowTestCase {
         // ... and both sides show the connection in its colour.
         var card = findChild(dropTarget(4), "connectionCard")
         verify(card.visible)
+        verify(Qt.colorEqual(findChild(card, "connectionSwatch").color, record.selectionColor))
         var row = rowOf("selFieldsListView", "Price")
         verify(row, "Price did not move to the connected fields")
         compare(row.itemId, 4)

@@ -252,6 +252,43 @@ WindowTestCase {
         verify(!wizard.editing)
     }
 
+    // The part of `item` that lies over `under`, as a rectangle in the window's coordinates.
+    function overlap(item, under) {
+        var a = item.mapToItem(window, 0, 0)
+        var b = under.mapToItem(window, 0, 0)
+        var left = Math.max(a.x, b.x)
+        var top = Math.max(a.y, b.y)
+        var right = Math.min(a.x + item.width, b.x + under.width)
+        var bottom = Math.min(a.y + item.height, b.y + under.height)
+        return Qt.rect(left, top, right - left, bottom - top)
+    }
+
+    function test_secondQuickClickStaysInTheDialog() {
+        // The wizard's Cancel lies partly over the window's Reset: the first of two quick
+        // clicks closes the wizard, the second must not reach Reset and undo the session.
+        mouseClick(findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon"))
+        compare(rows("selFieldsListView").length, 0)
+        mouseClick(child("addButton"))
+        var wizard = child("createDataSourceDialog")
+        verify(wizard.visible)
+        var both = overlap(findChild(wizard, "buttonCancel"), child("mainResetButton"))
+        verify(both.width > 4 && both.height > 4, "the wizard's Cancel does not cover Reset")
+        var x = both.x + both.width / 2
+        var y = both.y + both.height / 2
+
+        // Two quick clicks, as a hand makes them; the second lands where the wizard was.
+        mouseClick(window, x, y)
+        mouseClick(window, x, y)
+        verify(!wizard.visible)
+        verify(window.visible)
+        compare(rows("selFieldsListView").length, 0)
+        // Once the double-click interval has passed, the window's buttons answer again.
+        tryVerify(function() { return !child("clickShield").enabled })
+        mouseClick(window, x, y)
+        compare(fieldNames("selFieldsListView"), ["Name"])
+        compare(completeSpy.count, 0)
+    }
+
     function test_iconsWithoutIconClickDoNothing() {
         var combo = child("dataSourcesComboBox")
         combo.comboText = "Products"

@@ -137,7 +137,7 @@ Rectangle {
 
         ListView {
             id: selFieldsListView
-        objectName: "selFieldsListView"
+            objectName: "selFieldsListView"
             x: 0
             y: 0
             width: 288
@@ -152,7 +152,7 @@ Rectangle {
 
         Rectangle {
             id: listSeparator
-        objectName: "listSeparator"
+            objectName: "listSeparator"
             x: 0
             y: selFieldsListView.y + selFieldsListView.height
             width: 288
@@ -163,7 +163,7 @@ Rectangle {
 
         ListView {
             id: fieldsListView
-        objectName: "fieldsListView"
+            objectName: "fieldsListView"
             x: 0
             y: listSeparator.visible ? listSeparator.y + listSeparator.height + 10
                                      : selFieldsListView.y + selFieldsListView.height

@@ -1,5 +1,5 @@
-import QtQuick 2.10
-import QtQuick.Controls 2.2
+import QtQuick 2.12
+import QtQuick.Controls 2.12
 import librariesqml.HxComponents 1.0
 
 // The card that follows the pointer while a field is dragged onto the picture. Its Drag is

@@ -63,6 +63,7 @@ DropArea {
 
         HxGeneralRadiusRectangle {
             id: swatch
+            objectName: "connectionSwatch"
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
