@@ -1,4 +1,6 @@
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -6,10 +8,12 @@
 #include <QProcess>
 #include <QRectF>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The launcher in a real X window (a virtual X server), driven with real pointer events: a field
-// is dragged onto a free item of the example label and OK ends the program with status 0.
+// is dragged onto a free item of the example label, the window is seen to draw the connection
+// on both sides, and OK ends the program with status 0.
 class TestLauncherWindow : public QObject
 {
     Q_OBJECT
@@ -22,14 +26,17 @@ namespace {
 
 // The window's fixed layout (1015 x 550 container at the window's origin): the right area
 // starts 311 from the left and 50 from the top and is 696 x 442; the first field row's drag
-// handle is at (277, 173); OK is the first of three buttons in a 550-wide row whose top
-// is at 497.
+// handle is at (277, 173), its colour swatches 8 wide from x 12; OK is the first of three
+// buttons in a 550-wide row whose top is at 497.
 const QRectF rightArea(311, 50, 696, 442);
 const QPointF firstHandle(277, 173);
+const QPointF firstRowSwatch(16, 173);
+const QPointF firstRowSecondSwatch(24, 173);
+const QPointF firstRowLowerHalf(150, 190);
 const QPointF okButton(460 + 550.0 / 6, 497 + 24);
 
-// The centre of the largest free data-aware item, in window coordinates.
-bool freeItemTarget(const QString &labelPath, QPointF *target, QString *error)
+// The centre of the largest free data-aware item and its width, in window coordinates.
+bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, QString *error)
 {
     QFile file(labelPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -69,6 +76,7 @@ bool freeItemTarget(const QString &labelPath, QPointF *target, QString *error)
         if (rect.width() * rect.height() > bestArea) {
             bestArea = rect.width() * rect.height();
             *target = origin + rect.center() * scale;
+            *width = rect.width() * scale;
         }
     }
     if (bestArea <= 0) {
@@ -84,19 +92,25 @@ void TestLauncherWindow::dragThenOk()
 {
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        QSKIP("xvfb-run or xdotool is not installed");
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty() || import.isEmpty())
+        QSKIP("xvfb-run, xdotool or ImageMagick's import is not installed");
 
     const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
     const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
     QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
     QPointF target;
+    double targetWidth = 0;
     QString error;
-    QVERIFY2(freeItemTarget(label, &target, &error), qPrintable(error));
+    QVERIFY2(freeItemTarget(label, &target, &targetWidth, &error), qPrintable(error));
+    QTemporaryDir pictures;
+    QVERIFY2(pictures.isValid(), qPrintable(pictures.errorString()));
+    const QString shot = pictures.filePath(QStringLiteral("after-drop.png"));
 
     // The pointer moves in small steps like a hand; it rests briefly after the press, as a
     // hand does, so the card has slid under it before it moves (xdotool sleeps inside its
-    // own command chain). Status 101: the window was gone before OK was pressed.
+    // own command chain). After the drop the window is taken as a picture. Status 101: the
+    // window was gone before OK was pressed.
     QString moves;
     const int steps = 20;
     for (int i = 1; i <= steps; ++i) {
@@ -112,6 +126,7 @@ void TestLauncherWindow::dragThenOk()
             "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
             "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
             "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
+            "sleep 0.5; import -window \"$wid\" \"$SHOT\" || { kill \"$pid\"; exit 103; }\n"
             "xdotool mousemove --window \"$wid\" %4 %5 click 1\n"
             "wait \"$pid\"\n")
             .arg(qRound(firstHandle.x()))
@@ -126,6 +141,7 @@ void TestLauncherWindow::dragThenOk()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LAUNCHER"), launcher);
     environment.insert(QStringLiteral("LABEL"), label);
+    environment.insert(QStringLiteral("SHOT"), shot);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
@@ -142,6 +158,22 @@ void TestLauncherWindow::dragThenOk()
              qPrintable(QStringLiteral("exit code %1\n%2")
                             .arg(process.exitCode())
                             .arg(QString::fromLocal8Bit(output))));
+
+    // The drop drew the connection on both sides in its new colour: the card on the item
+    // shows a swatch (8 wide at the card's left edge; the card is centred on the item, at
+    // most 280 wide) in the colour of the dragged row's new, second swatch.
+    QImage window(shot);
+    QVERIFY2(!window.isNull(), qPrintable(shot));
+    const auto colourAt = [&window](const QPointF &p) {
+        return window.pixelColor(qRound(p.x()), qRound(p.y()));
+    };
+    const double cardWidth = qMin(280.0, targetWidth);
+    const QColor cardSwatch = colourAt(QPointF(target.x() - cardWidth / 2 + 4, target.y()));
+    const QColor newRowSwatch = colourAt(firstRowSecondSwatch);
+    QCOMPARE(cardSwatch.name(), newRowSwatch.name());
+    QVERIFY2(newRowSwatch != colourAt(firstRowLowerHalf), "the row shows no second swatch");
+    QVERIFY2(newRowSwatch != colourAt(firstRowSwatch),
+             "the new connection has the colour of the row's first one");
 }
 
 QTEST_GUILESS_MAIN(TestLauncherWindow)
