@@ -3,8 +3,8 @@
 # virtual X server, and writes a picture of the screen after every step into a folder:
 #   scripts/window-walkthrough.sh <picture folder> [build folder]      (default build: build)
 # Steps: the filter combo (one source, "All Datasources"), the search, a field dragged onto a
-# free item, the remove icons of a card and of a field row, Reset, a drag from the scrolled
-# field area, the rename dialog (too
+# free item, the remove icons of a card and of a field row, Reset, drags from the scrolled
+# field area onto a connected item (nothing happens) and a free one, the rename dialog (too
 # short, duplicate, valid), the delete confirmation of the filtered source, the file change of
 # the CSV source to a file with fewer columns (refused), the wheel zoom, Reset, and finally a
 # drag and OK, whose exit status the script returns.
@@ -98,16 +98,16 @@ inner='
     click 735 521;                shot reset-after-changes
 
     # The field area scrolled: the card must start over the pressed row, not where the row
-    # would lie unscrolled. The row under y 434 is dragged onto "Lot number", which is free.
-    # Open problem: at this point of the walk the card appears over the row but does not
-    # follow the pointer, and the drop connects nothing; in a freshly started window the
-    # same scroll and drag connect the field.
+    # would lie unscrolled. The row under y 434 is dragged first onto "Lot number", which
+    # Reset connected again, so the drop changes nothing, then onto the logo, which is free.
     at 150 400
     xdotool click 5 click 5 click 5; shot fields-scrolled
     sleep 1.5
     press 277 434
     glide 600 300;                shot dragging-from-scrolled-list
-    glide 850 269; release;       shot dropped-on-lot-number
+    glide 850 269; release;       shot dropped-on-connected-lot-number
+    press 277 434
+    glide 383 169; release;       shot dropped-on-logo
     click 735 521;                shot reset-again
 
     click 132 76
