@@ -400,9 +400,9 @@ private:
                 }
             }
             bool symbol = false;
-            for (const NonPrintableSpec &spec : kNonPrintables) {
-                if (c.unicode() == spec.symbol) {
-                    appendProtected(charUnit(QChar(spec.character)));
+            for (const NonPrintableSpec &definition : kNonPrintables) {
+                if (c.unicode() == definition.symbol) {
+                    appendProtected(charUnit(QChar(definition.character)));
                     symbol = true;
                     break;
                 }
@@ -417,8 +417,8 @@ private:
 
     bool parseCall(Nodes &out, int depth, int function, int namePos)
     {
-        const FunctionSpec &spec = kFunctions[function];
-        const QString name = QLatin1String(spec.name);
+        const FunctionSpec &definition = kFunctions[function];
+        const QString name = QLatin1String(definition.name);
         if (depth > kMaxNesting) {
             m_error = tr("Functions are nested more than %1 deep at position %2")
                           .arg(kMaxNesting)
@@ -433,7 +433,7 @@ private:
         for (;;) {
             Nodes arg;
             const int argPos = m_pos;
-            const Stop stop = parseSequence(arg, depth, true, spec.maxArgs > 1);
+            const Stop stop = parseSequence(arg, depth, true, definition.maxArgs > 1);
             if (stop == Stop::Error)
                 return false;
             if (stop == Stop::End) {
@@ -447,10 +447,10 @@ private:
                 break;
         }
         const int count = int(node.args.size());
-        if (count < spec.minArgs || count > spec.maxArgs) {
-            const QString expected = spec.minArgs == spec.maxArgs
-                ? QString::number(spec.minArgs)
-                : tr("%1 or %2").arg(spec.minArgs).arg(spec.maxArgs);
+        if (count < definition.minArgs || count > definition.maxArgs) {
+            const QString expected = definition.minArgs == definition.maxArgs
+                ? QString::number(definition.minArgs)
+                : tr("%1 or %2").arg(definition.minArgs).arg(definition.maxArgs);
             m_error = tr("%1 expects %2 arguments, not %3, at position %4")
                           .arg(name, expected, QString::number(count), at(namePos));
             return false;
@@ -1082,24 +1082,24 @@ void FunctionsHelper::setManager(HxDatasourceManager *manager)
 QStringList FunctionsHelper::getFunctions() const
 {
     QStringList list;
-    for (const FunctionSpec &spec : kFunctions)
-        list << QLatin1String(spec.name) << tr(spec.description);
+    for (const FunctionSpec &definition : kFunctions)
+        list << QLatin1String(definition.name) << tr(definition.description);
     return list;
 }
 
 QStringList FunctionsHelper::getHtmlFunctions() const
 {
     QStringList list;
-    for (const TagSpec &spec : kTags)
-        list << tr(spec.name) << QLatin1String(spec.tag) << tr(spec.description);
+    for (const TagSpec &definition : kTags)
+        list << tr(definition.name) << QLatin1String(definition.tag) << tr(definition.description);
     return list;
 }
 
 QStringList FunctionsHelper::getNonPrintableFunctions() const
 {
     QStringList list;
-    for (const NonPrintableSpec &spec : kNonPrintables)
-        list << tr(spec.name) << QString(QChar(spec.symbol)) << tr(spec.description);
+    for (const NonPrintableSpec &definition : kNonPrintables)
+        list << tr(definition.name) << QString(QChar(definition.symbol)) << tr(definition.description);
     return list;
 }
 

@@ -20,15 +20,15 @@ int main(int argc, char **argv)
         return 1;
     }
     for (int i = 2; i < argc; ++i) {
-        char spec[1024];
-        strncpy(spec, argv[i], sizeof spec - 1);
-        spec[sizeof spec - 1] = '\0';
-        char *columns = strchr(spec, '=');
+        char definition[1024];
+        strncpy(definition, argv[i], sizeof definition - 1);
+        definition[sizeof definition - 1] = '\0';
+        char *columns = strchr(definition, '=');
         if (columns)
             *columns++ = '\0';
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook, spec);
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, definition);
         if (!sheet) {
-            fprintf(stderr, "cannot add sheet %s\n", spec);
+            fprintf(stderr, "cannot add sheet %s\n", definition);
             workbook_close(workbook);
             return 1;
         }
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
         for (char *name = columns ? strtok(columns, ",") : NULL; name; name = strtok(NULL, ",")) {
             if (worksheet_write_string(sheet, 0, column, name, NULL) != LXW_NO_ERROR
                 || worksheet_write_number(sheet, 1, column, column + 1, NULL) != LXW_NO_ERROR) {
-                fprintf(stderr, "cannot write sheet %s\n", spec);
+                fprintf(stderr, "cannot write sheet %s\n", definition);
                 workbook_close(workbook);
                 return 1;
             }
