@@ -17,6 +17,8 @@ Item {
     property string comboSelectedText: qsTr("All Datasources")
     property string searchFieldText: ""
     property string dataSourceEditingName: ""
+    // The filter and search the field lists were last built for.
+    property string lastListing: ""
     property alias floatingItem: floatingItem1
     property bool isEmbedded: HxQmlCommonDefines.isEmbedded
     property bool havePopup: createDataSourceDialog.visible
@@ -39,6 +41,11 @@ Item {
     // the current filter and search text.
     function updateComboAndModels() {
         dsnPleaseWaitMessageBox.visible = false
+        // Rebuilding the lists must not throw the user back to the top of a long list: the
+        // field area keeps its scroll position unless the filter or the search changed.
+        var listing = comboSelectedText + "\n" + searchFieldText
+        var keptScroll = listing === lastListing ? leftSideContainer.flickrContentY : 0
+        lastListing = listing
 
         var allText = qsTr("All Datasources")
         var newComboModel = [allText]
@@ -106,6 +113,7 @@ Item {
         // The combo does not follow a replaced model by itself.
         leftSideContainer.dataSourcesComboBoxLeft.model = comboModel
         leftSideContainer.dataSourcesComboBoxLeft.currentIndex = selectedIndex
+        leftSideContainer.scrollFieldsTo(keptScroll)
     }
 
     // One row per data-aware item, rebuilt whole on every announcement.

@@ -122,6 +122,32 @@ WindowTestCase {
         verify(!findChild(fieldRow("fieldsListView", "Name"), "fieldRemoveIcon").visible)
     }
 
+    function test_scrollKeptAcrossRebuilds() {
+        // Three more sources make the field lists longer than their area.
+        for (var n = 0; n < 3; ++n)
+            FieldmateController.addNewDataSource("SequenceDatasource", ["1", "9", "1", "0", "", ""])
+        var flickr = child("flickr")
+        verify(flickr.contentHeight > flickr.height + 40, "the field lists must be scrollable")
+        flickr.contentY = 40
+        // A connection made from further down the list rebuilds both lists.
+        var free = rows("fieldsListView")[0]
+        var items = FieldmateController.qmlCanvasInfo
+        var freeItem = -1
+        for (var i = 0; i < items.length; ++i) {
+            if (items[i].dataSourceName === "") {
+                freeItem = items[i].itemId
+                break
+            }
+        }
+        verify(freeItem >= 0, "the label needs a free item")
+        FieldmateController.newPairCreated(free.dataSourceId, freeItem, free.field)
+        compare(canvasRecord(freeItem).dataSourceName, free.source)
+        compare(flickr.contentY, 40)
+        // Another filter shows other fields: the area starts at the top again.
+        chooseFilter("Products")
+        compare(flickr.contentY, 0)
+    }
+
     function test_reset_data() {
         return [
             { tag: "nothing changed, filter and search set", change: false },

@@ -39,6 +39,11 @@ Rectangle {
         }
     }
 
+    // Scrolls the field area to y, kept within what the lists' height allows.
+    function scrollFieldsTo(y) {
+        flickr.contentY = Math.max(0, Math.min(y, flickr.contentHeight - flickr.height))
+    }
+
     radius: 8
     color: HxColorPalette.white.base
 
