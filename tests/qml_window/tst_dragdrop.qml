@@ -64,6 +64,28 @@ WindowTestCase {
         compare(windowFixture.itemLink(4), [-1, ""])
     }
 
+    // On a busy machine the pointer can move before the card's slide under it has run; the
+    // card must still end up under the pointer, not where it lay before the slide.
+    function test_dragMovingAtOnceStaysUnderPointer() {
+        var target = centreOf(dropTarget(4))
+        var handle = findChild(fieldRow("fieldsListView", "Price"), "fieldDragHandle")
+        var start = handle.mapToItem(window, handle.width / 2, handle.height / 2)
+        var card = window.floatingItem
+        mousePress(window, start.x, start.y)
+        for (var i = 1; i <= 4; ++i)
+            mouseMove(window, start.x + (target.x - start.x) * i / 4,
+                      start.y + (target.y - start.y) * i / 4, -1, Qt.LeftButton)
+        // Let the slide's time pass: it must not pull the card back to where it started.
+        wait(50)
+        for (var j = 1; j <= 3; ++j)
+            mouseMove(window, target.x + j, target.y, -1, Qt.LeftButton)
+        var hot = card.mapToItem(window, card.Drag.hotSpot.x, card.Drag.hotSpot.y)
+        verify(Math.abs(hot.x - target.x) < 30 && Math.abs(hot.y - target.y) < 30,
+               "the card lies at " + hot.x + ", " + hot.y + ", the pointer at " + target.x + ", " + target.y)
+        mouseRelease(window, target.x + 3, target.y, Qt.LeftButton)
+        compare(canvasRecord(4).dataSourceField, "Price")
+    }
+
     function test_connectedFieldTakesFurtherItems() {
         var target = centreOf(dropTarget(5))
         dragField("selFieldsListView", "Name", target.x, target.y)

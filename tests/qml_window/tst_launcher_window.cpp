@@ -124,6 +124,19 @@ void TestLauncherWindow::dragThenOk()
             "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
             "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
             "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+            // The window maps before its lists are built and drawn: wait (at most 20 s) until
+            // the first field row shows its connection swatch against the row's background.
+            "tries=0\n"
+            "drawn() {\n"
+            "    import -window \"$wid\" \"$PROBE\" 2>/dev/null || return 1\n"
+            "    swatch=$(convert \"$PROBE\" -format '%[hex:p{%6,%7}]' info:)\n"
+            "    row=$(convert \"$PROBE\" -format '%[hex:p{%8,%9}]' info:)\n"
+            "    [ -n \"$swatch\" ] && [ \"$swatch\" != \"$row\" ]\n"
+            "}\n"
+            "until drawn; do\n"
+            "    tries=$((tries + 1)); [ $tries -lt 200 ] || { kill \"$pid\"; exit 104; }\n"
+            "    sleep 0.1\n"
+            "done\n"
             "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
             "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
             "sleep 0.5; import -window \"$wid\" \"$SHOT\" || { kill \"$pid\"; exit 103; }\n"
@@ -133,7 +146,11 @@ void TestLauncherWindow::dragThenOk()
             .arg(qRound(firstHandle.y()))
             .arg(moves)
             .arg(qRound(okButton.x()))
-            .arg(qRound(okButton.y()));
+            .arg(qRound(okButton.y()))
+            .arg(qRound(firstRowSwatch.x()))
+            .arg(qRound(firstRowSwatch.y()))
+            .arg(qRound(firstRowLowerHalf.x()))
+            .arg(qRound(firstRowLowerHalf.y()));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -142,6 +159,7 @@ void TestLauncherWindow::dragThenOk()
     environment.insert(QStringLiteral("LAUNCHER"), launcher);
     environment.insert(QStringLiteral("LABEL"), label);
     environment.insert(QStringLiteral("SHOT"), shot);
+    environment.insert(QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png")));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),

@@ -11,6 +11,9 @@ Rectangle {
     property string floatingDataSourceName: ""
     property string floatingFieldName: ""
 
+    // Where the card's left edge lies once it has slid under the pointer.
+    readonly property real slideEndX: 165
+
     width: 200
     height: 42
     radius: 8
@@ -30,13 +33,19 @@ Rectangle {
         State {
             name: "startDrag"
             // Puts the card's centre under the pointer on the handle at the row's right end.
-            PropertyChanges { target: floatingCard; x: 165 }
+            PropertyChanges { target: floatingCard; x: floatingCard.slideEndX }
         }
     ]
+    // Ends the slide at once: the pointer moves the card from now on.
+    function finishSlide() {
+        if (slideIn.running)
+            slideIn.stop()
+    }
+
     transitions: Transition {
         from: "invisible"
         to: "startDrag"
-        NumberAnimation { properties: "x"; duration: 20 }
+        NumberAnimation { id: slideIn; properties: "x"; duration: 20 }
     }
 
     HxGeneralDropShadow {

@@ -139,10 +139,13 @@ Rectangle {
                 id: dragHandleArea
                 anchors.fill: parent
                 cursorShape: Qt.OpenHandCursor
+                // The pointer at the press and the card's place once slid under it, both in
+                // the card's parent's coordinates.
+                property point pressPoint
+                property point cardStart
+
                 // The field list's Flickable must not take a vertical drag away from the card.
                 preventStealing: true
-                drag.target: giantWindowFillItem.floatingItem
-                drag.axis: Drag.XAndYAxis
                 onPressed: {
                     if (fieldRow.dragStop)
                         return
@@ -154,6 +157,21 @@ Rectangle {
                                                         corner.y + leftSideContainer.flickrContentY,
                                                         model.dataSourceId, model.dataSourceName,
                                                         model.fieldName, fieldRow.isConnected)
+                    var card = giantWindowFillItem.floatingItem
+                    pressPoint = mapToItem(card.parent, mouse.x, mouse.y)
+                    cardStart = Qt.point(card.slideEndX, card.y)
+                }
+                // The card follows the pointer from where the slide puts it, also when the
+                // pointer moves before the slide has run (a busy machine): its place is always
+                // that end place plus the pointer's way since the press.
+                onPositionChanged: {
+                    if (!model.isDragging)
+                        return
+                    var card = giantWindowFillItem.floatingItem
+                    card.finishSlide()
+                    var pointer = mapToItem(card.parent, mouse.x, mouse.y)
+                    card.x = cardStart.x + pointer.x - pressPoint.x
+                    card.y = cardStart.y + pointer.y - pressPoint.y
                 }
                 onReleased: {
                     if (model.isDragging)
