@@ -5,7 +5,7 @@
 # The data files (a two-table SQLite file, a three-sheet workbook, a CSV file, a file that is no
 # workbook) and an ODBC DSN over SQLite are made in a temporary folder, which the in-window file
 # dialog opens as the home folder. Needs xvfb-run, xdotool, ImageMagick's import, sqlite3, the
-# SQLite ODBC driver, and the build's wizardxlsxwriter (built with the tests).
+# SQLite ODBC driver, and the build's xlsxsheetwriter (built with the tests).
 # The clicks are screen positions: the window is 1024 x 545 and the wizard is centred in it.
 set -eu
 
@@ -15,7 +15,7 @@ out=$1
 build=${2:-$root/build}
 case $build in /*) ;; *) build=$root/$build ;; esac
 launcher=$build/bin/fieldmate-launcher
-xlsxwriter=$build/bin/wizardxlsxwriter
+xlsxwriter=$build/bin/xlsxsheetwriter
 odbcdriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
 
 for tool in xvfb-run xdotool import sqlite3; do
@@ -34,7 +34,9 @@ sqlite3 "$data/a-two-tables.db" \
     "CREATE TABLE customers (id INTEGER, name TEXT, city TEXT);
      CREATE TABLE orders (number INTEGER, customer INTEGER, total REAL);
      INSERT INTO orders VALUES (1, 1, 9.5);"
-"$xlsxwriter" "$data/b-three-sheets.xlsx" Alpha Beta Gamma
+"$xlsxwriter" "$data/b-three-sheets.xlsx" \
+    "Alpha=Code,Alpha Name;101,Valve;102,Pump" "Beta=Code,Beta Name;101,Valve;102,Pump" \
+    "Gamma=Code,Gamma Name;101,Valve;102,Pump"
 printf 'Code,Product,Price\n1,Valve,10\n2,Pump,20\n' > "$data/c-products.csv"
 sqlite3 "$data/d-machines.db" \
     "CREATE TABLE machines (serial TEXT, model TEXT, site TEXT);

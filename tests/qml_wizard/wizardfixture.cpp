@@ -53,7 +53,11 @@ bool WizardFixture::writeXlsx(const QString &fileName, const QStringList &sheets
 {
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QStringLiteral(WIZARD_XLSX_WRITER), QStringList{ path(fileName) } + sheets);
+    // Each sheet holds a header row (Code, <sheet> Name) and two records.
+    QStringList definitions;
+    for (const QString &sheet : sheets)
+        definitions << QStringLiteral("%1=Code,%1 Name;101,Valve;102,Pump").arg(sheet);
+    writer.start(QStringLiteral(WIZARD_XLSX_WRITER), QStringList{ path(fileName) } + definitions);
     if (!writer.waitForFinished(30000) || writer.exitStatus() != QProcess::NormalExit
         || writer.exitCode() != 0) {
         qWarning() << "cannot write workbook" << fileName << writer.errorString();
