@@ -2,13 +2,23 @@
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
+
+#include <limits>
+
+SqlTableDatasource::~SqlTableDatasource() = default;
+
+void SqlTableDatasource::setTable(const QString &table)
+{
+    m_table = table;
+}
 
 void SqlTableDatasource::reloadFields()
 {
+    closeRecords();
+    m_earlier = SqlReadStatistics();
+    m_failedAt.invalidate();
+    m_readFailed = false;
     m_table.clear();
-    m_cachedRecord = -1;
-    m_cachedValues.clear();
     setFields(QStringList());
     setLastError(QString());
 
@@ -43,59 +53,88 @@ void SqlTableDatasource::reloadFields()
     setFields(columns);
 }
 
+void SqlTableDatasource::closeRecords() const
+{
+    if (!m_cursor)
+        return;
+    const SqlReadStatistics &done = m_cursor->statistics();
+    m_earlier.sessions += done.sessions;
+    m_earlier.queries += done.queries;
+    m_earlier.rows += done.rows;
+    m_cursor.reset();
+}
+
+SqlReadStatistics SqlTableDatasource::readStatistics() const
+{
+    SqlReadStatistics result = m_earlier;
+    if (m_cursor) {
+        result.sessions += m_cursor->statistics().sessions;
+        result.queries += m_cursor->statistics().queries;
+        result.rows += m_cursor->statistics().rows;
+    }
+    return result;
+}
+
+SqlRecordCursor *SqlTableDatasource::cursor() const
+{
+    if (m_cursor)
+        return m_cursor.get();
+    if (m_table.isEmpty())
+        return nullptr;
+    // A database that just failed is not asked again at once: every value of a record would
+    // otherwise wait for its own failed login.
+    if (m_failedAt.isValid() && !m_failedAt.hasExpired(retryDelayMs))
+        return nullptr;
+    QString error;
+    std::unique_ptr<SqlSession> session = openSession(&error);
+    if (!session) {
+        readFailed(error);
+        return nullptr;
+    }
+    m_failedAt.invalidate();
+    if (m_readFailed) {
+        m_readFailed = false;
+        const_cast<SqlTableDatasource *>(this)->setLastError(QString());
+    }
+    m_cursor = std::make_unique<SqlRecordCursor>(std::move(session), m_table, fields());
+    return m_cursor.get();
+}
+
+void SqlTableDatasource::readFailed(const QString &error) const
+{
+    closeRecords();
+    m_failedAt.start();
+    m_readFailed = true;
+    // lastError() belongs to the source; a failed read is reported there like a failed load.
+    const_cast<SqlTableDatasource *>(this)->setLastError(
+        QStringLiteral("Cannot read the records of %1: %2").arg(location(), error));
+}
+
 int SqlTableDatasource::recordCount() const
 {
-    if (m_table.isEmpty())
+    SqlRecordCursor *records = cursor();
+    if (!records)
         return 0;
-    SqlConnection connection = openConnection();
-    if (!connection.isOpen())
+    const qint64 count = records->count();
+    if (count < 0) {
+        readFailed(records->errorString());
         return 0;
-    int count = 0;
-    {
-        QSqlQuery query(connection.database());
-        if (query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + connection.quoted(m_table, true))
-            && query.next())
-            count = query.value(0).toInt();
     }
-    return count;
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
 }
 
 QString SqlTableDatasource::value(const QString &field, int record) const
 {
-    const QStringList columns = fields();
-    const int column = columns.indexOf(field);
-    if (column < 0 || record < 0 || m_table.isEmpty())
+    const int column = fields().indexOf(field);
+    if (column < 0 || record < 0)
         return QString();
-    if (record == m_cachedRecord)
-        return m_cachedValues.value(column);
-
-    SqlConnection connection = openConnection();
-    if (!connection.isOpen())
+    SqlRecordCursor *records = cursor();
+    if (!records)
         return QString();
-    QStringList values;
-    {
-        QStringList quotedColumns;
-        for (const QString &name : columns)
-            quotedColumns.append(connection.quoted(name, false));
-        QString statement = QStringLiteral("SELECT ") + quotedColumns.join(QLatin1Char(','))
-            + QStringLiteral(" FROM ") + connection.quoted(m_table, true);
-        if (supportsLimit())
-            statement += QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(record);
-        QSqlQuery query(connection.database());
-        query.setForwardOnly(true);
-        if (!query.exec(statement))
-            return QString();
-        const int skip = supportsLimit() ? 0 : record;
-        for (int i = 0; i < skip; ++i) {
-            if (!query.next())
-                return QString();
-        }
-        if (!query.next())
-            return QString();
-        for (int i = 0; i < columns.size(); ++i)
-            values.append(query.value(i).toString());
+    if (!records->seek(record)) {
+        if (records->failed())
+            readFailed(records->errorString());
+        return QString();
     }
-    m_cachedRecord = record;
-    m_cachedValues = values;
-    return values.value(column);
+    return records->value(column);
 }
