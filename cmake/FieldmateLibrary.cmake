@@ -5,7 +5,9 @@
 # copy, every header of the library's folder installed below include/fieldmate/ with the same
 # relative path (so "suite/canvas/hxcanvasmodel.h" reads the same in a host), and the target in
 # the export set FieldmateTargets as Fieldmate::<target> (Fieldmate::Fieldmate for the
-# controller). Inside the build the same name works through an alias.
+# controller). Inside the build the same name works through an alias. Every shared library
+# another exported library links PUBLIC must be made with this function too, or the export
+# set is incomplete and CMake refuses to generate.
 function(fieldmate_library target)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
