@@ -63,6 +63,8 @@ public:
     bool seek(qint64 record);
     /// A column of the current record (after a successful seek()).
     QString value(int column) const { return m_values.value(column); }
+    /// Every column of the current record.
+    const QStringList &values() const { return m_values; }
     /// Number of records; -1 on failure, with errorString().
     qint64 count();
 

@@ -5,7 +5,69 @@
 
 #include <limits>
 
+namespace {
+
+// A pass over every record on a connection of its own, so a run of records and the record bar
+// of the window do not move each other's query.
+class SqlTableRecordCursor : public HxRecordCursor
+{
+public:
+    SqlTableRecordCursor(std::unique_ptr<SqlRecordCursor> cursor, const QString &error)
+        : m_cursor(std::move(cursor))
+    {
+        setErrorString(error);
+    }
+
+    bool next() override
+    {
+        if (!m_cursor)
+            return false;
+        const int record = this->record() + 1;
+        if (!m_cursor->seek(record)) {
+            setErrorString(m_cursor->errorString());
+            m_cursor.reset();
+            return false;
+        }
+        setCurrent(record, m_cursor->values());
+        return true;
+    }
+
+private:
+    std::unique_ptr<SqlRecordCursor> m_cursor;
+};
+
+} // namespace
+
 SqlTableDatasource::~SqlTableDatasource() = default;
+
+std::unique_ptr<HxRecordCursor> SqlTableDatasource::recordCursor() const
+{
+    if (m_table.isEmpty())
+        return std::make_unique<SqlTableRecordCursor>(nullptr, QString());
+    QString error;
+    std::unique_ptr<SqlSession> session = openSession(&error);
+    if (!session) {
+        return std::make_unique<SqlTableRecordCursor>(
+            nullptr, QStringLiteral("Cannot read the records of %1: %2").arg(location(), error));
+    }
+    return std::make_unique<SqlTableRecordCursor>(
+        std::make_unique<SqlRecordCursor>(std::move(session), m_table, fields()), QString());
+}
+
+QStringList SqlTableDatasource::recordValues(int record) const
+{
+    if (record < 0)
+        return QStringList();
+    SqlRecordCursor *records = cursor();
+    if (!records)
+        return QStringList();
+    if (!records->seek(record)) {
+        if (records->failed())
+            readFailed(records->errorString());
+        return QStringList();
+    }
+    return records->values();
+}
 
 void SqlTableDatasource::setTable(const QString &table)
 {

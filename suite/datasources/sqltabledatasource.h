@@ -24,6 +24,11 @@ public:
 
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
+    /// A cursor with a connection of its own, running one forward-only query.
+    std::unique_ptr<HxRecordCursor> recordCursor() const override;
+    QStringList recordValues(int record) const override;
+    /// Drops the kept connection (it is made again when next needed).
+    void releaseRecordAccess() const override { closeRecords(); }
 
     /// What the record reading has done since the location was last set.
     SqlReadStatistics readStatistics() const;

@@ -320,6 +320,19 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
     QCOMPARE(done.rows, qint64(rows + 3));
     QCOMPARE(source.value(fields.at(0), rows), QString());
     QVERIFY(source.lastError().isEmpty());
+    QCOMPARE(source.recordValues(42), expected.at(42));
+
+    // A pass with the record cursor gives the same records in the same order.
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    int count = 0;
+    while (cursor->next()) {
+        QCOMPARE(cursor->record(), count);
+        if (cursor->values() != expected.at(count))
+            QFAIL(qPrintable(QStringLiteral("cursor record %1 differs").arg(count)));
+        ++count;
+    }
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(count, rows);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDatasource)
