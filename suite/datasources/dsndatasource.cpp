@@ -4,7 +4,7 @@
 
 void DsnDatasource::reloadFields()
 {
-    closeRecords();
+    resetRecordAccess();
     setTable(QString());
     setFields(QStringList());
     // Without both keys there is nothing to read; do not make the user wait for a login.

@@ -89,7 +89,8 @@ QString OdbcSession::dsnNameProblem(const QString &dsn)
     static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
     for (const QChar c : dsn) {
         if (forbidden.contains(c) || c.category() == QChar::Other_Control)
-            return QStringLiteral("\"%1\" is not a valid DSN name").arg(dsn);
+            return QStringLiteral("the name is not a valid DSN name (it holds one of %1)")
+                .arg(forbidden);
     }
     if (dsn.size() > SQL_MAX_DSN_LENGTH)
         return QStringLiteral("\"%1\" is longer than a DSN name may be").arg(dsn);
@@ -113,12 +114,16 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
 {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("Login failed for DSN %1: %2").arg(dsn, reason);
+            *error = withoutSecrets(QStringLiteral("Login failed for DSN %1: %2").arg(dsn, reason));
         return nullptr;
     };
     const QString problem = dsnNameProblem(dsn);
-    if (!problem.isEmpty())
-        return fail(problem);
+    if (!problem.isEmpty()) {
+        // Such a name may carry connection-string keywords (a password); it is not repeated.
+        if (error)
+            *error = QStringLiteral("Login failed for a DSN: %1").arg(problem);
+        return nullptr;
+    }
 
     std::unique_ptr<OdbcSession> session(new OdbcSession);
     session->m_dsn = dsn;

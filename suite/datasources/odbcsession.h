@@ -24,7 +24,8 @@ public:
     ~OdbcSession() override;
 
     /// Why `dsn` cannot be a data source name (characters ODBC does not allow, which would
-    /// change what the connection string says); empty when it can.
+    /// change what the connection string says); empty when it can. The text does not repeat
+    /// the name, which may carry a password.
     static QString dsnNameProblem(const QString &dsn);
     /// The readable form of a table.
     static QString tableName(const QString &schema, const QString &table);

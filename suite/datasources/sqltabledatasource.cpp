@@ -74,12 +74,17 @@ void SqlTableDatasource::setTable(const QString &table)
     m_table = table;
 }
 
-void SqlTableDatasource::reloadFields()
+void SqlTableDatasource::resetRecordAccess()
 {
     closeRecords();
     m_earlier = SqlReadStatistics();
     m_failedAt.invalidate();
     m_readFailed = false;
+}
+
+void SqlTableDatasource::reloadFields()
+{
+    resetRecordAccess();
     m_table.clear();
     setFields(QStringList());
     setLastError(QString());

@@ -52,6 +52,9 @@ protected:
     /// How the table name is matched against the database's tables.
     virtual Qt::CaseSensitivity tableMatching() const { return Qt::CaseSensitive; }
 
+    /// Forgets the kept connection, the read counters and a past read failure; for a
+    /// reloadFields() of its own.
+    void resetRecordAccess();
     /// The table's name as the database knows it, set by reloadFields().
     void setTable(const QString &table);
     QString table() const { return m_table; }
