@@ -5,6 +5,7 @@
 
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
@@ -16,13 +17,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
-
-// The table lists by which the three standard databases are recognised.
-const QStringList arcFlashTables = ArcFlashDatasource::schemaTables();
-const QStringList ghsTables = GhsDatasource::schemaTables();
-const QStringList nfpaTables = NfpaDatasource::schemaTables();
 
 // Empty when the connection's file reads as an SQLite database (an empty file does: SQLite
 // makes it an empty database), else the driver's error.
@@ -49,19 +43,19 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
                                                    QString &type, QStringList &tables)
 {
     validatedTableFields.clear();
-    const QString lowerSuffix = suffix.toLower();
-    if (lowerSuffix == QLatin1String("csv")) {
-        type = QStringLiteral("CsvDatasource");
+    const QString fileType = DatasourceTypes::typeOfFileSuffix(suffix);
+    if (fileType == DatasourceTypeName::Csv) {
+        type = fileType;
         return;
     }
-    if (lowerSuffix == QLatin1String("xlsx")) {
-        type = QStringLiteral("XlsxDatasource");
+    if (fileType == DatasourceTypeName::Xlsx) {
+        type = fileType;
         tables = getXslxSheetNames(fileName);
         if (tables.isEmpty()) {
             type.clear();
             return;
         }
-        validatedTableFields.insert(emptyTableNameKey, tables);
+        validatedTableFields.insert(defaultTableKey(), tables);
         if (tables.size() == 1)
             tables.clear();
         return;
@@ -80,24 +74,21 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
         return;
     }
     tables = db.tables();
-    if (checkDatabaseSchema(tables, arcFlashTables)) {
-        type = QStringLiteral("ArcFlashDatasource");
-        tables.clear();
-    } else if (checkDatabaseSchema(tables, ghsTables)) {
-        type = QStringLiteral("GhsDatasource");
-        tables.clear();
-    } else if (checkDatabaseSchema(tables, nfpaTables)) {
-        type = QStringLiteral("NfpaDatasource");
+    // A standard database is recognised by its tables, in the registry's order.
+    for (const DatasourceType &standard : DatasourceTypes::all()) {
+        if (standard.standardDatabase && checkDatabaseSchema(tables, standard.schemaTables())) {
+            type = standard.name;
+            tables.clear();
+            return;
+        }
+    }
+    type = DatasourceTypeName::Sqlite;
+    if (tables.size() == 1) {
+        validatedTableFields.insert(defaultTableKey(), { tables.first() });
         tables.clear();
     } else {
-        type = QStringLiteral("SqliteDatasource");
-        if (tables.size() == 1) {
-            validatedTableFields.insert(emptyTableNameKey, { tables.first() });
-            tables.clear();
-        } else {
-            for (const QString &table : qAsConst(tables))
-                validatedTableFields.insert(table, db.columns(table));
-        }
+        for (const QString &table : qAsConst(tables))
+            validatedTableFields.insert(table, db.columns(table));
     }
 }
 
@@ -142,16 +133,13 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
     const QString &type = record.dataSourceType;
     const QString lastProperty =
         record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
+    const DatasourceType *entry = DatasourceTypes::find(type);
     bool fits;
-    if (type == QLatin1String("GhsDatasource"))
-        fits = checkStandardSchema(fileName, ghsTables);
-    else if (type == QLatin1String("NfpaDatasource"))
-        fits = checkStandardSchema(fileName, nfpaTables);
-    else if (type == QLatin1String("ArcFlashDatasource"))
-        fits = checkStandardSchema(fileName, arcFlashTables);
-    else if (type == QLatin1String("CsvDatasource"))
+    if (entry && entry->standardDatabase)
+        fits = checkStandardSchema(fileName, entry->schemaTables());
+    else if (type == DatasourceTypeName::Csv)
         fits = checkCsvSchema(fileName, id);
-    else if (type == QLatin1String("XlsxDatasource"))
+    else if (type == DatasourceTypeName::Xlsx)
         fits = checkXlsxSchema(fileName, id, lastProperty);
     else
         fits = checSqliteDatabaseSchema(fileName, id, lastProperty);
