@@ -593,7 +593,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
     const int id = datasourceController->createDatasource(dataSourceType);
     if (id < 0) {
         // The data-source library knows no such type: nothing was created.
-        LOG_DEBUG() << "Cannot create a data source of type" << dataSourceType;
+        LOG_WARNING() << "Cannot create a data source of type" << dataSourceType;
         return;
     }
     addedDataSourceIds.append(id);
@@ -712,7 +712,7 @@ void FieldmateController::updateDsnDataSource(int dataSourceId, QStringList data
 void FieldmateController::dsnPropertiesUpdated(HxDatasource *dataSource, int dataSourceId)
 {
     if (!dataSource) {
-        LOG_DEBUG() << "Something is wrong, the DSN data source" << dataSourceId << "is missing";
+        LOG_WARNING() << "Something is wrong, the DSN data source" << dataSourceId << "is missing";
         return;
     }
     connectToController(dataSource, datasourceController);
@@ -794,7 +794,7 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
     const QString color = nextColor();
     auto item = canvasItems.find(itemId);
     if (item == canvasItems.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not on canvas";
+        LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
     item->dataSourceId = dataSourceId;
@@ -805,7 +805,7 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
 
     auto source = rawDataSourceInfo.find(dataSourceId);
     if (source == rawDataSourceInfo.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not in data sources map";
+        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
     for (DataSourceField &field : source->dataSourceFields) {
@@ -823,7 +823,7 @@ void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QSt
     dataModified = true;
     auto item = canvasItems.find(itemId);
     if (item == canvasItems.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not on canvas";
+        LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
     item->dataSourceId = -1;
@@ -835,7 +835,7 @@ void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QSt
 
     auto source = rawDataSourceInfo.find(dataSourceId);
     if (source == rawDataSourceInfo.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not in data sources map";
+        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
     for (DataSourceField &field : source->dataSourceFields) {
@@ -1011,7 +1011,9 @@ bool FieldmateController::restoreInfo()
 
 void FieldmateController::qmlLogger(const QString &message, const QString &file, int lineNumber)
 {
-    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO).write()
+    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO,
+                      &fieldmateQml())
+            .write()
         << "\nqml:" << file << lineNumber << message;
 }
 

@@ -131,7 +131,7 @@ void HxDatasource::setLastError(const QString &error, bool log)
 {
     m_lastError = error;
     if (log && !error.isEmpty())
-        LOG_DEBUG() << datasourceType() << m_name << error;
+        LOG_WARNING() << datasourceType() << m_name << error;
 }
 
 QStringList datasourceTypes()
