@@ -580,8 +580,11 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
                     continue;
                 }
                 source->setName(parsed.name);
+                // The location as a whole, read once (not once per key).
+                QVariantMap properties;
                 for (const auto &[key, value] : parsed.properties)
-                    source->setDatasourceProperty(key, value);
+                    properties.insert(key, value);
+                source->setDatasourceProperties(properties);
                 // A source whose data is missing is kept, so that the user can point it
                 // at the data again; its links stay as they are.
                 if (!source->lastError().isEmpty()) {
