@@ -728,14 +728,21 @@ bool FileController::saveLabel(const QString &path)
     root.insert(QStringLiteral("datasources"), sources);
 
     // Written beside the target and renamed over it, so a failed save leaves the old file.
+    // QSaveFile keeps the permissions and flushes to disk before the rename. Unbuffered, a
+    // short write (a file-size limit, a full disk) shows at once: buffered, the flush at commit
+    // took a partial write as success and renamed a truncated file over the label.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return fail(why);
+        }
+        written += n;
     }
     if (!file.commit())
         return fail(file.errorString());
