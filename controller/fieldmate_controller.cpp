@@ -1,6 +1,7 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/fieldmate_version.h"
+#include "controller/labelsave.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -178,6 +179,8 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     functionsHelper->setManager(datasourceManager);
     fileController = new FileController(canvasModel, datasourceController, nullptr);
     fileController->allowMessageBoxes();
+    labelSave = new LabelSave(labelFilePath, canvasModel, datasourceController, this);
+    labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
     paintCanvas();
     createColors();
@@ -868,7 +871,9 @@ void FieldmateController::updateInfoOnOk()
 {
     if (!dataModified) {
         if (standAlone) {
-            QCoreApplication::exit(0);
+            // A save that failed before leaves changes in the models that OK writes now.
+            if (labelSave->closeAfterOk(false))
+                QCoreApplication::exit(0);
         } else {
             cleanupAndClose();
             emit fieldmateComplete(false);
@@ -915,7 +920,10 @@ void FieldmateController::updateInfoOnOk()
     applyData(fieldUse);
 
     if (standAlone) {
-        QCoreApplication::exit(0);
+        if (labelSave->closeAfterOk(true))
+            QCoreApplication::exit(0);
+        else
+            paintCanvas(); // the window stays open on the models, which now hold the changes
     } else {
         cleanupAndClose();
         emit fieldmateComplete(true);
@@ -993,13 +1001,21 @@ void FieldmateController::cleanupAndClose()
 
 bool FieldmateController::restoreInfo()
 {
-    if (!dataModified)
+    const bool unsavedModels = labelSave && labelSave->hasUnsavedChanges();
+    if (!dataModified && !unsavedModels)
         return false;
     dataModified = false;
-    if (standAlone)
+    if (standAlone) {
+        labelSave->rememberDiskState();
+        labelSave->setUnsavedChanges(false);
         fileController->loadLabel(labelFilePath, true, true);
-    else
+        // The items offered and the picture come from the preview copy: it must be the label
+        // as loaded now (after a failed save the models held the changes; the file may have
+        // been changed on disk since the start).
+        paintCanvas();
+    } else {
         revertData();
+    }
     collectCanvasItems();
     initializeDataSourceInfo();
     updateQmlCanvasInfo();
@@ -1015,6 +1031,11 @@ void FieldmateController::qmlLogger(const QString &message, const QString &file,
                       &fieldmateQml())
             .write()
         << "\nqml:" << file << lineNumber << message;
+}
+
+QObject *FieldmateController::labelSaveObject() const
+{
+    return labelSave;
 }
 
 QString FieldmateController::standardDatabaseFolder()

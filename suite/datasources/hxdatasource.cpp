@@ -83,8 +83,26 @@ void HxDatasource::setDatasourceProperty(const QString &key, const QVariant &val
 {
     m_properties.insert(key, value);
     if (isLocationKey(key))
-        reloadFields();
+        readFields();
     emitDatasourceChanged();
+}
+
+void HxDatasource::setDatasourceProperties(const QVariantMap &properties)
+{
+    bool location = false;
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        m_properties.insert(it.key(), it.value());
+        location = location || isLocationKey(it.key());
+    }
+    if (location)
+        readFields();
+    emitDatasourceChanged();
+}
+
+void HxDatasource::readFields()
+{
+    ++m_fieldReads;
+    reloadFields();
 }
 
 int HxDatasource::recordCount() const

@@ -87,6 +87,12 @@ public:
     /// Stores a value; a location key ("Path", "Table", "WithHeaders", "Dsn", "Folder")
     /// makes fields() describe the new location.
     virtual void setDatasourceProperty(const QString &key, const QVariant &value);
+    /// Stores several values at once (a whole location: "Path", "WithHeaders" and "Table"
+    /// together) and then, when any key is a location key, reads fields() once for the new
+    /// location; emits datasourceChanged() once. setDatasourceProperty() reads after each key.
+    void setDatasourceProperties(const QVariantMap &properties);
+    /// How many times fields() have been read from the source's location so far.
+    int fieldReadCount() const { return m_fieldReads; }
 
     /// Every stored property (for saving a label).
     QVariantMap properties() const { return m_properties; }
@@ -130,7 +136,10 @@ protected:
     QVariantMap m_properties;
 
 private:
+    void readFields();
+
     QString m_name;
+    int m_fieldReads = 0;
     QStringList m_fields;
     QStringList m_selectedFields;
     QString m_lastError;
