@@ -1,5 +1,7 @@
 #include "controller/fieldmate_controller.h"
 
+#include "controller/fieldmate_version.h"
+#include "controller/labelsave.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -33,7 +35,7 @@ namespace {
 const QString sharedDataFolder = QStringLiteral("/usr/share/data/Corvanta/");
 const QString standardDatabasesFolder = sharedDataFolder + QStringLiteral("databases/");
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
-const QString softwareVersion = QStringLiteral("3.0.5.5");
+const QString softwareVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
 constexpr double pixelsPerCanvasUnit = 4.0;
 constexpr double maximumCanvasSize = 13824.0;
 // At four pixels per unit a canvas of the largest size would need a picture of 12 GB; a
@@ -136,6 +138,8 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     functionsHelper->setManager(datasourceManager);
     fileController = new FileController(canvasModel, datasourceController, nullptr);
     fileController->allowMessageBoxes();
+    labelSave = new LabelSave(labelFilePath, canvasModel, datasourceController, this);
+    labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
     paintCanvas();
     createColors();
@@ -528,7 +532,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
     const int id = datasourceController->createDatasource(dataSourceType);
     if (id < 0) {
         // The data-source library knows no such type: nothing was created.
-        LOG_DEBUG() << "Cannot create a data source of type" << dataSourceType;
+        LOG_WARNING() << "Cannot create a data source of type" << dataSourceType;
         return;
     }
     addedDataSourceIds.append(id);
@@ -614,7 +618,7 @@ void FieldmateController::updateDsnDataSource(int dataSourceId, QStringList data
 void FieldmateController::dsnPropertiesUpdated(HxDatasource *dataSource, int dataSourceId)
 {
     if (!dataSource) {
-        LOG_DEBUG() << "Something is wrong, the DSN data source" << dataSourceId << "is missing";
+        LOG_WARNING() << "Something is wrong, the DSN data source" << dataSourceId << "is missing";
         return;
     }
     connectToController(dataSource, datasourceController);
@@ -696,7 +700,7 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
     const QString color = nextColor();
     auto item = canvasItems.find(itemId);
     if (item == canvasItems.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not on canvas";
+        LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
     item->dataSourceId = dataSourceId;
@@ -707,7 +711,7 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
 
     auto source = rawDataSourceInfo.find(dataSourceId);
     if (source == rawDataSourceInfo.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not in data sources map";
+        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
     for (DataSourceField &field : source->dataSourceFields) {
@@ -725,7 +729,7 @@ void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QSt
     dataModified = true;
     auto item = canvasItems.find(itemId);
     if (item == canvasItems.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not on canvas";
+        LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
     item->dataSourceId = -1;
@@ -737,7 +741,7 @@ void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QSt
 
     auto source = rawDataSourceInfo.find(dataSourceId);
     if (source == rawDataSourceInfo.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not in data sources map";
+        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
     for (DataSourceField &field : source->dataSourceFields) {
@@ -770,7 +774,9 @@ void FieldmateController::updateInfoOnOk()
 {
     if (!dataModified) {
         if (standAlone) {
-            QCoreApplication::exit(0);
+            // A save that failed before leaves changes in the models that OK writes now.
+            if (labelSave->closeAfterOk(false))
+                QCoreApplication::exit(0);
         } else {
             cleanupAndClose();
             emit fieldmateComplete(false);
@@ -817,7 +823,10 @@ void FieldmateController::updateInfoOnOk()
     applyData(fieldUse);
 
     if (standAlone) {
-        QCoreApplication::exit(0);
+        if (labelSave->closeAfterOk(true))
+            QCoreApplication::exit(0);
+        else
+            paintCanvas(); // the window stays open on the models, which now hold the changes
     } else {
         cleanupAndClose();
         emit fieldmateComplete(true);
@@ -895,13 +904,21 @@ void FieldmateController::cleanupAndClose()
 
 bool FieldmateController::restoreInfo()
 {
-    if (!dataModified)
+    const bool unsavedModels = labelSave && labelSave->hasUnsavedChanges();
+    if (!dataModified && !unsavedModels)
         return false;
     dataModified = false;
-    if (standAlone)
+    if (standAlone) {
+        labelSave->rememberDiskState();
+        labelSave->setUnsavedChanges(false);
         fileController->loadLabel(labelFilePath, true, true);
-    else
+        // The items offered and the picture come from the preview copy: it must be the label
+        // as loaded now (after a failed save the models held the changes; the file may have
+        // been changed on disk since the start).
+        paintCanvas();
+    } else {
         revertData();
+    }
     collectCanvasItems();
     initializeDataSourceInfo();
     updateQmlCanvasInfo();
@@ -913,7 +930,9 @@ bool FieldmateController::restoreInfo()
 
 void FieldmateController::qmlLogger(const QString &message, const QString &file, int lineNumber)
 {
-    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO).write()
+    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO,
+                      &fieldmateQml())
+            .write()
         << "\nqml:" << file << lineNumber << message;
 }
 
@@ -938,6 +957,11 @@ QMap<QString, QStringList> FieldmateController::lastValidatedColumns() const
     QMap<QString, QStringList> columns = validatedTableFields;
     columns.remove(defaultTableKey());
     return columns;
+}
+
+QObject *FieldmateController::labelSaveObject() const
+{
+    return labelSave;
 }
 
 QString FieldmateController::standardDatabaseFolder()

@@ -19,6 +19,7 @@ class FunctionsHelper;
 class HxCanvasModel;
 class HxDatasource;
 class HxDatasourceManager;
+class LabelSave;
 class QGraphicsItem;
 class QmlImageProviderCode;
 class UpdateDsnProperties;
@@ -38,6 +39,8 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     /// -> { name (the type string), displayName, propertyKeys, fieldFollowsName,
     /// standardDatabase, editedInWizard, listedInFilter, fileSuffix }.
     Q_PROPERTY(QVariantMap dataSourceTypes READ dataSourceTypes CONSTANT)
+    /// Stand-alone: whether and how OK writes the label file (see LabelSave); null in a host.
+    Q_PROPERTY(QObject *labelSave READ labelSaveObject CONSTANT)
 
 public:
     /// Stand-alone: builds its own label models and loads the label file.
@@ -93,6 +96,9 @@ public:
     DatasourceController *labelDatasourceController() const { return datasourceController; }
     HxDatasourceManager *labelDatasourceManager() const { return datasourceManager; }
     FileController *labelFileController() const { return fileController; }
+    /// Stand-alone only (else null): writing the label back on OK, off until enabled.
+    LabelSave *labelSaving() const { return labelSave; }
+    QObject *labelSaveObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
     /// table-to-columns map as the create dialog's validation does. Shared with the
@@ -219,4 +225,5 @@ private:
     QMap<int, QString> namesBeforeRename;
     QMap<QString, QStringList> validatedTableFields;
     UpdateDsnProperties *dsnUpdater = nullptr;
+    LabelSave *labelSave = nullptr;
 };

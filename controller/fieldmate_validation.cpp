@@ -63,14 +63,14 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
 
     SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
-        LOG_DEBUG() << "Failed to open database" << fileName << db.errorString();
+        LOG_WARNING() << "Failed to open database" << fileName << db.errorString();
         return;
     }
     // SQLite opens any file and reads it only when asked: a file that is no database at all
     // would pass as an empty one. Reading its schema tells the two apart.
     const QString notADatabase = schemaReadError(db);
     if (!notADatabase.isEmpty()) {
-        LOG_DEBUG() << "Failed to open database" << fileName << notADatabase;
+        LOG_WARNING() << "Failed to open database" << fileName << notADatabase;
         return;
     }
     tables = db.tables();
@@ -96,7 +96,7 @@ QStringList FieldmateController::getXslxSheetNames(const QString &fileName)
 {
     XlsxReader workbook(fileName);
     if (!workbook.open()) {
-        LOG_DEBUG() << "Cannot read workbook" << fileName << workbook.errorString();
+        LOG_WARNING() << "Cannot read workbook" << fileName << workbook.errorString();
         return QStringList();
     }
     return workbook.sheetNames();
@@ -164,7 +164,7 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
     QString error;
     const int widest = CsvReader::widestLineFast(fileName, &error);
     if (widest < 0) {
-        LOG_DEBUG() << "Cannot read CSV file" << fileName << error;
+        LOG_WARNING() << "Cannot read CSV file" << fileName << error;
         return false;
     }
     return widest >= source->fields().size();

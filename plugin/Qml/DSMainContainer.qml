@@ -28,6 +28,7 @@ Item {
                              || fileEditErrorMessageDialog.visible
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
+                             || labelSaveDialog.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -391,6 +392,13 @@ Item {
         visible: false
         dialogTitleText: qsTr("Please Wait")
         dialogDescriptionText: qsTr("Retrieving DSN fields.")
+    }
+
+    LabelSaveMessageDialog {
+        id: labelSaveDialog
+        objectName: "labelSaveDialog"
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
     }
 
     FileErrorMessageDialog {

@@ -31,13 +31,13 @@ HxDatasource *DatasourceController::getDatasource(int id) const
 int DatasourceController::createDatasource(const QString &type)
 {
     if (!m_manager) {
-        LOG_DEBUG() << "No data-source manager; cannot create" << type;
+        LOG_WARNING() << "No data-source manager; cannot create" << type;
         return -1;
     }
     const DatasourceType *entry = DatasourceTypes::find(type);
     HxDatasource *datasource = entry ? entry->create() : nullptr;
     if (!datasource) {
-        LOG_DEBUG() << "Unknown data-source type" << type;
+        LOG_WARNING() << "Unknown data-source type" << type;
         return -1;
     }
 
