@@ -1,14 +1,15 @@
 #pragma once
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 
-// "CsvDatasource": a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
+// CsvDatasource: a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
 // the names of the first record (an empty name becomes "Column <position>") and the records
 // start after it; otherwise the fields are "Column 1" ... "Column N" for the widest record.
 class CsvDatasource : public HxDatasource, public HxDatasourceNotifier
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("CsvDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Csv; }
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
 
