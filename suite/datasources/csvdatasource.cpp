@@ -3,11 +3,20 @@
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/filecheck.h"
 
+#include <algorithm>
 #include <climits>
 
 QString CsvDatasource::generatedFieldName(int position)
 {
     return QStringLiteral("Column %1").arg(position);
+}
+
+QString CsvDatasource::columnLimitMessage(const QString &path, qint64 columns)
+{
+    return QStringLiteral("%1 has %2 columns; only the first %3 are offered")
+        .arg(path)
+        .arg(columns)
+        .arg(CsvReader::maxColumns);
 }
 
 QString CsvDatasource::path() const
@@ -22,6 +31,7 @@ bool CsvDatasource::withHeaders() const
 
 void CsvDatasource::reloadFields()
 {
+    m_columnCount = 0;
     m_recordCount = -1;
     m_cachedRecord = -1;
     m_cachedValues.clear();
@@ -37,7 +47,8 @@ void CsvDatasource::reloadFields()
     CsvReader reader(file);
     if (withHeaders()) {
         QStringList names;
-        if (!reader.readFirstRecord(&names)) {
+        qint64 width = 0;
+        if (!reader.readFirstRecord(&names, &width)) {
             setLastError(reader.errorString());
             return;
         }
@@ -45,16 +56,19 @@ void CsvDatasource::reloadFields()
             if (names.at(i).isEmpty())
                 names[i] = generatedFieldName(i + 1);
         }
+        m_columnCount = width;
         setFields(names);
+        if (width > CsvReader::maxColumns)
+            setLastError(columnLimitMessage(file, width));
         return;
     }
     // The whole file decides how many columns there are: the widest record.
     QString error;
     qint64 records = 0;
-    const int widest = CsvReader::widestLineFast(file, &error, &records);
+    const qint64 widest = CsvReader::widestLineFast(file, &error, &records);
     if (widest < 0) {
         // The scanner names the fault; the parser can also say where it is.
-        int ignored = 0;
+        qint64 ignored = 0;
         if (!reader.countColumnsAndRecords(&ignored, &records))
             error = reader.errorString();
         setLastError(error);
@@ -65,10 +79,15 @@ void CsvDatasource::reloadFields()
         return;
     }
     m_recordCount = records;
+    m_columnCount = widest;
+    const int offered = int(std::min<qint64>(widest, CsvReader::maxColumns));
     QStringList names;
-    for (int i = 1; i <= widest; ++i)
+    names.reserve(offered);
+    for (int i = 1; i <= offered; ++i)
         names.append(generatedFieldName(i));
     setFields(names);
+    if (widest > offered)
+        setLastError(columnLimitMessage(file, widest));
 }
 
 int CsvDatasource::recordCount() const
@@ -77,7 +96,7 @@ int CsvDatasource::recordCount() const
         return 0;
     if (m_recordCount < 0) {
         CsvReader reader(path());
-        int widest = 0;
+        qint64 widest = 0;
         qint64 records = 0;
         if (!reader.countColumnsAndRecords(&widest, &records))
             return 0;
