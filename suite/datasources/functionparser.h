@@ -1,0 +1,74 @@
+#pragma once
+
+#include "suite/datasources/functionunits.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class HxDatasource;
+class HxDatasourceManager;
+
+// The parser of the function language: a function text becomes a small tree of literal text
+// (with its tags), field references resolved against the label's sources, and calls.
+namespace functions {
+
+struct Node
+{
+    enum Kind { Text, Field, Call };
+    Kind kind = Text;
+    int position = 0; // 1-based position in the function text
+    Units units; // Text
+    HxDatasource *source = nullptr; // Field
+    QString field; // Field
+    int function = -1; // Call: index into kFunctions
+    std::vector<std::vector<Node>> args; // Call
+    std::vector<int> argPositions; // Call
+};
+using Nodes = std::vector<Node>;
+
+// The label's sources in ascending id order, so that the first of two equal names wins.
+struct SourceList
+{
+    QList<int> ids;
+    QList<HxDatasource *> sources;
+
+    explicit SourceList(const HxDatasourceManager *manager);
+    int indexOfName(const QString &name) const;
+};
+
+class Parser
+{
+public:
+    Parser(const QString &text, const SourceList &sources);
+
+    bool parse(Nodes &out);
+
+    QString error() const { return m_error; }
+    // Data-source id -> names of its fields referred to, in order of appearance.
+    QMap<int, QStringList> references() const { return m_references; }
+
+private:
+    enum class Stop { End, Comma, Close, Error };
+
+    Stop fail(const QString &message);
+    static QString at(int index) { return QString::number(index + 1); }
+
+    // Parses literal text, tags, field references and calls up to the end of the text, or,
+    // inside a call, up to the comma or closing parenthesis that ends the argument.
+    Stop parseSequence(Nodes &out, int depth, bool inCall, bool commaSeparates);
+    bool parseCall(Nodes &out, int depth, int function, int namePos);
+    bool parseField(Nodes &out);
+    bool resolveBareName(const QString &name, int start, int *sourceIndex, QString *field);
+
+    const QString &m_text;
+    const SourceList &m_sources;
+    int m_pos = 0;
+    QString m_error;
+    QMap<int, QStringList> m_references;
+};
+
+} // namespace functions
