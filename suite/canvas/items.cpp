@@ -158,6 +158,15 @@ QList<int> code128Pattern(const QString &value)
     return pattern;
 }
 
+bool code128CanEncode(const QString &value)
+{
+    for (const QChar ch : value) {
+        if (ch.unicode() < 32 || ch.unicode() >= 127)
+            return false;
+    }
+    return true;
+}
+
 QStringList itemKinds()
 {
     return {QStringLiteral("rectangle"), QStringLiteral("line"),  QStringLiteral("text"),
@@ -201,6 +210,49 @@ void LinkableItem::setDatasourceField(const QString &field)
 QString LinkableItem::placeholder() const
 {
     return QStringLiteral("<<%1>>").arg(m_datasourceField);
+}
+
+void LinkableItem::setRecordValue(const QString &value)
+{
+    if (m_hasRecordValue && m_recordValue == value)
+        return;
+    m_hasRecordValue = true;
+    m_recordValue = value;
+    update();
+}
+
+void LinkableItem::clearRecordValue()
+{
+    if (!m_hasRecordValue)
+        return;
+    m_hasRecordValue = false;
+    m_recordValue.clear();
+    update();
+}
+
+QString LinkableItem::shownText(const QString &own) const
+{
+    if (m_hasRecordValue)
+        return m_recordValue;
+    return isLinked() ? placeholder() : own;
+}
+
+void LinkableItem::paintProblemMark(QPainter *painter, const QString &problem) const
+{
+    painter->save();
+    const QRectF frame = boundingRect();
+    const QColor red(0xd0, 0x10, 0x10);
+    QPen pen(red, qMax(0.5, qMin(frame.width(), frame.height()) / 40.0));
+    painter->setPen(pen);
+    painter->setBrush(QColor(0xff, 0xe8, 0xe8));
+    painter->drawRect(frame);
+    painter->drawLine(frame.topLeft(), frame.bottomRight());
+    painter->drawLine(frame.topRight(), frame.bottomLeft());
+    painter->setPen(red);
+    painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"),
+                                qBound(3.0, frame.height() / 5.0, 8.0), true, false, painter));
+    painter->drawText(frame, Qt::AlignCenter | Qt::TextWordWrap, problem);
+    painter->restore();
 }
 
 // RectangleItem
@@ -389,7 +441,7 @@ void TextItem::setText(const QString &text)
 
 QString TextItem::displayText() const
 {
-    return isLinked() ? placeholder() : m_text;
+    return shownText(m_text);
 }
 
 void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -401,7 +453,7 @@ void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     int flags = int(m_alignment);
     if (m_wrap)
         flags |= Qt::TextWordWrap;
-    painter->drawText(frame, flags, displayText());
+    painter->drawText(frame, flags, shownText(m_text));
     if (showsTextFrames(this)) {
         QPen pen(QColor(0x60, 0x60, 0x60), 0.0, Qt::DashLine);
         pen.setCosmetic(true);
@@ -457,11 +509,28 @@ void BarcodeItem::setValue(const QString &value)
     update();
 }
 
+QString BarcodeItem::recordValueProblem() const
+{
+    if (!hasRecordValue())
+        return QString();
+    const QString value = recordValue();
+    if (value.isEmpty())
+        return QStringLiteral("No value to encode");
+    if (!code128CanEncode(value))
+        return QStringLiteral("Code 128 cannot encode \"%1\"").arg(value);
+    return QString();
+}
+
 void BarcodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    const QString problem = recordValueProblem();
+    if (!problem.isEmpty()) {
+        paintProblemMark(painter, problem);
+        return;
+    }
     painter->save();
     const QSizeF s = size();
-    const QString caption = isLinked() ? placeholder() : m_value;
+    const QString caption = shownText(m_value);
     const double textHeight = m_showText ? qMin(s.height() / 2.0, m_fontSize * 1.25) : 0.0;
     const double barHeight = s.height() - textHeight;
     // A linked item has no value yet; bars of its placeholder still read as a barcode.
@@ -551,23 +620,78 @@ bool ImageItem::hasPicture() const
     return m_svg || !m_image.isNull();
 }
 
+void ImageItem::setRecordValue(const QString &value)
+{
+    if (value != m_valueFile || (!hasRecordValue() && !m_valueProblem.isEmpty())) {
+        m_valueFile = value;
+        m_valueImage = QImage();
+        m_valueSvg.reset();
+        m_valueProblem.clear();
+        const QFileInfo info(value);
+        const QString suffix = info.suffix().toLower();
+        if (value.isEmpty()) {
+            m_valueProblem = QStringLiteral("No picture named");
+        } else if (!info.exists()) {
+            m_valueProblem = QStringLiteral("No picture %1").arg(value);
+        } else if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
+            auto svg = std::make_unique<QSvgRenderer>(value);
+            if (svg->isValid())
+                m_valueSvg = std::move(svg);
+            else
+                m_valueProblem = QStringLiteral("Cannot read the picture %1").arg(value);
+        } else {
+            QImageReader reader(value);
+            m_valueImage = reader.read();
+            if (m_valueImage.isNull())
+                m_valueProblem = QStringLiteral("Cannot read the picture %1: %2")
+                                     .arg(value, reader.errorString());
+        }
+    }
+    LinkableItem::setRecordValue(value);
+    update();
+}
+
+void ImageItem::clearRecordValue()
+{
+    LinkableItem::clearRecordValue();
+}
+
+QString ImageItem::recordValueProblem() const
+{
+    return hasRecordValue() ? m_valueProblem : QString();
+}
+
+void ImageItem::paintPicture(QPainter *painter, const QImage &image,
+                             QSvgRenderer *svg) const
+{
+    const QRectF frame = boundingRect();
+    const QSizeF natural = svg ? QSizeF(svg->defaultSize()) : QSizeF(image.size());
+    QRectF target = frame;
+    if (m_keepAspectRatio && !natural.isEmpty()) {
+        const QSizeF fitted = natural.scaled(frame.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(frame.center().x() - fitted.width() / 2.0,
+                                frame.center().y() - fitted.height() / 2.0),
+                        fitted);
+    }
+    if (svg)
+        svg->render(painter, target);
+    else
+        painter->drawImage(target, image);
+}
+
 void ImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    if (hasRecordValue()) {
+        if (!m_valueProblem.isEmpty())
+            paintProblemMark(painter, m_valueProblem);
+        else
+            paintPicture(painter, m_valueImage, m_valueSvg.get());
+        return;
+    }
     painter->save();
     const QRectF frame = boundingRect();
     if (!isLinked() && hasPicture()) {
-        const QSizeF natural = m_svg ? QSizeF(m_svg->defaultSize()) : QSizeF(m_image.size());
-        QRectF target = frame;
-        if (m_keepAspectRatio && !natural.isEmpty()) {
-            const QSizeF fitted = natural.scaled(frame.size(), Qt::KeepAspectRatio);
-            target = QRectF(QPointF(frame.center().x() - fitted.width() / 2.0,
-                                    frame.center().y() - fitted.height() / 2.0),
-                            fitted);
-        }
-        if (m_svg)
-            m_svg->render(painter, target);
-        else
-            painter->drawImage(target, m_image);
+        paintPicture(painter, m_image, m_svg.get());
     } else {
         // Placeholder: a framed, crossed box with the field (or what is missing).
         painter->setPen(QPen(QColor(0x70, 0x70, 0x70), 0.0));
@@ -637,8 +761,7 @@ void RfidItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
                                     qBound(3.0, captionRect.height() * 0.7, 8.0), false, false,
                                     painter));
         painter->drawText(captionRect, Qt::AlignCenter,
-                          isLinked() ? placeholder()
-                                     : (m_data.isEmpty() ? QStringLiteral("RFID") : m_data));
+                          shownText(m_data.isEmpty() ? QStringLiteral("RFID") : m_data));
     }
     painter->restore();
 }
@@ -686,7 +809,7 @@ void StampItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->drawRoundedRect(frame, radius, radius);
     painter->setPen(m_color);
     painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"), m_fontSize, true, false, painter));
-    painter->drawText(frame, Qt::AlignCenter, isLinked() ? placeholder() : m_text);
+    painter->drawText(frame, Qt::AlignCenter, shownText(m_text));
     painter->restore();
 }
 

@@ -42,9 +42,32 @@ public:
     /// "<<field>>".
     QString placeholder() const;
 
+    // A record's value. While one is set, the item draws it in place of the placeholder and
+    // of its own content (a text item its text, a barcode encodes it, an image item loads the
+    // picture file it names). A value the kind cannot draw is marked on the item: a red
+    // crossed frame with the reason. Without a value the item draws as before.
+
+    /// Draws value from now on; linked or not.
+    virtual void setRecordValue(const QString &value);
+    /// Back to the item's own drawing.
+    virtual void clearRecordValue();
+    bool hasRecordValue() const { return m_hasRecordValue; }
+    QString recordValue() const { return m_recordValue; }
+    /// Why the record value cannot be drawn; empty when it can or when none is set.
+    virtual QString recordValueProblem() const { return QString(); }
+
+protected:
+    /// The text the item shows: the record value when one is set, else the placeholder when
+    /// linked, else own.
+    QString shownText(const QString &own) const;
+    /// The mark of a value that cannot be drawn: a red crossed frame with the reason.
+    void paintProblemMark(QPainter *painter, const QString &problem) const;
+
 private:
     int m_datasourceId = -1;
     QString m_datasourceField;
+    bool m_hasRecordValue = false;
+    QString m_recordValue;
 };
 
 class RectangleItem : public Item
@@ -111,7 +134,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
-    /// What the item draws: its text, or the placeholder when linked.
+    /// What the item draws: the record value when set, else its text, or the placeholder
+    /// when linked.
     QString displayText() const;
 
 private:
@@ -141,6 +165,8 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString &value);
+    /// Empty values and characters outside printable ASCII cannot be encoded.
+    QString recordValueProblem() const override;
 
 private:
     std::unique_ptr<Item> createEmpty(qint16 id) const override;
@@ -170,13 +196,25 @@ public:
     bool setFile(const QString &file);
     bool hasPicture() const;
 
+    /// The value is a picture file's path; the picture is loaded once per path.
+    void setRecordValue(const QString &value) override;
+    void clearRecordValue() override;
+    /// A path that names no readable picture.
+    QString recordValueProblem() const override;
+
 private:
     std::unique_ptr<Item> createEmpty(qint16 id) const override;
+    void paintPicture(QPainter *painter, const QImage &image, QSvgRenderer *svg) const;
 
     QString m_file;
     bool m_keepAspectRatio = true;
     QImage m_image;
     std::unique_ptr<QSvgRenderer> m_svg;
+    // The picture of the record value, kept while the path stays the same.
+    QString m_valueFile;
+    QImage m_valueImage;
+    std::unique_ptr<QSvgRenderer> m_valueSvg;
+    QString m_valueProblem;
 };
 
 /// The data written to an RFID tag; drawn as a small tag with its antenna.
@@ -227,3 +265,5 @@ private:
 /// modules, starting with a bar, including start, check and stop symbols. Characters outside
 /// printable ASCII are encoded as '?'.
 QList<int> code128Pattern(const QString &value);
+/// Whether every character of value is printable ASCII (what code set B encodes as is).
+bool code128CanEncode(const QString &value);

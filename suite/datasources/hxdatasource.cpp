@@ -16,7 +16,46 @@ bool isLocationKey(const QString &key)
         || key == QLatin1String("Folder");
 }
 
+// The default cursor: one recordValues() call per record, up to the count taken at the start.
+class IndexedRecordCursor : public HxRecordCursor
+{
+public:
+    explicit IndexedRecordCursor(const HxDatasource *source)
+        : m_source(source)
+        , m_count(source->recordCount())
+    {
+    }
+
+    bool next() override
+    {
+        const int record = this->record() + 1;
+        if (record >= m_count)
+            return false;
+        QStringList values = m_source->recordValues(record);
+        if (values.isEmpty() && !m_source->fields().isEmpty()) {
+            setErrorString(QStringLiteral("Record %1 of %2 cannot be read")
+                               .arg(record + 1)
+                               .arg(m_source->name()));
+            return false;
+        }
+        setCurrent(record, values);
+        return true;
+    }
+
+private:
+    const HxDatasource *m_source;
+    int m_count;
+};
+
 } // namespace
+
+HxRecordCursor::~HxRecordCursor() = default;
+
+void HxRecordCursor::setCurrent(int record, QStringList values)
+{
+    m_record = record;
+    m_values = std::move(values);
+}
 
 HxDatasource::~HxDatasource() = default;
 
@@ -56,6 +95,27 @@ int HxDatasource::recordCount() const
 QString HxDatasource::value(const QString &field, int record) const
 {
     return QString();
+}
+
+std::unique_ptr<HxRecordCursor> HxDatasource::recordCursor() const
+{
+    return std::make_unique<IndexedRecordCursor>(this);
+}
+
+QStringList HxDatasource::recordValues(int record) const
+{
+    if (record < 0 || record >= recordCount())
+        return QStringList();
+    QStringList values;
+    const QStringList names = fields();
+    values.reserve(names.size());
+    for (const QString &field : names)
+        values.append(value(field, record));
+    return values;
+}
+
+void HxDatasource::releaseRecordAccess() const
+{
 }
 
 void HxDatasource::reloadFields()
