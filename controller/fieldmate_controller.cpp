@@ -1,5 +1,6 @@
 #include "controller/fieldmate_controller.h"
 
+#include "controller/fieldmate_version.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -33,7 +34,7 @@ const QString sharedDataFolder = QStringLiteral("/usr/share/data/Corvanta/");
 const QString standardDatabasesFolder = sharedDataFolder + QStringLiteral("databases/");
 const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
-const QString softwareVersion = QStringLiteral("3.0.5.5");
+const QString softwareVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
 constexpr double pixelsPerCanvasUnit = 4.0;
 constexpr double maximumCanvasSize = 13824.0;
 // At four pixels per unit a canvas of the largest size would need a picture of 12 GB; a

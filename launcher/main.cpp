@@ -1,6 +1,7 @@
 // fieldmate-launcher: shows the connector for one label file.
 
 #include "controller/fieldmate_controller.h"
+#include "controller/fieldmate_version.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/logging/logger.h"
@@ -26,7 +27,7 @@
 namespace {
 
 const QString analyticsAppName = QStringLiteral("Fieldmate");
-const QString analyticsVersion = QStringLiteral("3.0.5.5");
+const QString analyticsVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
 
 } // namespace
 
