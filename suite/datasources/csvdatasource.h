@@ -1,8 +1,9 @@
 #pragma once
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 
-// "CsvDatasource": a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
+// CsvDatasource: a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
 // the names of the first record (an empty name becomes "Column <position>") and the records
 // start after it; otherwise the fields are "Column 1" ... "Column N" for the widest record.
 // At most CsvReader::maxColumns columns are offered; a wider file keeps its fields up to the
@@ -16,7 +17,7 @@ public:
     /// The lastError() text for a file wider than the limit.
     static QString columnLimitMessage(const QString &path, qint64 columns);
 
-    QString datasourceType() const override { return QStringLiteral("CsvDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Csv; }
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
 
