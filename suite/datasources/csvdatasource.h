@@ -2,6 +2,10 @@
 
 #include "suite/datasources/hxdatasource.h"
 
+#include <QVector>
+
+class CsvRecordScanner;
+
 // "CsvDatasource": a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
 // the names of the first record (an empty name becomes "Column <position>") and the records
 // start after it; otherwise the fields are "Column 1" ... "Column N" for the widest record.
@@ -9,8 +13,19 @@ class CsvDatasource : public HxDatasource, public HxDatasourceNotifier
 {
 public:
     QString datasourceType() const override { return QStringLiteral("CsvDatasource"); }
+    CsvDatasource();
+    ~CsvDatasource() override;
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
+    /// Streams the file once (CsvRecordScanner).
+    std::unique_ptr<HxRecordCursor> recordCursor() const override;
+    /// Keeps the file open with a scanner and an index of every 256th record's offset, so a
+    /// record ahead is reached by reading on and one behind from the nearest indexed offset.
+    QStringList recordValues(int record) const override;
+    void releaseRecordAccess() const override;
+
+    /// Records between two entries of the random-access index.
+    static constexpr int indexStride = 256;
 
     /// The name of a generated column, 1-based: "Column 3".
     static QString generatedFieldName(int position);
@@ -22,7 +37,15 @@ private:
     QString path() const;
     bool withHeaders() const;
 
+    /// values padded or cut to the number of fields.
+    QStringList fitted(QStringList values) const;
+
     mutable qint64 m_recordCount = -1;
     mutable qint64 m_cachedRecord = -1;
     mutable QStringList m_cachedValues;
+    // Random access: the open scanner, the file record it returns next, and the offsets of
+    // file records 0, indexStride, 2 * indexStride, ... as far as the scanner has been.
+    mutable std::unique_ptr<CsvRecordScanner> m_scanner;
+    mutable qint64 m_scannerNext = 0;
+    mutable QVector<qint64> m_index;
 };
