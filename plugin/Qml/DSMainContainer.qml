@@ -28,6 +28,7 @@ Item {
                              || fileEditErrorMessageDialog.visible
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
+                             || labelSaveDialog.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -59,7 +60,7 @@ Item {
         var sources = libDataSourceInfo ? libDataSourceInfo : []
         for (var i = 0; i < sources.length; ++i) {
             var source = sources[i]
-            var inCombo = source.dataSourceType !== "ImageFolderDatasource"
+            var inCombo = source.dataSourceType !== FieldmateController.dataSourceTypes.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
             // A source that happens to be called like the "all" entry must not narrow the
@@ -391,6 +392,13 @@ Item {
         visible: false
         dialogTitleText: qsTr("Please Wait")
         dialogDescriptionText: qsTr("Retrieving DSN fields.")
+    }
+
+    LabelSaveMessageDialog {
+        id: labelSaveDialog
+        objectName: "labelSaveDialog"
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
     }
 
     FileErrorMessageDialog {

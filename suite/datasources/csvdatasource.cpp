@@ -4,12 +4,21 @@
 #include "suite/datasources/csvrecordscanner.h"
 #include "suite/datasources/filecheck.h"
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 
 QString CsvDatasource::generatedFieldName(int position)
 {
     return QStringLiteral("Column %1").arg(position);
+}
+
+QString CsvDatasource::columnLimitMessage(const QString &path, qint64 columns)
+{
+    return QStringLiteral("%1 has %2 columns; only the first %3 are offered")
+        .arg(path)
+        .arg(columns)
+        .arg(CsvReader::maxColumns);
 }
 
 QString CsvDatasource::path() const
@@ -32,6 +41,7 @@ public:
         , m_skipHeader(skipHeader)
         , m_fieldCount(fieldCount)
     {
+        m_scanner.setFieldLimit(fieldCount);
     }
 
     bool next() override
@@ -93,6 +103,7 @@ void CsvDatasource::releaseRecordAccess() const
 
 void CsvDatasource::reloadFields()
 {
+    m_columnCount = 0;
     m_recordCount = -1;
     releaseRecordAccess();
     setFields(QStringList());
@@ -107,7 +118,8 @@ void CsvDatasource::reloadFields()
     CsvReader reader(file);
     if (withHeaders()) {
         QStringList names;
-        if (!reader.readFirstRecord(&names)) {
+        qint64 width = 0;
+        if (!reader.readFirstRecord(&names, &width)) {
             setLastError(reader.errorString());
             return;
         }
@@ -115,16 +127,19 @@ void CsvDatasource::reloadFields()
             if (names.at(i).isEmpty())
                 names[i] = generatedFieldName(i + 1);
         }
+        m_columnCount = width;
         setFields(names);
+        if (width > CsvReader::maxColumns)
+            setLastError(columnLimitMessage(file, width));
         return;
     }
     // The whole file decides how many columns there are: the widest record.
     QString error;
     qint64 records = 0;
-    const int widest = CsvReader::widestLineFast(file, &error, &records);
+    const qint64 widest = CsvReader::widestLineFast(file, &error, &records);
     if (widest < 0) {
         // The scanner names the fault; the parser can also say where it is.
-        int ignored = 0;
+        qint64 ignored = 0;
         if (!reader.countColumnsAndRecords(&ignored, &records))
             error = reader.errorString();
         setLastError(error);
@@ -135,10 +150,15 @@ void CsvDatasource::reloadFields()
         return;
     }
     m_recordCount = records;
+    m_columnCount = widest;
+    const int offered = int(std::min<qint64>(widest, CsvReader::maxColumns));
     QStringList names;
-    for (int i = 1; i <= widest; ++i)
+    names.reserve(offered);
+    for (int i = 1; i <= offered; ++i)
         names.append(generatedFieldName(i));
     setFields(names);
+    if (widest > offered)
+        setLastError(columnLimitMessage(file, widest));
 }
 
 int CsvDatasource::recordCount() const
@@ -180,6 +200,7 @@ QStringList CsvDatasource::recordValues(int record) const
         return m_cachedValues;
     if (!m_scanner) {
         m_scanner = std::make_unique<CsvRecordScanner>(path());
+        m_scanner->setFieldLimit(fields().size());
         m_scannerNext = 0;
         m_index.clear();
         if (!m_scanner->open()) {

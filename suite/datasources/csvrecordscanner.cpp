@@ -102,10 +102,14 @@ bool CsvRecordScanner::next(QStringList *fields)
     int trailingBlanks = 0; // blanks at the end of m_field that are not part of the value
     m_field.clear();
     const char delimiter = m_delimiter;
+    // Fields past the limit are parsed but neither stored nor decoded.
+    bool keep = m_fieldLimit > 0;
     auto endField = [&] {
-        fields->append(QString::fromUtf8(m_field.constData(), m_field.size() - trailingBlanks));
+        if (keep)
+            fields->append(QString::fromUtf8(m_field.constData(), m_field.size() - trailingBlanks));
         m_field.clear();
         trailingBlanks = 0;
+        keep = fields->size() < m_fieldLimit;
     };
     auto offsetOf = [&](const char *p) { return m_bufferOffset + (p - m_buffer.constData()); };
 
@@ -144,7 +148,8 @@ bool CsvRecordScanner::next(QStringList *fields)
                     if (c == '"') {
                         state = Quoted;
                     } else {
-                        m_field.append(c);
+                        if (keep)
+                            m_field.append(c);
                         state = Unquoted;
                     }
                     break;
@@ -164,7 +169,8 @@ bool CsvRecordScanner::next(QStringList *fields)
                     trailingBlanks = 0;
                 ++p;
             }
-            m_field.append(run, int(p - run));
+            if (keep)
+                m_field.append(run, int(p - run));
             if (p == end)
                 break;
             const char c = *p++;
@@ -182,7 +188,8 @@ bool CsvRecordScanner::next(QStringList *fields)
         case Quoted: {
             const char *quote = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
             const char *stop = quote ? quote : end;
-            m_field.append(p, int(stop - p));
+            if (keep)
+                m_field.append(p, int(stop - p));
             p = stop;
             if (quote) {
                 ++p;
@@ -194,7 +201,8 @@ bool CsvRecordScanner::next(QStringList *fields)
             while (p < end) {
                 const char c = *p;
                 if (c == '"' && trailingBlanks == 0) {
-                    m_field.append('"');
+                    if (keep)
+                        m_field.append('"');
                     ++p;
                     state = Quoted;
                     break;
@@ -211,7 +219,8 @@ bool CsvRecordScanner::next(QStringList *fields)
                 }
                 if (isBlank(c)) {
                     // Blanks after the closing quote are not part of the value.
-                    m_field.append(c);
+                    if (keep)
+                        m_field.append(c);
                     ++trailingBlanks;
                     ++p;
                     continue;

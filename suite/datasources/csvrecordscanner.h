@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+
 // Pulls the records of a comma-separated file one at a time, front to back, with the same
 // grammar as CsvReader (libcsv's strict mode: quoted fields with doubled quotes, commas and
 // line breaks inside quotes, blanks around fields dropped, CR, LF and CRLF ending a record,
@@ -15,6 +17,10 @@ class CsvRecordScanner
 {
 public:
     explicit CsvRecordScanner(const QString &path, char delimiter = ',');
+
+    /// Keeps at most limit fields of each record (default: all); the rest are parsed, not
+    /// built, so a record of millions of fields costs no memory for the fields not wanted.
+    void setFieldLimit(int limit) { m_fieldLimit = limit; }
 
     /// Opens the file; false (with errorString()) when it cannot be read.
     bool open();
@@ -36,6 +42,7 @@ private:
 
     QString m_path;
     char m_delimiter;
+    int m_fieldLimit = INT_MAX;
     QFile m_file;
     QByteArray m_buffer;
     const char *m_pos = nullptr;

@@ -12,12 +12,12 @@ QStringList ODBCHelper::userDatasources()
     QStringList result;
     SQLHENV environment = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) {
-        LOG_DEBUG() << "Cannot allocate an ODBC environment";
+        LOG_WARNING() << "Cannot allocate an ODBC environment";
         return result;
     }
     if (!SQL_SUCCEEDED(SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
-        LOG_DEBUG() << "Cannot select ODBC version 3";
+        LOG_WARNING() << "Cannot select ODBC version 3";
         SQLFreeHandle(SQL_HANDLE_ENV, environment);
         return result;
     }
@@ -33,7 +33,7 @@ QStringList ODBCHelper::userDatasources()
         if (status == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(status)) {
-            LOG_DEBUG() << "Listing the user's ODBC data source names failed";
+            LOG_WARNING() << "Listing the user's ODBC data source names failed";
             result.clear();
             break;
         }
@@ -51,7 +51,7 @@ QStringList ODBCHelper::getTables(const QString &connectionName, const QString &
     SqlConnection connection =
         SqlConnection::odbc(dsn, DsnDatasource::loginTimeoutSeconds, connectionName);
     if (!connection.isOpen()) {
-        LOG_DEBUG() << "Cannot connect to DSN" << dsn << connection.errorString();
+        LOG_WARNING() << "Cannot connect to DSN" << dsn << connection.errorString();
         return QStringList();
     }
     return connection.tables();

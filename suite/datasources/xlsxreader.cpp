@@ -1,24 +1,40 @@
 #include "suite/datasources/xlsxreader.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <cstring>
 
 namespace {
 
-std::atomic<qint64> partLimit{qint64(256) * 1024 * 1024};
+std::atomic<qint64> scanLimit{qint64(120) * 1000};
 
 constexpr qint64 chunkSize = 64 * 1024;
+// No tag and no run of text in a workbook part comes near this many bytes between two '<'
+// (a cell holds at most 32,767 characters, a formula 8,192); a longer run can only make the
+// XML parser hold it whole.
+constexpr qint64 maxRunBytes = 4 * 1024 * 1024;
+// Worksheets nest about eight elements deep; extension lists a few more.
+constexpr int maxDepth = 256;
+// Sheets and relationships a workbook may list; far beyond any real one, and small enough
+// that the lists stay a few megabytes.
+constexpr int maxSheets = 65536;
+constexpr int maxRelationships = 2 * maxSheets;
+// The shared-string table is kept whole for streamed rows up to this many characters (plus
+// a per-string charge for its bookkeeping); larger tables are looked up row by row.
+constexpr qint64 maxTableCharacters = qint64(48) * 1024 * 1024;
+constexpr qint64 tableChargePerString = 16;
 
 // Feeds one zip entry to a QXmlStreamReader chunk by chunk, so that memory stays small
-// whatever the part's size, and stops at a DTD or at the size limit.
+// whatever the part's size, and stops at a DTD, at markup nested or run together beyond
+// the bounds above, at a deadline or when the progress function says so.
 class XmlPartReader
 {
 public:
@@ -29,6 +45,9 @@ public:
             m_error = QStringLiteral("no part %1").arg(part);
             return;
         }
+        QuaZipFileInfo64 info;
+        if (zip->getCurrentFileInfo(&info))
+            m_total = qint64(info.uncompressedSize);
         m_file.reset(new QuaZipFile(zip));
         if (!m_file->open(QIODevice::ReadOnly)) {
             m_error = QStringLiteral("cannot read part %1 (zip error %2)")
@@ -45,7 +64,21 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     QString errorString() const { return m_error; }
+    void setError(const QString &error)
+    {
+        if (m_error.isEmpty())
+            m_error = error;
+    }
     QXmlStreamReader &xml() { return m_xml; }
+    qint64 bytesRead() const { return m_bytes; }
+    qint64 totalBytes() const { return m_total; }
+
+    void setDeadline(const QDeadlineTimer &deadline, const QString &whenPassed)
+    {
+        m_deadline = deadline;
+        m_deadlineMessage = whenPassed;
+    }
+    void setProgress(const XlsxReader::Progress &progress) { m_progress = progress; }
 
     /// Next token; false at the end of the document or on an error (errorString() not empty).
     bool readNext()
@@ -54,7 +87,8 @@ public:
             return false;
         for (;;) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (token == QXmlStreamReader::Invalid) {
+            switch (token) {
+            case QXmlStreamReader::Invalid:
                 if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_atEnd) {
                     if (!fill())
                         return false;
@@ -64,13 +98,26 @@ public:
                               .arg(m_part, m_xml.errorString())
                               .arg(m_xml.lineNumber());
                 return false;
-            }
-            if (token == QXmlStreamReader::DTD) {
+            case QXmlStreamReader::DTD:
                 // Workbook parts never carry a DTD; one can only serve entity expansion.
                 m_error = QStringLiteral("part %1 declares a document type, refused").arg(m_part);
                 return false;
+            case QXmlStreamReader::StartElement:
+                if (++m_depth > maxDepth) {
+                    m_error = QStringLiteral("part %1 nests elements deeper than %2, refused")
+                                  .arg(m_part)
+                                  .arg(maxDepth);
+                    return false;
+                }
+                return true;
+            case QXmlStreamReader::EndElement:
+                --m_depth;
+                return true;
+            case QXmlStreamReader::EndDocument:
+                return false;
+            default:
+                return true;
             }
-            return token != QXmlStreamReader::EndDocument;
         }
     }
 
@@ -84,25 +131,72 @@ public:
         return false;
     }
 
-    /// The concatenated character data up to the end of the current element.
-    QString readText()
+    /// Reads past the end of the current element.
+    bool skipElement()
     {
-        QString text;
         int depth = 1;
         while (depth > 0 && readNext()) {
             if (m_xml.isStartElement())
                 ++depth;
             else if (m_xml.isEndElement())
                 --depth;
-            else if (m_xml.isCharacters())
-                text += m_xml.text();
         }
-        return text;
+        return depth == 0;
+    }
+
+    /// Appends the character data up to the end of the current element to text; false when
+    /// the text would pass `limit` characters.
+    bool readText(QString *text, int limit)
+    {
+        int depth = 1;
+        while (depth > 0 && readNext()) {
+            if (m_xml.isStartElement()) {
+                ++depth;
+            } else if (m_xml.isEndElement()) {
+                --depth;
+            } else if (m_xml.isCharacters()) {
+                if (text->size() + m_xml.text().size() > limit)
+                    return false;
+                text->append(m_xml.text());
+            }
+        }
+        return true;
+    }
+
+    /// The text of a rich-text container (<is> of a cell, <si> of the shared strings): all
+    /// its <t> runs except those of phonetic runs (<rPh>). False when it passes `limit`.
+    bool readRichText(QString *text, int limit)
+    {
+        int depth = 1;
+        while (depth > 0 && readNext()) {
+            if (m_xml.isStartElement()) {
+                const auto name = m_xml.name();
+                if (name == QLatin1String("t")) {
+                    if (!readText(text, limit))
+                        return false;
+                } else if (name == QLatin1String("rPh") || name == QLatin1String("rPr")) {
+                    skipElement();
+                } else {
+                    ++depth;
+                }
+            } else if (m_xml.isEndElement()) {
+                --depth;
+            }
+        }
+        return true;
     }
 
 private:
     bool fill()
     {
+        if (m_deadline.hasExpired()) {
+            m_error = m_deadlineMessage;
+            return false;
+        }
+        if (m_progress && !m_progress(m_bytes, m_total)) {
+            m_error = QStringLiteral("reading part %1 was cancelled").arg(m_part);
+            return false;
+        }
         QByteArray chunk = m_file->read(chunkSize);
         if (chunk.isEmpty()) {
             if (m_file->getZipError() != UNZ_OK || !m_file->atEnd()) {
@@ -115,11 +209,21 @@ private:
             return true;
         }
         m_bytes += chunk.size();
-        if (m_bytes > partLimit.load()) {
-            m_error = QStringLiteral("part %1 inflates beyond %2 bytes, refused")
-                          .arg(m_part)
-                          .arg(partLimit.load());
-            return false;
+        const char *p = chunk.constData();
+        const char *const end = p + chunk.size();
+        for (;;) {
+            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+            m_run += (lt ? lt : end) - p;
+            if (m_run > maxRunBytes) {
+                m_error = QStringLiteral("part %1 holds a tag or text of more than %2 bytes, refused")
+                              .arg(m_part)
+                              .arg(maxRunBytes);
+                return false;
+            }
+            if (!lt)
+                break;
+            m_run = 0;
+            p = lt + 1;
         }
         m_xml.addData(chunk);
         return true;
@@ -130,7 +234,13 @@ private:
     std::unique_ptr<QuaZipFile> m_file;
     QXmlStreamReader m_xml;
     qint64 m_bytes = 0;
+    qint64 m_total = 0;
+    qint64 m_run = 0; // bytes since the last '<'
+    int m_depth = 0;
     bool m_atEnd = false;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    QString m_deadlineMessage;
+    XlsxReader::Progress m_progress;
 };
 
 // Zip entry names inside a package have no leading slash; targets are relative to the folder
@@ -148,8 +258,7 @@ QString folderOf(const QString &part)
     return slash < 0 ? QString() : part.left(slash);
 }
 
-// Relationship id -> target, of the relationships part of `part` matching typeSuffix (all
-// when empty).
+// Relationship id -> target, of the relationships part of `part`, with their types.
 QHash<QString, QString> readRelationships(QuaZip *zip, const QString &part, QString *error,
                                           QHash<QString, QString> *types = nullptr)
 {
@@ -164,25 +273,79 @@ QHash<QString, QString> readRelationships(QuaZip *zip, const QString &part, QStr
         return result;
     }
     while (reader.readToStart(QLatin1String("Relationship"))) {
+        if (result.size() >= maxRelationships) {
+            reader.setError(QStringLiteral("part %1 lists more than %2 relationships, refused")
+                                .arg(relsPart)
+                                .arg(maxRelationships));
+            break;
+        }
         const QXmlStreamAttributes attributes = reader.xml().attributes();
         const QString id = attributes.value(QLatin1String("Id")).toString();
         result.insert(id, resolveTarget(folder, attributes.value(QLatin1String("Target")).toString()));
         if (types)
             types->insert(id, attributes.value(QLatin1String("Type")).toString());
     }
-    if (!reader.errorString().isEmpty())
+    if (!reader.errorString().isEmpty()) {
         *error = reader.errorString();
+        result.clear();
+        if (types)
+            types->clear();
+    }
     return result;
 }
 
-// One cell of a row as stored: its type attribute and its raw value or inline text.
-struct RawCell
+enum class Reference { Valid, Invalid, RowBeyond, ColumnBeyond };
+
+// "$C$12" -> row 12, column 3. Without digits (when allowed) only the column is read.
+template<typename Text>
+Reference parseReference(const Text &text, int *row, int *column, bool rowRequired = true)
 {
-    QString type;
-    QString value;
-};
+    int c = 0;
+    qint64 r = 0;
+    int i = 0;
+    const int n = text.size();
+    if (i < n && text.at(i) == QLatin1Char('$'))
+        ++i;
+    const int lettersStart = i;
+    while (i < n) {
+        const ushort u = text.at(i).unicode();
+        int letter;
+        if (u >= 'A' && u <= 'Z')
+            letter = u - 'A' + 1;
+        else if (u >= 'a' && u <= 'z')
+            letter = u - 'a' + 1;
+        else
+            break;
+        if (i - lettersStart >= 3)
+            return Reference::ColumnBeyond;
+        c = c * 26 + letter;
+        ++i;
+    }
+    if (i == lettersStart)
+        return Reference::Invalid;
+    if (i < n && text.at(i) == QLatin1Char('$'))
+        ++i;
+    const int digitsStart = i;
+    while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+        r = r * 10 + (text.at(i).unicode() - '0');
+        if (r > XlsxReader::maxRows)
+            r = XlsxReader::maxRows + 1; // keep reading, but never overflow
+        ++i;
+    }
+    if (i != n || (rowRequired && i == digitsStart) || (i > digitsStart && r == 0))
+        return Reference::Invalid;
+    if (c > XlsxReader::maxColumns)
+        return Reference::ColumnBeyond;
+    if (r > XlsxReader::maxRows)
+        return Reference::RowBeyond;
+    *row = int(r);
+    *column = c;
+    return Reference::Valid;
+}
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
 
 XlsxReader::XlsxReader(const QString &path)
     : m_path(path)
@@ -195,47 +358,38 @@ XlsxReader::~XlsxReader()
         m_zip->close();
 }
 
-qint64 XlsxReader::maxPartSize()
+qint64 XlsxReader::scanTimeLimit()
 {
-    return partLimit.load();
+    return scanLimit.load();
 }
 
-void XlsxReader::setMaxPartSize(qint64 bytes)
+void XlsxReader::setScanTimeLimit(qint64 milliseconds)
 {
-    partLimit.store(bytes);
+    scanLimit.store(milliseconds);
 }
 
 bool XlsxReader::parseCellReference(const QString &text, int *row, int *column)
 {
-    int c = 0;
     int r = 0;
-    int i = 0;
-    const int n = text.size();
-    while (i < n && text.at(i) == QLatin1Char('$'))
-        ++i;
-    const int lettersStart = i;
-    while (i < n && text.at(i).isLetter() && text.at(i).unicode() < 128) {
-        c = c * 26 + (text.at(i).toUpper().unicode() - 'A' + 1);
-        if (c > 16384) // beyond the last column a workbook may have
-            return false;
-        ++i;
-    }
-    if (i == lettersStart)
-        return false;
-    if (i < n && text.at(i) == QLatin1Char('$'))
-        ++i;
-    const int digitsStart = i;
-    while (i < n && text.at(i).isDigit()) {
-        r = r * 10 + (text.at(i).unicode() - '0');
-        if (r > 1048576) // beyond the last row a workbook may have
-            return false;
-        ++i;
-    }
-    if (i != n || i == digitsStart || r == 0)
+    int c = 0;
+    if (parseReference(text, &r, &c) != Reference::Valid)
         return false;
     *row = r;
     *column = c;
     return true;
+}
+
+QString XlsxReader::columnName(int column)
+{
+    QString name;
+    if (column < 1 || column > maxColumns)
+        return name;
+    while (column > 0) {
+        const int digit = (column - 1) % 26;
+        name.prepend(QLatin1Char(char('A' + digit)));
+        column = (column - 1) / 26;
+    }
+    return name;
 }
 
 bool XlsxReader::open()
@@ -243,6 +397,8 @@ bool XlsxReader::open()
     m_error.clear();
     m_sheetNames.clear();
     m_sheetParts.clear();
+    m_tableState = TableState::NotLoaded;
+    m_sharedStringTable.clear();
     m_zip.reset(new QuaZip(m_path));
     if (!m_zip->open(QuaZip::mdUnzip)) {
         m_error = QStringLiteral("%1 is not a readable zip archive (zip error %2)")
@@ -281,6 +437,11 @@ bool XlsxReader::open()
         return false;
     }
     while (reader.readToStart(QLatin1String("sheet"))) {
+        if (m_sheetNames.size() >= maxSheets) {
+            reader.setError(QStringLiteral("the workbook lists more than %1 sheets, refused")
+                                .arg(maxSheets));
+            break;
+        }
         const QXmlStreamAttributes attributes = reader.xml().attributes();
         const QString name = attributes.value(QLatin1String("name")).toString();
         QString id;
@@ -312,176 +473,34 @@ QString XlsxReader::partOfSheet(const QString &sheet) const
 bool XlsxReader::usedRange(const QString &sheet, Range *range)
 {
     *range = Range();
-    if (!m_zip) {
-        m_error = QStringLiteral("%1 is not open").arg(m_path);
+    XlsxSheetStream rows(this, sheet, 1, 0, scanTimeLimit(), m_progress);
+    if (!rows.isOpen()) {
+        m_error = rows.errorString();
         return false;
     }
-    const QString part = partOfSheet(sheet);
-    if (part.isEmpty()) {
-        m_error = QStringLiteral("%1 has no sheet named %2").arg(m_path, sheet);
-        return false;
+    if (rows.dimension().isValid()) {
+        *range = rows.dimension();
+        return true;
     }
-    XmlPartReader reader(m_zip.get(), part);
-    if (!reader.isOpen()) {
-        m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
-        return false;
-    }
-    QXmlStreamReader &xml = reader.xml();
-    int row = 0;
-    int column = 0;
-    bool inSheetData = false;
+    // No usable dimension: the cells tell the range, within the time limit.
     Range found;
-    while (reader.readNext()) {
-        if (!xml.isStartElement())
-            continue;
-        const auto name = xml.name();
-        if (!inSheetData && name == QLatin1String("dimension")) {
-            const QStringList corners =
-                xml.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
-            Range dimension;
-            if (parseCellReference(corners.first(), &dimension.firstRow, &dimension.firstColumn)) {
-                dimension.lastRow = dimension.firstRow;
-                dimension.lastColumn = dimension.firstColumn;
-                if (corners.size() == 2
-                    && !parseCellReference(corners.last(), &dimension.lastRow,
-                                           &dimension.lastColumn)) {
-                    dimension = Range();
-                }
-            }
-            if (dimension.isValid() && dimension.lastRow >= dimension.firstRow
-                && dimension.lastColumn >= dimension.firstColumn) {
-                *range = dimension;
-                return true;
-            }
-            // A damaged dimension is ignored; the cells tell the range.
-        } else if (name == QLatin1String("sheetData")) {
-            inSheetData = true;
-        } else if (name == QLatin1String("row")) {
-            const QStringRef r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt();
-            column = 0;
-        } else if (name == QLatin1String("c")) {
-            const QString r = xml.attributes().value(QLatin1String("r")).toString();
-            int cellRow = row;
-            int cellColumn = column + 1;
-            if (!r.isEmpty() && !parseCellReference(r, &cellRow, &cellColumn))
-                continue;
-            column = cellColumn;
-            if (cellRow <= 0)
-                continue;
-            if (!found.isValid()) {
-                found.firstRow = found.lastRow = cellRow;
-                found.firstColumn = found.lastColumn = cellColumn;
-            } else {
-                found.firstRow = std::min(found.firstRow, cellRow);
-                found.lastRow = std::max(found.lastRow, cellRow);
-                found.firstColumn = std::min(found.firstColumn, cellColumn);
-                found.lastColumn = std::max(found.lastColumn, cellColumn);
-            }
+    while (rows.next()) {
+        if (rows.rowFirstColumn() == 0)
+            continue; // a row element without cells holds nothing
+        if (!found.isValid()) {
+            found.firstRow = rows.row();
+            found.firstColumn = rows.rowFirstColumn();
+            found.lastColumn = rows.rowLastColumn();
         }
+        found.lastRow = rows.row();
+        found.firstColumn = std::min(found.firstColumn, rows.rowFirstColumn());
+        found.lastColumn = std::max(found.lastColumn, rows.rowLastColumn());
     }
-    if (!reader.errorString().isEmpty()) {
-        m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
+    if (!rows.errorString().isEmpty()) {
+        m_error = rows.errorString();
         return false;
     }
     *range = found;
-    return true;
-}
-
-bool XlsxReader::readRow(const QString &sheet, int row, int firstColumn, int lastColumn,
-                         QStringList *cells)
-{
-    cells->clear();
-    if (!m_zip) {
-        m_error = QStringLiteral("%1 is not open").arg(m_path);
-        return false;
-    }
-    const QString part = partOfSheet(sheet);
-    if (part.isEmpty()) {
-        m_error = QStringLiteral("%1 has no sheet named %2").arg(m_path, sheet);
-        return false;
-    }
-    std::map<int, RawCell> rawCells;
-    {
-        XmlPartReader reader(m_zip.get(), part);
-        if (!reader.isOpen()) {
-            m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
-            return false;
-        }
-        QXmlStreamReader &xml = reader.xml();
-        int currentRow = 0;
-        int column = 0;
-        bool done = false;
-        while (!done && reader.readNext()) {
-            if (xml.isEndElement() && xml.name() == QLatin1String("row") && currentRow == row)
-                break;
-            if (!xml.isStartElement())
-                continue;
-            const auto name = xml.name();
-            if (name == QLatin1String("row")) {
-                const QStringRef r = xml.attributes().value(QLatin1String("r"));
-                currentRow = r.isEmpty() ? currentRow + 1 : r.toInt();
-                column = 0;
-                // Rows are stored in ascending order; past the wanted one there is nothing.
-                done = currentRow > row;
-            } else if (name == QLatin1String("c")) {
-                const QXmlStreamAttributes attributes = xml.attributes();
-                const QString r = attributes.value(QLatin1String("r")).toString();
-                int cellRow = currentRow;
-                int cellColumn = column + 1;
-                if (!r.isEmpty())
-                    parseCellReference(r, &cellRow, &cellColumn);
-                column = cellColumn;
-                if (currentRow != row)
-                    continue;
-                RawCell cell;
-                cell.type = attributes.value(QLatin1String("t")).toString();
-                // <v> holds the value; an inline string's text sits in <is><t>.
-                int depth = 1;
-                while (depth > 0 && reader.readNext()) {
-                    if (xml.isStartElement()) {
-                        ++depth;
-                        if (xml.name() == QLatin1String("v")
-                            || (xml.name() == QLatin1String("is"))) {
-                            cell.value = reader.readText();
-                            --depth;
-                        }
-                    } else if (xml.isEndElement()) {
-                        --depth;
-                    }
-                }
-                rawCells[cellColumn] = cell;
-            }
-        }
-        if (!reader.errorString().isEmpty()) {
-            m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
-            return false;
-        }
-    }
-
-    QHash<int, QString> strings;
-    for (const auto &entry : rawCells) {
-        if (entry.second.type == QLatin1String("s"))
-            strings.insert(entry.second.value.toInt(), QString());
-    }
-    if (!strings.isEmpty() && !lookUpSharedStrings(&strings))
-        return false;
-
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-        const auto it = rawCells.find(c);
-        if (it == rawCells.end()) {
-            cells->append(QString());
-            continue;
-        }
-        const RawCell &cell = it->second;
-        if (cell.type == QLatin1String("s"))
-            cells->append(strings.value(cell.value.toInt()));
-        else if (cell.type == QLatin1String("b"))
-            cells->append(cell.value == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                           : QStringLiteral("FALSE"));
-        else
-            cells->append(cell.value);
-    }
     return true;
 }
 
@@ -489,40 +508,514 @@ bool XlsxReader::lookUpSharedStrings(QHash<int, QString> *strings)
 {
     if (m_sharedStringsPart.isEmpty())
         m_sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+    if (!m_zip) {
+        m_error = QStringLiteral("%1 is not open").arg(m_path);
+        return false;
+    }
     XmlPartReader reader(m_zip.get(), m_sharedStringsPart);
     if (!reader.isOpen()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
         return false;
     }
-    QXmlStreamReader &xml = reader.xml();
     int index = -1;
     int remaining = strings->size();
     while (remaining > 0 && reader.readToStart(QLatin1String("si"))) {
         ++index;
-        if (!strings->contains(index))
+        if (!strings->contains(index)) {
+            reader.skipElement();
             continue;
-        // The text is every <t> of the item, except those of phonetic runs (<rPh>).
+        }
         QString text;
-        int depth = 1;
-        int phonetic = 0;
-        while (depth > 0 && reader.readNext()) {
-            if (xml.isStartElement()) {
-                ++depth;
-                if (xml.name() == QLatin1String("rPh"))
-                    phonetic = depth;
-                else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                    text += reader.readText(), --depth;
-            } else if (xml.isEndElement()) {
-                if (depth == phonetic)
-                    phonetic = 0;
-                --depth;
-            }
+        if (!reader.readRichText(&text, maxCellLength)) {
+            m_error = QStringLiteral("%1: shared string %2 holds more than %3 characters")
+                          .arg(m_path)
+                          .arg(index)
+                          .arg(maxCellLength);
+            return false;
         }
         (*strings)[index] = text;
         --remaining;
     }
     if (!reader.errorString().isEmpty()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool XlsxReader::loadSharedStringTable()
+{
+    if (m_tableState != TableState::NotLoaded)
+        return m_tableState == TableState::Loaded;
+    m_tableState = TableState::TooLarge;
+    if (m_sharedStringsPart.isEmpty())
+        m_sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+    if (!m_zip)
+        return false;
+    XmlPartReader reader(m_zip.get(), m_sharedStringsPart);
+    if (!reader.isOpen())
+        return false; // the look-up reports it
+    qint64 charge = 0;
+    while (reader.readToStart(QLatin1String("si"))) {
+        QString text;
+        if (!reader.readRichText(&text, maxCellLength))
+            break; // the row-by-row look-up reports it
+        charge += text.size() + tableChargePerString;
+        if (charge > maxTableCharacters) {
+            m_sharedStringTable.clear();
+            m_sharedStringTable.squeeze();
+            return false;
+        }
+        m_sharedStringTable.append(text);
+    }
+    if (!reader.errorString().isEmpty()) {
+        m_sharedStringTable.clear();
+        m_sharedStringTable.squeeze();
+        return false;
+    }
+    m_tableState = TableState::Loaded;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+enum class CellType : char { Plain, Shared, Boolean };
+
+struct KeptCell
+{
+    int column = 0;
+    CellType type = CellType::Plain;
+    QString value;
+};
+
+} // namespace
+
+struct XlsxSheetStream::Private
+{
+    XlsxReader *reader = nullptr;
+    QString sheet;
+    int firstColumn = 1;
+    int lastColumn = 0;
+    bool useTable = true;
+    std::unique_ptr<QuaZip> zip;
+    std::unique_ptr<XmlPartReader> part;
+    QString error;
+    XlsxReader::Range dimension;
+    bool opened = false;
+    bool ended = false;
+    int row = 0;
+    int rowFirst = 0;
+    int rowLast = 0;
+    QVector<KeptCell> kept;
+
+    QString where() const
+    {
+        return QStringLiteral("%1, sheet %2").arg(reader->path(), sheet);
+    }
+    void fail(const QString &message)
+    {
+        if (error.isEmpty())
+            error = QStringLiteral("%1: %2").arg(where(), message);
+        ended = true;
+    }
+    bool partFailed()
+    {
+        if (part->errorString().isEmpty())
+            return false;
+        if (row > 0)
+            fail(QStringLiteral("%1 (after row %2)").arg(part->errorString()).arg(row));
+        else
+            fail(part->errorString());
+        return true;
+    }
+
+    void open(qint64 timeLimit, const XlsxReader::Progress &progress)
+    {
+        const QString partName = reader->partOfSheet(sheet);
+        if (!reader->m_zip) {
+            error = QStringLiteral("%1 is not open").arg(reader->path());
+            return;
+        }
+        if (partName.isEmpty()) {
+            error = QStringLiteral("%1 has no sheet named %2").arg(reader->path(), sheet);
+            return;
+        }
+        zip.reset(new QuaZip(reader->path()));
+        if (!zip->open(QuaZip::mdUnzip)) {
+            error = QStringLiteral("%1 is not a readable zip archive (zip error %2)")
+                        .arg(reader->path())
+                        .arg(zip->getZipError());
+            zip.reset();
+            return;
+        }
+        part.reset(new XmlPartReader(zip.get(), partName));
+        if (!part->isOpen()) {
+            error = QStringLiteral("%1: %2").arg(reader->path(), part->errorString());
+            part.reset();
+            return;
+        }
+        if (timeLimit >= 0) {
+            part->setDeadline(QDeadlineTimer(timeLimit),
+                              QStringLiteral("reading stopped at the time limit of %1 s")
+                                  .arg(timeLimit / 1000.0));
+        }
+        part->setProgress(progress);
+        // Everything before the sheet's data: the dimension is the one element we use.
+        QXmlStreamReader &xml = part->xml();
+        while (part->readNext()) {
+            if (!xml.isStartElement())
+                continue;
+            const auto name = xml.name();
+            if (name == QLatin1String("sheetData")) {
+                opened = true;
+                return;
+            }
+            if (name == QLatin1String("dimension")) {
+                readDimension(xml.attributes().value(QLatin1String("ref")));
+                continue;
+            }
+            if (xml.name() != QLatin1String("worksheet"))
+                part->skipElement();
+        }
+        if (!partFailed()) {
+            opened = true;
+            ended = true; // no sheet data: no rows
+        }
+    }
+
+    void readDimension(const QStringRef &ref)
+    {
+        const int colon = ref.indexOf(QLatin1Char(':'));
+        const QStringRef first = colon < 0 ? ref : ref.left(colon);
+        const QStringRef last = colon < 0 ? ref : ref.mid(colon + 1);
+        XlsxReader::Range range;
+        if (parseReference(first, &range.firstRow, &range.firstColumn) != Reference::Valid
+            || parseReference(last, &range.lastRow, &range.lastColumn) != Reference::Valid)
+            return; // a damaged dimension is ignored; the cells tell the range
+        if (range.lastRow < range.firstRow || range.lastColumn < range.firstColumn)
+            return;
+        // "A1" alone is what writers put in an empty sheet as well as a one-cell one; only
+        // the cells can tell which.
+        if (colon < 0)
+            return;
+        dimension = range;
+    }
+
+    // The current token is a <row> start element. With skipBefore > 0 a row numbered below
+    // it is skipped without reading its cells.
+    bool readRow(int skipBefore)
+    {
+        QXmlStreamReader &xml = part->xml();
+        const QStringRef r = xml.attributes().value(QLatin1String("r"));
+        const bool numbered = !r.isEmpty();
+        int number = row + 1;
+        if (numbered) {
+            bool ok = false;
+            const qint64 value = r.toLongLong(&ok);
+            if (!ok || value < 1) {
+                fail(QStringLiteral("row number \"%1\" after row %2 is not valid")
+                         .arg(r.left(20).toString())
+                         .arg(row));
+                return false;
+            }
+            if (value > XlsxReader::maxRows) {
+                fail(QStringLiteral("a row is numbered %1, beyond row %2, the last a sheet may have")
+                         .arg(value)
+                         .arg(XlsxReader::maxRows));
+                return false;
+            }
+            number = int(value);
+            if (number <= row) {
+                fail(QStringLiteral("row %1 follows row %2; rows must be stored in ascending order")
+                         .arg(number)
+                         .arg(row));
+                return false;
+            }
+        } else if (number > XlsxReader::maxRows) {
+            fail(QStringLiteral("a row follows row %1, the last a sheet may have")
+                     .arg(XlsxReader::maxRows));
+            return false;
+        }
+        kept.clear();
+        rowFirst = rowLast = 0;
+        if (numbered && number < skipBefore) {
+            row = number;
+            return part->skipElement() || !partFailed();
+        }
+
+        int column = 0;
+        int count = 0;
+        bool first = true;
+        while (part->readNext()) {
+            if (xml.isEndElement())
+                break; // the row's end: cells are read through their own ends
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() != QLatin1String("c")) {
+                part->skipElement();
+                continue;
+            }
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringRef ref = attributes.value(QLatin1String("r"));
+            int cellColumn = column + 1;
+            if (!ref.isEmpty()) {
+                int refRow = 0;
+                switch (parseReference(ref, &refRow, &cellColumn)) {
+                case Reference::Valid:
+                    break;
+                case Reference::ColumnBeyond:
+                    fail(QStringLiteral("cell %1 lies beyond column XFD (%2), the last a sheet may have")
+                             .arg(ref.left(20).toString())
+                             .arg(XlsxReader::maxColumns));
+                    return false;
+                case Reference::RowBeyond:
+                    fail(QStringLiteral("cell %1 lies beyond row %2, the last a sheet may have")
+                             .arg(ref.left(20).toString())
+                             .arg(XlsxReader::maxRows));
+                    return false;
+                case Reference::Invalid:
+                    fail(QStringLiteral("cell reference \"%1\" in row %2 is not valid")
+                             .arg(ref.left(20).toString())
+                             .arg(number));
+                    return false;
+                }
+                // A row without a number takes the one of its first cell.
+                if (!numbered && first && refRow > row)
+                    number = refRow;
+            } else if (cellColumn > XlsxReader::maxColumns) {
+                fail(QStringLiteral("row %1 has a cell beyond column XFD (%2), the last a sheet may have")
+                         .arg(number)
+                         .arg(XlsxReader::maxColumns));
+                return false;
+            }
+            // Only repeated columns make more cells than columns.
+            if (++count > XlsxReader::maxColumns) {
+                fail(QStringLiteral("row %1 holds more than %2 cells, the columns a sheet may have")
+                         .arg(number)
+                         .arg(XlsxReader::maxColumns));
+                return false;
+            }
+            first = false;
+            column = cellColumn;
+            rowFirst = rowFirst == 0 ? cellColumn : std::min(rowFirst, cellColumn);
+            rowLast = std::max(rowLast, cellColumn);
+            if (cellColumn < firstColumn || cellColumn > lastColumn) {
+                if (!part->skipElement())
+                    break;
+                continue;
+            }
+            KeptCell cell;
+            cell.column = cellColumn;
+            const QStringRef type = attributes.value(QLatin1String("t"));
+            if (type == QLatin1String("s"))
+                cell.type = CellType::Shared;
+            else if (type == QLatin1String("b"))
+                cell.type = CellType::Boolean;
+            if (!readCellValue(&cell.value, number, cellColumn))
+                return false;
+            kept.append(cell);
+        }
+        if (partFailed())
+            return false;
+        row = number;
+        return true;
+    }
+
+    // <v> holds the value; an inline string's text sits in <is>; a formula (<f>) is skipped.
+    bool readCellValue(QString *value, int number, int cellColumn)
+    {
+        QXmlStreamReader &xml = part->xml();
+        int depth = 1;
+        while (depth > 0 && part->readNext()) {
+            if (xml.isStartElement()) {
+                const auto name = xml.name();
+                bool fits = true;
+                if (name == QLatin1String("v"))
+                    fits = part->readText(value, XlsxReader::maxCellLength);
+                else if (name == QLatin1String("is"))
+                    fits = part->readRichText(value, XlsxReader::maxCellLength);
+                else
+                    part->skipElement();
+                if (!fits) {
+                    fail(QStringLiteral("cell %1%2 holds more than %3 characters, the most a cell may hold")
+                             .arg(XlsxReader::columnName(cellColumn))
+                             .arg(number)
+                             .arg(XlsxReader::maxCellLength));
+                    return false;
+                }
+            } else if (xml.isEndElement()) {
+                --depth;
+            }
+        }
+        return !partFailed();
+    }
+
+    bool next(int skipBefore)
+    {
+        if (ended || !part)
+            return false;
+        QXmlStreamReader &xml = part->xml();
+        while (part->readNext()) {
+            if (xml.isEndElement()) {
+                // The only end element met here is that of sheetData.
+                ended = true;
+                return false;
+            }
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("row"))
+                return readRow(skipBefore);
+            part->skipElement();
+        }
+        partFailed();
+        ended = true;
+        return false;
+    }
+};
+
+XlsxSheetStream::XlsxSheetStream(XlsxReader *reader, const QString &sheet, int firstColumn,
+                                 int lastColumn)
+    : XlsxSheetStream(reader, sheet, firstColumn, lastColumn, -1, XlsxReader::Progress())
+{
+}
+
+XlsxSheetStream::XlsxSheetStream(XlsxReader *reader, const QString &sheet, int firstColumn,
+                                 int lastColumn, qint64 timeLimit,
+                                 const XlsxReader::Progress &progress)
+    : d(new Private)
+{
+    d->reader = reader;
+    d->sheet = sheet;
+    d->firstColumn = std::max(1, firstColumn);
+    d->lastColumn = std::min(XlsxReader::maxColumns, lastColumn);
+    d->open(timeLimit, progress);
+}
+
+XlsxSheetStream::~XlsxSheetStream() = default;
+
+bool XlsxSheetStream::isOpen() const
+{
+    return d->opened;
+}
+
+XlsxReader::Range XlsxSheetStream::dimension() const
+{
+    return d->dimension;
+}
+
+bool XlsxSheetStream::next()
+{
+    return d->next(0);
+}
+
+bool XlsxSheetStream::seek(int row)
+{
+    if (row < d->row)
+        return false;
+    while (d->row < row) {
+        if (!d->next(row)) {
+            d->kept.clear();
+            d->rowFirst = d->rowLast = 0;
+            return false;
+        }
+    }
+    return d->row == row;
+}
+
+int XlsxSheetStream::row() const
+{
+    return d->row;
+}
+
+int XlsxSheetStream::rowFirstColumn() const
+{
+    return d->rowFirst;
+}
+
+int XlsxSheetStream::rowLastColumn() const
+{
+    return d->rowLast;
+}
+
+bool XlsxSheetStream::cells(QStringList *texts)
+{
+    texts->clear();
+    if (!d->error.isEmpty())
+        return false;
+    const int width = d->lastColumn - d->firstColumn + 1;
+    if (width <= 0)
+        return true;
+    QVector<const KeptCell *> byColumn(width, nullptr);
+    QHash<int, QString> strings;
+    for (const KeptCell &cell : qAsConst(d->kept)) {
+        byColumn[cell.column - d->firstColumn] = &cell; // a repeated column: the last wins
+        if (cell.type == CellType::Shared)
+            strings.insert(cell.value.toInt(), QString());
+    }
+    const bool table = !strings.isEmpty() && d->useTable && d->reader->loadSharedStringTable();
+    if (!strings.isEmpty() && !table) {
+        if (!d->reader->lookUpSharedStrings(&strings)) {
+            d->error = d->reader->errorString();
+            return false;
+        }
+    }
+    texts->reserve(width);
+    for (const KeptCell *cell : qAsConst(byColumn)) {
+        if (!cell) {
+            texts->append(QString());
+        } else if (cell->type == CellType::Shared) {
+            const int index = cell->value.toInt();
+            texts->append(table ? d->reader->m_sharedStringTable.value(index) : strings.value(index));
+        } else if (cell->type == CellType::Boolean) {
+            texts->append(cell->value == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                             : QStringLiteral("FALSE"));
+        } else {
+            texts->append(cell->value);
+        }
+    }
+    return true;
+}
+
+qint64 XlsxSheetStream::bytesRead() const
+{
+    return d->part ? d->part->bytesRead() : 0;
+}
+
+qint64 XlsxSheetStream::totalBytes() const
+{
+    return d->part ? d->part->totalBytes() : 0;
+}
+
+QString XlsxSheetStream::errorString() const
+{
+    return d->error;
+}
+
+bool XlsxReader::readRow(const QString &sheet, int row, int firstColumn, int lastColumn,
+                         QStringList *cells)
+{
+    cells->clear();
+    XlsxSheetStream rows(this, sheet, firstColumn, lastColumn, scanTimeLimit(), m_progress);
+    if (!rows.isOpen()) {
+        m_error = rows.errorString();
+        return false;
+    }
+    // One row wants only its own shared strings: one pass that stops at the last of them
+    // costs less than the whole table.
+    rows.d->useTable = false;
+    if (!rows.seek(row)) {
+        if (!rows.errorString().isEmpty()) {
+            m_error = rows.errorString();
+            return false;
+        }
+        for (int c = firstColumn; c <= lastColumn; ++c)
+            cells->append(QString());
+        return true;
+    }
+    if (!rows.cells(cells)) {
+        m_error = rows.errorString();
         return false;
     }
     return true;

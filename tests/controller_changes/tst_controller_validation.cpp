@@ -220,7 +220,7 @@ void tst_ControllerValidation::missingFileIsLogged()
     const QMetaObject::Connection connection = connect(
         loggerInstance(), &Logger::recordWritten, this,
         [&debugRecords](Logger::LogLevel level, const QString &, int, const QString &, const QString &message) {
-            if (level == Logger::Debug)
+            if (level == Logger::Warning)
                 debugRecords.append(message);
         });
     LabelFixture label;

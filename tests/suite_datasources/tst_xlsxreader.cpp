@@ -46,11 +46,15 @@ private slots:
     void fieldsAndValues_data();
     void fieldsAndValues();
     void rangeFromCellsWithoutDimension();
+    void cellsWithoutReferences_data();
+    void cellsWithoutReferences();
+    void streamedRows();
     void badInput_data();
     void badInput();
 
 private:
     QString writeZip(const QMap<QString, QByteArray> &entries);
+    QString writeSheet(const QByteArray &body, const QByteArray &sharedStrings = QByteArray());
     QString writeWorkbook();
     QTemporaryDir m_dir;
     int m_counter = 0;
@@ -77,6 +81,27 @@ QString TestXlsxReader::writeZip(const QMap<QString, QByteArray> &entries)
     }
     zip.close();
     return path;
+}
+
+// A one-sheet workbook ("Data") whose worksheet holds body, with a shared-strings part when
+// given.
+QString TestXlsxReader::writeSheet(const QByteArray &body, const QByteArray &sharedStrings)
+{
+    QMap<QString, QByteArray> entries{{"xl/workbook.xml", workbookXml},
+                                      {"xl/_rels/workbook.xml.rels", workbookRels},
+                                      {"xl/worksheets/sheet1.xml", sheetXml(body)}};
+    if (!sharedStrings.isEmpty()) {
+        QByteArray rels = workbookRels;
+        rels.replace("</Relationships>",
+                     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                     "officeDocument/2006/relationships/sharedStrings\" "
+                     "Target=\"sharedStrings.xml\"/></Relationships>");
+        entries.insert("xl/_rels/workbook.xml.rels", rels);
+        entries.insert("xl/sharedStrings.xml",
+                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                           + sharedStrings + "</sst>");
+    }
+    return writeZip(entries);
 }
 
 QString TestXlsxReader::writeWorkbook()
@@ -171,21 +196,152 @@ void TestXlsxReader::rangeFromCellsWithoutDimension()
     QCOMPARE(source.value(QStringLiteral("Column 2"), 2), QStringLiteral("1"));
 }
 
+void TestXlsxReader::cellsWithoutReferences_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("fields"); // with headers
+    QTest::addColumn<QStringList>("lastRecord");
+
+    auto inlineCell = [](const char *text) {
+        return QByteArray("<c t=\"inlineStr\"><is><t>") + text + "</t></is></c>";
+    };
+    // Rows of 3, 5 and 2 cells, neither rows nor cells numbered: each cell takes the next
+    // column, each row the next number, and the widest row sets the range.
+    QTest::newRow("rows of 3, 5 and 2 cells")
+        << QByteArray("<sheetData><row>" + inlineCell("a") + inlineCell("b") + inlineCell("c")
+                      + "</row><row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c><c><v>4</v></c>"
+                        "<c><v>5</v></c></row><row>"
+                      + inlineCell("x") + inlineCell("y") + "</row></sheetData>")
+        << QStringList{"a", "b", "c", "Column 4", "Column 5"}
+        << QStringList{"x", "y", "", "", ""};
+    // A cell without a reference follows the one before it, also after a gap.
+    QTest::newRow("after a numbered cell")
+        << QByteArray("<sheetData><row r=\"2\"><c r=\"B2\"><v>1</v></c><c><v>2</v></c>"
+                      "<c r=\"E2\"><v>3</v></c><c><v>4</v></c></row>"
+                      "<row><c r=\"B3\"><v>5</v></c><c><v>6</v></c></row></sheetData>")
+        << QStringList{"1", "2", "Column 3", "3", "4"} << QStringList{"5", "6", "", "", ""};
+    // A row without a number after a numbered one comes next; one whose first cell names
+    // its row takes that row.
+    QTest::newRow("rows numbered by their cells")
+        << QByteArray("<sheetData><row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"
+                      "<row><c><v>2</v></c></row><row><c r=\"A9\"><v>3</v></c></row>"
+                      "</sheetData>")
+        << QStringList{"1"} << QStringList{"3"};
+}
+
+void TestXlsxReader::cellsWithoutReferences()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, lastRecord);
+
+    XlsxDatasource source;
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
+    source.setDatasourceProperty(QStringLiteral("Path"), writeSheet(body));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.fields(), fields);
+    QVERIFY(source.recordCount() > 0);
+    QStringList last;
+    for (const QString &field : fields)
+        last.append(source.value(field, source.recordCount() - 1));
+    QCOMPARE(last, lastRecord);
+}
+
+void TestXlsxReader::streamedRows()
+{
+    // Shared strings (one rich text with a phonetic run), gaps between rows, cells out of
+    // the window, a formula with its cached value and a self-closed cell.
+    const QString path = writeSheet(
+        "<dimension ref=\"A1:D6\"/><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"D1\"><v>9</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\"><f>1+1</f><v>2</v></c><c r=\"B4\" t=\"b\"><v>1</v></c>"
+        "<c r=\"C4\"/></row>"
+        "<row r=\"6\"><c r=\"B6\" t=\"s\"><v>1</v></c><c r=\"C6\" t=\"e\"><v>#N/A</v></c>"
+        "</row></sheetData>",
+        "<si><t>Name</t></si><si><r><t>Gr</t></r><r><rPr><b/></rPr><t>oup</t></r>"
+        "<rPh><t>ignored</t></rPh></si>");
+    XlsxReader reader(path);
+    QVERIFY(reader.open());
+
+    XlsxSheetStream rows(&reader, QStringLiteral("Data"), 1, 3);
+    QVERIFY(rows.isOpen());
+    QCOMPARE(rows.dimension().lastRow, 6);
+    QStringList texts;
+    QVector<int> numbers;
+    QList<QStringList> all;
+    while (rows.next()) {
+        numbers.append(rows.row());
+        QVERIFY(rows.cells(&texts));
+        all.append(texts);
+    }
+    QVERIFY2(rows.errorString().isEmpty(), qPrintable(rows.errorString()));
+    QCOMPARE(numbers, (QVector<int>{1, 4, 6}));
+    QCOMPARE(all, (QList<QStringList>{{"Name", "Group", ""}, {"2", "TRUE", ""}, {"", "Group", "#N/A"}}));
+    QVERIFY(rows.bytesRead() > 0 && rows.bytesRead() == rows.totalBytes());
+
+    // Seeking skips to the row asked for; a row the sheet does not store leaves the stream
+    // on the next one; seeking backwards is refused.
+    XlsxSheetStream seeking(&reader, QStringLiteral("Data"), 2, 4);
+    QVERIFY(!seeking.seek(2));
+    QCOMPARE(seeking.row(), 4);
+    QCOMPARE(seeking.rowFirstColumn(), 1);
+    QCOMPARE(seeking.rowLastColumn(), 3);
+    QVERIFY(seeking.cells(&texts));
+    QCOMPARE(texts, (QStringList{"TRUE", "", ""}));
+    QVERIFY(!seeking.seek(1));
+    QVERIFY(seeking.seek(6));
+    QVERIFY(!seeking.next());
+    QVERIFY(seeking.errorString().isEmpty());
+
+    // The single-row read gives the same texts, and empty ones for a row not stored.
+    QVERIFY(reader.readRow(QStringLiteral("Data"), 1, 1, 4, &texts));
+    QCOMPARE(texts, (QStringList{"Name", "Group", "", "9"}));
+    QVERIFY(reader.readRow(QStringLiteral("Data"), 5, 2, 3, &texts));
+    QCOMPARE(texts, (QStringList{"", ""}));
+    QCOMPARE(XlsxReader::columnName(XlsxReader::maxColumns), QStringLiteral("XFD"));
+    QCOMPARE(XlsxReader::columnName(28), QStringLiteral("AB"));
+
+    // A sheet of several megabytes without a dimension element: streamed whole, no cap.
+    QByteArray big;
+    for (int r = 1; big.size() < 3 * 1024 * 1024; ++r)
+        big += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r)
+            + "\"><v>1</v></c></row>";
+    XlsxReader large(writeSheet("<sheetData>" + big + "</sheetData>"));
+    QVERIFY(large.open());
+    XlsxReader::Range range;
+    qint64 reported = 0;
+    large.setProgress([&reported](qint64 done, qint64 total) {
+        reported = done;
+        return total > 0;
+    });
+    QVERIFY2(large.usedRange(QStringLiteral("Data"), &range), qPrintable(large.errorString()));
+    QVERIFY(range.lastRow > 50000);
+    QCOMPARE(range.firstColumn, 2);
+    QCOMPARE(range.width(), 1);
+    QVERIFY(reported > 2 * 1024 * 1024);
+    // The progress function can stop the scan.
+    large.setProgress([](qint64 done, qint64) { return done < 1024 * 1024; });
+    QVERIFY(!large.usedRange(QStringLiteral("Data"), &range));
+    QVERIFY2(large.errorString().contains("cancelled"), qPrintable(large.errorString()));
+}
+
 void TestXlsxReader::badInput_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected"); // part of lastError()
+    QTest::addColumn<qint64>("timeLimit"); // milliseconds, -1 for the default
 
-    QTest::newRow("missing") << m_dir.filePath("missing.xlsx") << "does not exist";
-    QTest::newRow("folder") << m_dir.path() << "folder";
+    QTest::newRow("missing") << m_dir.filePath("missing.xlsx") << "does not exist" << qint64(-1);
+    QTest::newRow("folder") << m_dir.path() << "folder" << qint64(-1);
     {
         const QString path = m_dir.filePath("text.xlsx");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Name,Age\nAnn,3\n");
-        QTest::newRow("not a zip") << path << "zip";
+        QTest::newRow("not a zip") << path << "zip" << qint64(-1);
     }
-    QTest::newRow("no workbook") << writeZip({{"hello.txt", "hello"}}) << "no workbook";
+    QTest::newRow("no workbook") << writeZip({{"hello.txt", "hello"}}) << "no workbook" << qint64(-1);
     const QByteArray lol =
         "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
@@ -196,41 +352,85 @@ void TestXlsxReader::badInput_data()
                       sheetXml("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&d;</t>"
                                "</is></c></row></sheetData>",
                                lol)}})
-        << "document type";
+        << "document type" << qint64(-1);
     QTest::newRow("DTD in workbook")
         << writeZip({{"xl/workbook.xml",
                       QByteArray("<?xml version=\"1.0\"?><!DOCTYPE workbook [<!ENTITY x \"y\">]>")
                           + QByteArray(workbookXml).mid(38)},
                      {"xl/_rels/workbook.xml.rels", workbookRels}})
-        << "document type";
+        << "document type" << qint64(-1);
     QTest::newRow("malformed sheet")
         << writeZip({{"xl/workbook.xml", workbookXml},
                      {"xl/_rels/workbook.xml.rels", workbookRels},
                      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\">"}})
-        << "not well-formed";
+        << "not well-formed" << qint64(-1);
     QTest::newRow("sheet part missing")
         << writeZip({{"xl/workbook.xml", workbookXml}, {"xl/_rels/workbook.xml.rels", workbookRels}})
-        << "no part";
-    {
-        // Several megabytes of rows without a dimension: beyond the limit set in the test.
-        QByteArray rows;
-        for (int r = 1; rows.size() < 3 * 1024 * 1024; ++r)
-            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r)
-                + "\"><v>1</v></c></row>";
-        QTest::newRow("sheet beyond the size limit")
-            << writeZip({{"xl/workbook.xml", workbookXml},
-                         {"xl/_rels/workbook.xml.rels", workbookRels},
-                         {"xl/worksheets/sheet1.xml", sheetXml("<sheetData>" + rows + "</sheetData>")}})
-            << "inflates beyond";
-    }
+        << "no part" << qint64(-1);
+    // Limits of the format and of sane markup, each with the smallest sheet that passes it.
+    QByteArray row16385 = "<row>";
+    for (int c = 0; c <= XlsxReader::maxColumns; ++c)
+        row16385 += "<c><v>1</v></c>";
+    row16385 += "</row>";
+    QTest::newRow("cells without references beyond XFD")
+        << writeSheet("<sheetData>" + row16385 + "</sheetData>") << "beyond column XFD" << qint64(-1);
+    QByteArray repeated = "<row r=\"1\">";
+    for (int c = 0; c <= XlsxReader::maxColumns; ++c)
+        repeated += "<c r=\"A1\"><v>1</v></c>";
+    repeated += "</row>";
+    QTest::newRow("more cells in a row than columns, with a dimension")
+        << writeSheet("<dimension ref=\"A1:C1\"/><sheetData>" + repeated + "</sheetData>")
+        << "more than 16384 cells" << qint64(-1);
+    QTest::newRow("cell reference beyond XFD")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>")
+        << "beyond column XFD" << qint64(-1);
+    QTest::newRow("row number past the last row")
+        << writeSheet("<sheetData><row r=\"2147483647\"><c><v>1</v></c></row><row><c><v>2</v></c>"
+                      "</row></sheetData>")
+        << "beyond row 1048576" << qint64(-1);
+    QTest::newRow("unnumbered row after the last row")
+        << writeSheet("<sheetData><row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c>"
+                      "</row></sheetData>")
+        << "follows row 1048576" << qint64(-1);
+    QTest::newRow("cell reference past the last row")
+        << writeSheet("<sheetData><row><c r=\"A1048577\"><v>1</v></c></row></sheetData>")
+        << "beyond row 1048576" << qint64(-1);
+    QTest::newRow("rows out of order")
+        << writeSheet("<sheetData><row r=\"5\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c>"
+                      "</row></sheetData>")
+        << "ascending order" << qint64(-1);
+    QTest::newRow("cell reference no reference")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData>")
+        << "not valid" << qint64(-1);
+    QTest::newRow("cell text beyond 32767 characters")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>"
+                      + QByteArray(XlsxReader::maxCellLength + 1, 'x') + "</t></is></c></row></sheetData>")
+        << "B1 holds more than 32767" << qint64(-1);
+    QTest::newRow("shared string beyond 32767 characters")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>",
+                      "<si><t>" + QByteArray(XlsxReader::maxCellLength + 1, 'x') + "</t></si>")
+        << "shared string 0 holds more than 32767" << qint64(-1);
+    QTest::newRow("text run of megabytes")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + QByteArray(5 << 20, '1')
+                      + "</v></c></row></sheetData>")
+        << "more than 4194304 bytes" << qint64(-1);
+    QTest::newRow("elements nested without end")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\">" + QByteArray(300 * 3, 'x').replace("xxx", "<a>")
+                      + "</c></row></sheetData>")
+        << "deeper than 256" << qint64(-1);
+    QTest::newRow("scan for the used range past the time limit")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>")
+        << "time limit of 0 s" << qint64(0);
 }
 
 void TestXlsxReader::badInput()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    const qint64 limit = XlsxReader::maxPartSize();
-    XlsxReader::setMaxPartSize(1024 * 1024);
+    QFETCH(qint64, timeLimit);
+    const qint64 limit = XlsxReader::scanTimeLimit();
+    if (timeLimit >= 0)
+        XlsxReader::setScanTimeLimit(timeLimit);
 
     QByteArray before;
     if (QFileInfo(path).isFile()) {
@@ -242,7 +442,7 @@ void TestXlsxReader::badInput()
     XlsxDatasource source;
     source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
     source.setDatasourceProperty(QStringLiteral("Path"), path);
-    XlsxReader::setMaxPartSize(limit);
+    XlsxReader::setScanTimeLimit(limit);
 
     QVERIFY(source.fields().isEmpty());
     QVERIFY2(source.lastError().contains(path), qPrintable(source.lastError()));
