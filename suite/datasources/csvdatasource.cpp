@@ -1,10 +1,12 @@
 #include "suite/datasources/csvdatasource.h"
 
 #include "suite/datasources/csvreader.h"
+#include "suite/datasources/csvrecordscanner.h"
 #include "suite/datasources/filecheck.h"
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 QString CsvDatasource::generatedFieldName(int position)
 {
@@ -29,12 +31,81 @@ bool CsvDatasource::withHeaders() const
     return datasourceProperty(QStringLiteral("WithHeaders")).toString() == QLatin1String("true");
 }
 
+namespace {
+
+class CsvRecordCursor : public HxRecordCursor
+{
+public:
+    CsvRecordCursor(const QString &path, bool skipHeader, int fieldCount)
+        : m_scanner(path)
+        , m_skipHeader(skipHeader)
+        , m_fieldCount(fieldCount)
+    {
+        m_scanner.setFieldLimit(fieldCount);
+    }
+
+    bool next() override
+    {
+        if (m_done)
+            return false;
+        if (!m_opened) {
+            m_opened = true;
+            if (m_fieldCount == 0 || !m_scanner.open()) {
+                setErrorString(m_scanner.errorString());
+                m_done = true;
+                return false;
+            }
+            if (m_skipHeader && !m_scanner.next(&m_values)) {
+                setErrorString(m_scanner.errorString());
+                m_done = true;
+                return false;
+            }
+        }
+        if (!m_scanner.next(&m_values)) {
+            setErrorString(m_scanner.errorString());
+            m_done = true;
+            return false;
+        }
+        if (m_values.size() < m_fieldCount) {
+            m_values.reserve(m_fieldCount);
+            while (m_values.size() < m_fieldCount)
+                m_values.append(QString());
+        } else if (m_values.size() > m_fieldCount) {
+            m_values.erase(m_values.begin() + m_fieldCount, m_values.end());
+        }
+        setCurrent(record() + 1, m_values);
+        return true;
+    }
+
+private:
+    CsvRecordScanner m_scanner;
+    bool m_skipHeader;
+    int m_fieldCount;
+    bool m_opened = false;
+    bool m_done = false;
+    QStringList m_values;
+};
+
+} // namespace
+
+CsvDatasource::CsvDatasource() = default;
+
+CsvDatasource::~CsvDatasource() = default;
+
+void CsvDatasource::releaseRecordAccess() const
+{
+    m_scanner.reset();
+    m_scannerNext = 0;
+    m_index.clear();
+    m_cachedRecord = -1;
+    m_cachedValues.clear();
+}
+
 void CsvDatasource::reloadFields()
 {
     m_columnCount = 0;
     m_recordCount = -1;
-    m_cachedRecord = -1;
-    m_cachedValues.clear();
+    releaseRecordAccess();
     setFields(QStringList());
     setLastError(QString());
 
@@ -95,10 +166,9 @@ int CsvDatasource::recordCount() const
     if (fields().isEmpty())
         return 0;
     if (m_recordCount < 0) {
-        CsvReader reader(path());
-        qint64 widest = 0;
+        QString error;
         qint64 records = 0;
-        if (!reader.countColumnsAndRecords(&widest, &records))
+        if (CsvReader::widestLineFast(path(), &error, &records) < 0)
             return 0;
         m_recordCount = records;
     }
@@ -106,19 +176,73 @@ int CsvDatasource::recordCount() const
     return int(std::min<qint64>(std::max<qint64>(count, 0), INT_MAX));
 }
 
+std::unique_ptr<HxRecordCursor> CsvDatasource::recordCursor() const
+{
+    return std::make_unique<CsvRecordCursor>(path(), withHeaders(), fields().size());
+}
+
+QStringList CsvDatasource::fitted(QStringList values) const
+{
+    const int count = fields().size();
+    while (values.size() < count)
+        values.append(QString());
+    if (values.size() > count)
+        values.erase(values.begin() + count, values.end());
+    return values;
+}
+
+QStringList CsvDatasource::recordValues(int record) const
+{
+    if (record < 0 || fields().isEmpty())
+        return QStringList();
+    const qint64 index = qint64(record) + (withHeaders() ? 1 : 0);
+    if (index == m_cachedRecord)
+        return m_cachedValues;
+    if (!m_scanner) {
+        m_scanner = std::make_unique<CsvRecordScanner>(path());
+        m_scanner->setFieldLimit(fields().size());
+        m_scannerNext = 0;
+        m_index.clear();
+        if (!m_scanner->open()) {
+            m_scanner.reset();
+            return QStringList();
+        }
+    }
+    // Behind the scanner, or ahead of it by more than the nearest indexed record: start
+    // from the index.
+    const qint64 known = qMin<qint64>(index / indexStride, m_index.size() - 1);
+    if (index < m_scannerNext || (known >= 0 && known * indexStride > m_scannerNext)) {
+        const qint64 from = qMax<qint64>(known, 0);
+        if (!m_scanner->seek(known >= 0 ? m_index.at(int(known)) : 0)) {
+            releaseRecordAccess();
+            return QStringList();
+        }
+        m_scannerNext = from * indexStride;
+    }
+    QStringList values;
+    while (m_scannerNext <= index) {
+        if (!m_scanner->next(&values)) {
+            if (m_scanner->hasError()) {
+                releaseRecordAccess();
+            } else {
+                // Past the last record: the index stays, the next call seeks from it.
+                m_scannerNext = std::numeric_limits<qint64>::max();
+            }
+            return QStringList();
+        }
+        if (m_scannerNext % indexStride == 0 && m_scannerNext / indexStride == m_index.size())
+            m_index.append(m_scanner->recordOffset());
+        ++m_scannerNext;
+    }
+    m_cachedRecord = index;
+    m_cachedValues = fitted(values);
+    return m_cachedValues;
+}
+
 QString CsvDatasource::value(const QString &field, int record) const
 {
     const int column = fields().indexOf(field);
     if (column < 0 || record < 0)
         return QString();
-    const qint64 index = qint64(record) + (withHeaders() ? 1 : 0);
-    if (index != m_cachedRecord) {
-        CsvReader reader(path());
-        QStringList values;
-        if (!reader.readRecord(index, &values))
-            return QString();
-        m_cachedRecord = index;
-        m_cachedValues = values;
-    }
-    return m_cachedValues.value(column);
+    return recordValues(record).value(column);
 }
