@@ -1,3 +1,4 @@
+#include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
 #include "suite/logging/logger.h"
 
@@ -56,6 +57,8 @@ private slots:
     void standardDatabases();
     void recordsStreamedInStableOrder_data();
     void recordsStreamedInStableOrder();
+    void schemaAsTheFileHoldsIt_data();
+    void schemaAsTheFileHoldsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -333,6 +336,55 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
     }
     QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
     QCOMPARE(count, rows);
+}
+
+void TestSqliteDatasource::schemaAsTheFileHoldsIt_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("columns"); // of the first table
+    QTest::addColumn<QString>("lastValue");   // of the last column in the first record
+
+    QTest::newRow("internal tables")
+        << QStringList{"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)",
+                       "CREATE INDEX tv ON t (v)", "INSERT INTO t (v) VALUES ('one')", "ANALYZE"}
+        << QStringList{"t"} << QStringList{"id", "v"} << "one";
+    QTest::newRow("dot in the name")
+        << QStringList{"CREATE TABLE \"stock.2024\" (lot TEXT)", "INSERT INTO \"stock.2024\" VALUES ('L1')"}
+        << QStringList{"stock.2024"} << QStringList{"lot"} << "L1";
+    QTest::newRow("generated columns")
+        << QStringList{"CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) VIRTUAL,"
+                       " c TEXT GENERATED ALWAYS AS ('n' || a) STORED)",
+                       "INSERT INTO g (a) VALUES (21)"}
+        << QStringList{"g"} << QStringList{"a", "b", "c"} << "n21";
+    QTest::newRow("virtual table without its shadow tables and hidden columns")
+        << QStringList{"CREATE VIRTUAL TABLE docs USING fts5(body)", "INSERT INTO docs VALUES ('text')"}
+        << QStringList{"docs"} << QStringList{"body"} << "text";
+}
+
+void TestSqliteDatasource::schemaAsTheFileHoldsIt()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, lastValue);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".db"));
+    QFile::remove(path);
+    QVERIFY(execAll(path, statements));
+    {
+        const SqlConnection connection = SqlConnection::sqlite(path);
+        QVERIFY(connection.isOpen());
+        QCOMPARE(connection.tables(), tables);
+        QCOMPARE(connection.columns(tables.first()), columns);
+    }
+    SqliteDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    source.setDatasourceProperty(QStringLiteral("Table"), tables.first());
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.fields(), columns);
+    QCOMPARE(source.recordCount(), 1);
+    QCOMPARE(source.value(columns.last(), 0), lastValue);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDatasource)
