@@ -10,6 +10,7 @@
 #include "suite/datasources/odbchelper.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
+#include "suite/records/labelrecords.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -333,7 +334,9 @@ void TestPostgresDsn::serverStoppedMidSession()
 
 void TestPostgresDsn::noSecretLeftBehind()
 {
-    // A session: a DSN source added through the controller, a field connected, OK, saved.
+    // A session as the window has it: a DSN source added through the controller, a field
+    // connected, the label drawn with a record's values, the server stopping and coming back,
+    // OK, the label saved.
     const QString labelPath = m_dir.filePath(QStringLiteral("session.json"));
     {
         LabelFixture label;
@@ -349,6 +352,21 @@ void TestPostgresDsn::noSecretLeftBehind()
         controller->newPairCreated(id, 1, QStringLiteral("code"));
         controller->updateInfoOnOk();
         QCOMPARE(dynamic_cast<IDatasourceItem *>(item)->datasourceField(), QStringLiteral("code"));
+
+        const LabelRecords records(&label.canvas, &label.manager);
+        QCOMPARE(records.recordCount(), 4);
+        QCOMPARE(records.values(2).value(0).value, QStringLiteral("L-003"));
+
+        QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
+        // Record 3 came in the same block as record 2; going back to record 0 needs the server.
+        QCOMPARE(records.values(3).value(0).value, QStringLiteral("日本語ラベル"));
+        const LabelRecords::ItemValue lost = records.values(0).value(0);
+        QCOMPARE(lost.value, QString());
+        QVERIFY(!lost.problem.isEmpty());
+        QVERIFY(controller->getDsnTables(QStringLiteral("FieldmatePg")).isEmpty());
+        QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
+        QVERIFY(controller->getDsnTables(QStringLiteral("FieldmatePg")).contains(QStringLiteral("inventory.lots")));
+
         FileController files(&label.canvas, &label.controller);
         QVERIFY2(files.saveLabel(labelPath), qPrintable(files.lastErrors().join('\n')));
         // Failing logins are part of a session too.
