@@ -741,6 +741,8 @@ struct XlsxSheetStream::Private
 
     void readDimension(const XlsxXmlScanner::Span &ref)
     {
+        if (ref.isEmpty())
+            return;
         const char *colon = static_cast<const char *>(std::memchr(ref.data, ':', size_t(ref.size)));
         const int firstSize = colon ? int(colon - ref.data) : ref.size;
         XlsxReader::Range range;

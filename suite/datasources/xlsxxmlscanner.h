@@ -32,7 +32,7 @@ public:
     /// The bytes of an attribute value, decoded; valid until the next readNext().
     struct Span
     {
-        const char *data = nullptr;
+        const char *data = ""; // never null, so that it can go to memchr and the like
         int size = 0;
         bool isEmpty() const { return size == 0; }
         bool operator==(const char *text) const;
