@@ -75,7 +75,8 @@ void compareWithQt(const QByteArray &xml)
     // Only well-formed UTF-8 without other encodings declared: there both must agree.
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(xml.constData(), xml.size(), &state);
-    if (state.invalidChars > 0 || xml.contains("encoding") || xml.startsWith("\xFE\xFF")
+    // NUL is no XML character, but QXmlStreamReader lets it pass in names.
+    if (state.invalidChars > 0 || xml.contains('\0') || xml.contains("encoding") || xml.startsWith("\xFE\xFF")
         || xml.startsWith("\xFF\xFE"))
         return;
     QVector<Event> expected;

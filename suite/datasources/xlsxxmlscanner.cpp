@@ -29,7 +29,7 @@ bool validName(const char *begin, const char *end)
     if ((c >= '0' && c <= '9') || c == '-' || c == '.')
         return false;
     for (const char *p = begin; p != end; ++p) {
-        if (endsName(*p) || *p == ';')
+        if (endsName(*p) || *p == ';' || uchar(*p) < 0x20)
             return false;
     }
     return true;
