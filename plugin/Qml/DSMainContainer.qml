@@ -60,7 +60,7 @@ Item {
         var sources = libDataSourceInfo ? libDataSourceInfo : []
         for (var i = 0; i < sources.length; ++i) {
             var source = sources[i]
-            var inCombo = source.dataSourceType !== "ImageFolderDatasource"
+            var inCombo = source.dataSourceType !== FieldmateController.dataSourceTypes.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
             // A source that happens to be called like the "all" entry must not narrow the
