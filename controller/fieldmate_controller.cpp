@@ -2,12 +2,14 @@
 
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
+#include "controller/livepicture.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/canvas/item.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/functionshelper.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
@@ -33,7 +35,6 @@ namespace {
 
 const QString sharedDataFolder = QStringLiteral("/usr/share/data/Corvanta/");
 const QString standardDatabasesFolder = sharedDataFolder + QStringLiteral("databases/");
-const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
 const QString softwareVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
 constexpr double pixelsPerCanvasUnit = 4.0;
@@ -101,51 +102,10 @@ const QStringList paletteColors = {
     QStringLiteral("#FFE57F"), QStringLiteral("#FFECB3"), QStringLiteral("#FFF176"),
 };
 
-// Property keys of each type, in the order of its properties list.
-QStringList propertyKeys(const QString &type)
-{
-    static const QHash<QString, QStringList> keys = {
-        { QStringLiteral("ArcFlashDatasource"), { QStringLiteral("Path") } },
-        { QStringLiteral("GhsDatasource"), { QStringLiteral("Path") } },
-        { QStringLiteral("NfpaDatasource"), { QStringLiteral("Path") } },
-        { QStringLiteral("SqliteDatasource"), { QStringLiteral("Path"), QStringLiteral("Table") } },
-        { QStringLiteral("DsnDatasource"), { QStringLiteral("Dsn"), QStringLiteral("Table") } },
-        { QStringLiteral("CsvDatasource"),
-          { QStringLiteral("Path"), QStringLiteral("WithHeaders") } },
-        { QStringLiteral("XlsxDatasource"),
-          { QStringLiteral("Path"), QStringLiteral("WithHeaders"), QStringLiteral("Table") } },
-        { QStringLiteral("ImageFolderDatasource"), { QStringLiteral("Folder") } },
-        { QStringLiteral("SystemDatasource"),
-          { QStringLiteral("DateFormat"), QStringLiteral("TimeFormat") } },
-        { QStringLiteral("TextListDatasource"), { QStringLiteral("TextList") } },
-        { QStringLiteral("FunctionDatasource"), { QStringLiteral("Function") } },
-        { QStringLiteral("SequenceDatasource"),
-          { QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Step"),
-            QStringLiteral("ZeroPad"), QStringLiteral("Prefix"), QStringLiteral("Suffix") } },
-    };
-    return keys.value(type);
-}
-
-bool fieldFollowsName(const QString &type)
-{
-    return type == QLatin1String("ImageFolderDatasource") || type == QLatin1String("SystemDatasource")
-        || type == QLatin1String("TextListDatasource") || type == QLatin1String("SequenceDatasource")
-        || type == QLatin1String("FunctionDatasource");
-}
-
-bool isStandardDatabaseType(const QString &type)
-{
-    return type == QLatin1String("ArcFlashDatasource") || type == QLatin1String("GhsDatasource")
-        || type == QLatin1String("NfpaDatasource");
-}
-
 QString standardDatabasePath(const QString &type)
 {
-    if (type == QLatin1String("ArcFlashDatasource"))
-        return standardDatabasesFolder + QStringLiteral("Arc_Flash/afl.db");
-    if (type == QLatin1String("GhsDatasource"))
-        return standardDatabasesFolder + QStringLiteral("GHS/chemicals");
-    return standardDatabasesFolder + QStringLiteral("NFPA/nfpa.db");
+    const DatasourceType *entry = DatasourceTypes::find(type);
+    return standardDatabasesFolder + (entry ? entry->standardFile : QString());
 }
 
 QObject *notifierOf(HxDatasource *dataSource)
@@ -182,6 +142,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     labelSave = new LabelSave(labelFilePath, canvasModel, datasourceController, this);
     labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
+    livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
@@ -198,6 +159,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     datasourceManager = datasourceController->getDatasourceManager();
     functionsHelper = new FunctionsHelper;
     functionsHelper->setManager(datasourceManager);
+    livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
@@ -425,17 +387,7 @@ void FieldmateController::readOneDataSourceInfo(int dataSourceId, HxDatasource *
     record.dataSourceName = dataSource->name();
     record.dataSourceType = dataSource->datasourceType();
 
-    if (record.dataSourceType == QLatin1String("TextListDatasource")) {
-        record.dataSourceProperties =
-            dataSource->datasourceProperty(QStringLiteral("TextList")).toStringList();
-    } else if (record.dataSourceType == QLatin1String("FunctionDatasource")) {
-        record.dataSourceProperties =
-            dataSource->datasourceProperty(QStringLiteral("Function")).toStringList();
-    } else {
-        const QStringList keys = propertyKeys(record.dataSourceType);
-        for (const QString &key : keys)
-            record.dataSourceProperties.append(dataSource->datasourceProperty(key).toString());
-    }
+    record.dataSourceProperties = DatasourceTypes::propertyList(*dataSource);
 
     const QStringList fieldNames = dataSource->fields();
     for (const QString &fieldName : fieldNames) {
@@ -567,20 +519,7 @@ QVariant FieldmateController::getNewFunctionProcessed(const QString &function) c
 
 QString FieldmateController::getDataTypeForAnalytics(const QString &dataSourceType) const
 {
-    QString name = dataSourceType;
-    name.chop(10);
-    static const QHash<QString, QString> names = {
-        { QStringLiteral("Csv"), QStringLiteral("CSV") },
-        { QStringLiteral("Dsn"), QStringLiteral("DSN") },
-        { QStringLiteral("Ghs"), QStringLiteral("GHS") },
-        { QStringLiteral("Nfpa"), QStringLiteral("NFPA") },
-        { QStringLiteral("Xlsx"), QStringLiteral("XLSX") },
-        { QStringLiteral("ImageFolder"), QStringLiteral("Image Folder") },
-        { QStringLiteral("Sqlite"), QStringLiteral("SQLite") },
-        { QStringLiteral("TextList"), QStringLiteral("Text List") },
-        { QStringLiteral("System"), QStringLiteral("Time") },
-    };
-    return names.value(name, name);
+    return DatasourceTypes::analyticsName(dataSourceType);
 }
 
 void FieldmateController::addNewDataSource(const QString &dataSourceType,
@@ -596,29 +535,29 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
     const int id = datasourceController->createDatasource(dataSourceType);
     if (id < 0) {
         // The data-source library knows no such type: nothing was created.
-        LOG_DEBUG() << "Cannot create a data source of type" << dataSourceType;
+        LOG_WARNING() << "Cannot create a data source of type" << dataSourceType;
         return;
     }
     addedDataSourceIds.append(id);
 
     if (dataSourceProperties.isEmpty()) {
-        if (isStandardDatabaseType(dataSourceType))
+        if (DatasourceTypes::isStandardDatabase(dataSourceType))
             dataSourceProperties.append(standardDatabasePath(dataSourceType));
         else
             dataSourceProperties.append(QString());
-    } else if ((dataSourceType == QLatin1String("XlsxDatasource") && dataSourceProperties.size() == 2)
-               || (dataSourceType == QLatin1String("SqliteDatasource")
+    } else if ((dataSourceType == DatasourceTypeName::Xlsx && dataSourceProperties.size() == 2)
+               || (dataSourceType == DatasourceTypeName::Sqlite
                    && dataSourceProperties.size() == 1)) {
         // Without a recorded default table or sheet the name is left empty: the list keeps
         // its shape, so the path or the header flag is never taken for a table name. The
         // source then reads no table and shows no fields until it is pointed at another file.
-        const QStringList defaults = validatedTableFields.value(emptyTableNameKey);
+        const QStringList defaults = validatedTableFields.value(defaultTableKey());
         dataSourceProperties.append(defaults.isEmpty() ? QString() : defaults.first());
     }
 
     rawDataSourceInfo[id].dataSourceProperties = dataSourceProperties;
 
-    if (dataSourceType == QLatin1String("DsnDatasource")) {
+    if (dataSourceType == DatasourceTypeName::Dsn) {
         updateDsnDataSource(id, dataSourceProperties);
         return;
     }
@@ -638,40 +577,7 @@ void FieldmateController::updateDataSourceProperties(HxDatasource *dataSource,
         QObject::disconnect(object, SIGNAL(datasourceChanged()), datasourceController,
                             SLOT(onDatasourceChanged()));
 
-    if (dataSource && !properties.isEmpty()) {
-        auto set = [dataSource](const char *key, const QVariant &value) {
-            dataSource->setDatasourceProperty(QString::fromLatin1(key), value);
-        };
-        const QString &first = properties.first();
-        const QString &last = properties.last();
-        if (isStandardDatabaseType(dataSourceType)) {
-            set("Path", first);
-        } else if (dataSourceType == QLatin1String("SqliteDatasource")) {
-            set("Path", first);
-            set("Table", last);
-        } else if (dataSourceType == QLatin1String("CsvDatasource")) {
-            set("Path", first);
-            set("WithHeaders", last);
-        } else if (dataSourceType == QLatin1String("XlsxDatasource")) {
-            set("Path", first);
-            set("WithHeaders", properties.value(1));
-            set("Table", last);
-        } else if (dataSourceType == QLatin1String("ImageFolderDatasource")) {
-            set("Folder", first);
-        } else if (dataSourceType == QLatin1String("SystemDatasource")) {
-            set("DateFormat", first);
-            set("TimeFormat", last);
-        } else if (dataSourceType == QLatin1String("SequenceDatasource")) {
-            static const char *keys[] = { "Start", "End", "Step", "ZeroPad", "Prefix", "Suffix" };
-            for (int i = 0; i < 6 && i < properties.size(); ++i)
-                set(keys[i], properties.at(i));
-        }
-    }
-    // Text lists and functions take the whole list, an empty one included.
-    if (dataSource && dataSourceType == QLatin1String("TextListDatasource"))
-        dataSource->setDatasourceProperty(QStringLiteral("TextList"), properties);
-    else if (dataSource && dataSourceType == QLatin1String("FunctionDatasource"))
-        dataSource->setDatasourceProperty(QStringLiteral("Function"), properties);
+    DatasourceTypes::applyPropertyList(dataSource, properties, dataSourceType);
 
     connectToController(dataSource, datasourceController);
     if (dataSource)
@@ -715,7 +621,7 @@ void FieldmateController::updateDsnDataSource(int dataSourceId, QStringList data
 void FieldmateController::dsnPropertiesUpdated(HxDatasource *dataSource, int dataSourceId)
 {
     if (!dataSource) {
-        LOG_DEBUG() << "Something is wrong, the DSN data source" << dataSourceId << "is missing";
+        LOG_WARNING() << "Something is wrong, the DSN data source" << dataSourceId << "is missing";
         return;
     }
     connectToController(dataSource, datasourceController);
@@ -747,7 +653,7 @@ void FieldmateController::renameDataSource(const QString &oldName, const QString
         source->setName(newName);
     DataSourceInfoRaw &record = rawDataSourceInfo[id];
     record.dataSourceName = newName;
-    const bool fieldFollows = fieldFollowsName(record.dataSourceType);
+    const bool fieldFollows = DatasourceTypes::fieldFollowsName(record.dataSourceType);
     // The one field of such a source is named after it: the list shows the field as the
     // source now has it, so a connection made after the rename links the field that exists.
     if (fieldFollows) {
@@ -797,7 +703,7 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
     const QString color = nextColor();
     auto item = canvasItems.find(itemId);
     if (item == canvasItems.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not on canvas";
+        LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
     item->dataSourceId = dataSourceId;
@@ -808,7 +714,7 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
 
     auto source = rawDataSourceInfo.find(dataSourceId);
     if (source == rawDataSourceInfo.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not in data sources map";
+        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
     for (DataSourceField &field : source->dataSourceFields) {
@@ -826,7 +732,7 @@ void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QSt
     dataModified = true;
     auto item = canvasItems.find(itemId);
     if (item == canvasItems.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not on canvas";
+        LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
     item->dataSourceId = -1;
@@ -838,7 +744,7 @@ void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QSt
 
     auto source = rawDataSourceInfo.find(dataSourceId);
     if (source == rawDataSourceInfo.end()) {
-        LOG_DEBUG() << "Something is wrong, the item is not in data sources map";
+        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
     for (DataSourceField &field : source->dataSourceFields) {
@@ -910,7 +816,7 @@ void FieldmateController::updateInfoOnOk()
         if (record->dataSourceId >= 0)
             fieldUse[record->dataSourceId].append(record->dataSourceField);
         const DataSourceInfoRaw source = rawDataSourceInfo.value(record->dataSourceId);
-        if (source.dataSourceType == QLatin1String("FunctionDatasource")) {
+        if (source.dataSourceType == DatasourceTypeName::Function) {
             const QMap<int, QStringList> referenced =
                 functionsHelper->checkFieldNames(source.dataSourceProperties.value(0));
             for (auto ref = referenced.cbegin(); ref != referenced.cend(); ++ref)
@@ -1027,13 +933,43 @@ bool FieldmateController::restoreInfo()
 
 void FieldmateController::qmlLogger(const QString &message, const QString &file, int lineNumber)
 {
-    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO).write()
+    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO,
+                      &fieldmateQml())
+            .write()
         << "\nqml:" << file << lineNumber << message;
+}
+
+QVariantMap FieldmateController::dataSourceTypes() const
+{
+    static const QVariantMap types = DatasourceTypes::toVariantMap();
+    return types;
+}
+
+QString FieldmateController::defaultTableKey()
+{
+    return QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
+}
+
+QStringList FieldmateController::lastDefaultTables() const
+{
+    return validatedTableFields.value(defaultTableKey());
+}
+
+QMap<QString, QStringList> FieldmateController::lastValidatedColumns() const
+{
+    QMap<QString, QStringList> columns = validatedTableFields;
+    columns.remove(defaultTableKey());
+    return columns;
 }
 
 QObject *FieldmateController::labelSaveObject() const
 {
     return labelSave;
+}
+
+QObject *FieldmateController::livePictureObject() const
+{
+    return livePicture;
 }
 
 QString FieldmateController::standardDatabaseFolder()

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 class DatasourceController;
 class FileController;
@@ -19,6 +20,7 @@ class HxCanvasModel;
 class HxDatasource;
 class HxDatasourceManager;
 class LabelSave;
+class LivePicture;
 class QGraphicsItem;
 class QmlImageProviderCode;
 class UpdateDsnProperties;
@@ -33,8 +35,15 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     Q_PROPERTY(QVariantList qmlCanvasInfo READ getQmlCanvasInfo NOTIFY qmlCanvasInfoUpdated)
     /// One DataSourceInfo per data source, in ascending id order.
     Q_PROPERTY(QVariantList dataSourceInfo READ getDataSourceInfo NOTIFY dataSourceInfoUpdated)
+    /// The data-source type registry for QML: short key ("csv", "xlsx", "sqlite", "dsn",
+    /// "arcFlash", "ghs", "nfpa", "imageFolder", "system", "textList", "function", "sequence")
+    /// -> { name (the type string), displayName, propertyKeys, fieldFollowsName,
+    /// standardDatabase, editedInWizard, listedInFilter, fileSuffix }.
+    Q_PROPERTY(QVariantMap dataSourceTypes READ dataSourceTypes CONSTANT)
     /// Stand-alone: whether and how OK writes the label file (see LabelSave); null in a host.
     Q_PROPERTY(QObject *labelSave READ labelSaveObject CONSTANT)
+    /// The picture following the working copy, and the record bar (see LivePicture).
+    Q_PROPERTY(QObject *livePicture READ livePictureObject CONSTANT)
 
 public:
     /// Stand-alone: builds its own label models and loads the label file.
@@ -93,12 +102,24 @@ public:
     /// Stand-alone only (else null): writing the label back on OK, off until enabled.
     LabelSave *labelSaving() const { return labelSave; }
     QObject *labelSaveObject() const;
+    LivePicture *picture() const { return livePicture; }
+    QObject *livePictureObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
     /// table-to-columns map as the create dialog's validation does. Shared with the
     /// command-line inspector.
     void validateAndExtractTables(const QString &fileName, const QString &suffix, QString &type,
                                   QStringList &tables);
+
+    /// The key under which the validation records the default table or sheets of the file
+    /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
+    /// database, or every sheet of a workbook.
+    static QString defaultTableKey();
+    /// What the validation recorded under defaultTableKey(); empty when nothing.
+    QStringList lastDefaultTables() const;
+    /// Columns per table of the file validated last, without the default-table entry.
+    QMap<QString, QStringList> lastValidatedColumns() const;
+    QVariantMap dataSourceTypes() const;
 
     /// Folder of the standard databases.
     static QString standardDatabaseFolder();
@@ -210,4 +231,5 @@ private:
     QMap<QString, QStringList> validatedTableFields;
     UpdateDsnProperties *dsnUpdater = nullptr;
     LabelSave *labelSave = nullptr;
+    LivePicture *livePicture = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
@@ -16,13 +17,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
-
-// The table lists by which the three standard databases are recognised.
-const QStringList arcFlashTables = ArcFlashDatasource::schemaTables();
-const QStringList ghsTables = GhsDatasource::schemaTables();
-const QStringList nfpaTables = NfpaDatasource::schemaTables();
 
 // Empty when the connection's file reads as an SQLite database (an empty file does: SQLite
 // makes it an empty database), else the driver's error.
@@ -49,19 +43,19 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
                                                    QString &type, QStringList &tables)
 {
     validatedTableFields.clear();
-    const QString lowerSuffix = suffix.toLower();
-    if (lowerSuffix == QLatin1String("csv")) {
-        type = QStringLiteral("CsvDatasource");
+    const QString fileType = DatasourceTypes::typeOfFileSuffix(suffix);
+    if (fileType == DatasourceTypeName::Csv) {
+        type = fileType;
         return;
     }
-    if (lowerSuffix == QLatin1String("xlsx")) {
-        type = QStringLiteral("XlsxDatasource");
+    if (fileType == DatasourceTypeName::Xlsx) {
+        type = fileType;
         tables = getXslxSheetNames(fileName);
         if (tables.isEmpty()) {
             type.clear();
             return;
         }
-        validatedTableFields.insert(emptyTableNameKey, tables);
+        validatedTableFields.insert(defaultTableKey(), tables);
         if (tables.size() == 1)
             tables.clear();
         return;
@@ -69,35 +63,32 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
 
     SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
-        LOG_DEBUG() << "Failed to open database" << fileName << db.errorString();
+        LOG_WARNING() << "Failed to open database" << fileName << db.errorString();
         return;
     }
     // SQLite opens any file and reads it only when asked: a file that is no database at all
     // would pass as an empty one. Reading its schema tells the two apart.
     const QString notADatabase = schemaReadError(db);
     if (!notADatabase.isEmpty()) {
-        LOG_DEBUG() << "Failed to open database" << fileName << notADatabase;
+        LOG_WARNING() << "Failed to open database" << fileName << notADatabase;
         return;
     }
     tables = db.tables();
-    if (checkDatabaseSchema(tables, arcFlashTables)) {
-        type = QStringLiteral("ArcFlashDatasource");
-        tables.clear();
-    } else if (checkDatabaseSchema(tables, ghsTables)) {
-        type = QStringLiteral("GhsDatasource");
-        tables.clear();
-    } else if (checkDatabaseSchema(tables, nfpaTables)) {
-        type = QStringLiteral("NfpaDatasource");
+    // A standard database is recognised by its tables, in the registry's order.
+    for (const DatasourceType &standard : DatasourceTypes::all()) {
+        if (standard.standardDatabase && checkDatabaseSchema(tables, standard.schemaTables())) {
+            type = standard.name;
+            tables.clear();
+            return;
+        }
+    }
+    type = DatasourceTypeName::Sqlite;
+    if (tables.size() == 1) {
+        validatedTableFields.insert(defaultTableKey(), { tables.first() });
         tables.clear();
     } else {
-        type = QStringLiteral("SqliteDatasource");
-        if (tables.size() == 1) {
-            validatedTableFields.insert(emptyTableNameKey, { tables.first() });
-            tables.clear();
-        } else {
-            for (const QString &table : qAsConst(tables))
-                validatedTableFields.insert(table, db.columns(table));
-        }
+        for (const QString &table : qAsConst(tables))
+            validatedTableFields.insert(table, db.columns(table));
     }
 }
 
@@ -105,7 +96,7 @@ QStringList FieldmateController::getXslxSheetNames(const QString &fileName)
 {
     XlsxReader workbook(fileName);
     if (!workbook.open()) {
-        LOG_DEBUG() << "Cannot read workbook" << fileName << workbook.errorString();
+        LOG_WARNING() << "Cannot read workbook" << fileName << workbook.errorString();
         return QStringList();
     }
     return workbook.sheetNames();
@@ -142,16 +133,13 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
     const QString &type = record.dataSourceType;
     const QString lastProperty =
         record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
+    const DatasourceType *entry = DatasourceTypes::find(type);
     bool fits;
-    if (type == QLatin1String("GhsDatasource"))
-        fits = checkStandardSchema(fileName, ghsTables);
-    else if (type == QLatin1String("NfpaDatasource"))
-        fits = checkStandardSchema(fileName, nfpaTables);
-    else if (type == QLatin1String("ArcFlashDatasource"))
-        fits = checkStandardSchema(fileName, arcFlashTables);
-    else if (type == QLatin1String("CsvDatasource"))
+    if (entry && entry->standardDatabase)
+        fits = checkStandardSchema(fileName, entry->schemaTables());
+    else if (type == DatasourceTypeName::Csv)
         fits = checkCsvSchema(fileName, id);
-    else if (type == QLatin1String("XlsxDatasource"))
+    else if (type == DatasourceTypeName::Xlsx)
         fits = checkXlsxSchema(fileName, id, lastProperty);
     else
         fits = checSqliteDatabaseSchema(fileName, id, lastProperty);
@@ -174,9 +162,9 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
     if (!source)
         return false;
     QString error;
-    const int widest = CsvReader::widestLineFast(fileName, &error);
+    const qint64 widest = CsvReader::widestLineFast(fileName, &error);
     if (widest < 0) {
-        LOG_DEBUG() << "Cannot read CSV file" << fileName << error;
+        LOG_WARNING() << "Cannot read CSV file" << fileName << error;
         return false;
     }
     return widest >= source->fields().size();

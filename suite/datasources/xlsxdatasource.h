@@ -1,9 +1,10 @@
 #pragma once
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/xlsxreader.h"
 
-// "XlsxDatasource": one sheet ("Table", the first sheet when empty) of a workbook ("Path").
+// XlsxDatasource: one sheet ("Table", the first sheet when empty) of a workbook ("Path").
 // Fields and records cover the sheet's used range. With "WithHeaders" "true" the fields are
 // the texts of the range's first row (an empty one becomes "Column <position>") and the
 // records are the rows below; otherwise the fields are "Column 1" ... "Column N" across the
@@ -11,7 +12,7 @@
 class XlsxDatasource : public HxDatasource, public HxDatasourceNotifier
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("XlsxDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Xlsx; }
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
 

@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString defaultTableKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
-
 void printUsage(FILE *stream)
 {
     std::fputs("usage: fieldmate-inspect FILE...\n"
@@ -96,14 +94,12 @@ int main(int argc, char **argv)
         }
 
         QJsonObject columns;
-        QJsonValue defaultTable = QJsonValue::Null;
-        const QMap<QString, QStringList> tableFields = controller.lastValidatedTableFields();
-        for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it) {
-            if (it.key() == defaultTableKey)
-                defaultTable = QJsonArray::fromStringList(it.value());
-            else
-                columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
-        }
+        const QMap<QString, QStringList> tableFields = controller.lastValidatedColumns();
+        for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it)
+            columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
+        const QStringList defaults = controller.lastDefaultTables();
+        const QJsonValue defaultTable =
+            defaults.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonArray::fromStringList(defaults);
 
         QJsonObject object;
         object.insert(QStringLiteral("path"), last.path);
