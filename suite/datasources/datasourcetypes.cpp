@@ -78,7 +78,11 @@ QList<DatasourceType> buildTypes()
     csv.name = N::Csv;
     csv.key = QStringLiteral("csv");
     csv.displayName = csv.analyticsName = QStringLiteral("CSV");
-    csv.propertyKeys = csv.locationKeys = QStringList{ path, withHeaders };
+    // Delimiter and encoding come after the two keys lists of older versions held, and are
+    // set by position, so a list of two entries still means Path and WithHeaders.
+    csv.propertyKeys = csv.locationKeys = QStringList{ path, withHeaders, QStringLiteral("Delimiter"),
+                                                       QStringLiteral("Encoding") };
+    csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
     csv.create = &make<CsvDatasource>;
     types.append(csv);
