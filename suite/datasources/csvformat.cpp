@@ -1,6 +1,7 @@
 #include "suite/datasources/csvformat.h"
 
 #include "suite/datasources/csvreader.h"
+#include "suite/datasources/filecheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,13 +188,13 @@ CsvDetection detectCsvFormat(const QString &path)
     CsvDetection result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.problem = QStringLiteral("cannot be read: %1").arg(file.errorString());
+        result.problem = QStringLiteral("Not readable: %1").arg(file.errorString());
         return result;
     }
     const QByteArray sample = file.read(sampleSize);
     const bool truncated = file.size() > sample.size();
     if (sample.isEmpty()) {
-        result.problem = QStringLiteral("empty file");
+        result.problem = QStringLiteral("Empty file");
         return result;
     }
 
@@ -222,7 +223,7 @@ CsvDetection detectCsvFormat(const QString &path)
     }
     // Text has no NUL (a picture or random bytes nearly always do).
     if (text.contains(QChar(0))) {
-        result.problem = QStringLiteral("not text");
+        result.problem = QStringLiteral("Not text");
         return result;
     }
 
@@ -257,15 +258,9 @@ CsvDetection detectCsvFormat(const QString &path)
 
 QString csvFileProblem(const QString &path, const CsvFormat &format)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("no such file");
-    if (info.isDir())
-        return QStringLiteral("a folder, not a file");
-    if (!info.isReadable())
-        return QStringLiteral("not readable");
-    if (info.size() == 0)
-        return QStringLiteral("empty file");
+    const QString cause = dataFileCause(path);
+    if (!cause.isEmpty())
+        return cause;
     const CsvDetection detection = detectCsvFormat(path);
     if (!detection.problem.isEmpty())
         return detection.problem;
@@ -277,13 +272,11 @@ QString csvFileProblem(const QString &path, const CsvFormat &format)
         reader.setFormat(format);
         qint64 ignored = 0;
         qint64 records = 0;
-        if (!reader.countColumnsAndRecords(&ignored, &records))
-            return reader.errorLine() > 0
-                ? QStringLiteral("not well-formed CSV near line %1").arg(reader.errorLine())
-                : QStringLiteral("not well-formed CSV");
-        return QStringLiteral("not well-formed CSV");
+        if (!reader.countColumnsAndRecords(&ignored, &records) && reader.errorLine() > 0)
+            return QStringLiteral("Not well-formed CSV near line %1").arg(reader.errorLine());
+        return QStringLiteral("Not well-formed CSV");
     }
     if (widest == 0)
-        return QStringLiteral("no record");
+        return QStringLiteral("No record");
     return QString();
 }

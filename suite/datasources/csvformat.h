@@ -44,7 +44,7 @@ struct CsvDetection
     /// The first record looks like column names: every field non-empty, none a number, no two
     /// the same.
     bool firstRowLooksLikeNames = false;
-    /// Why the file is no CSV text ("empty file", "not text", ...); empty when it may be.
+    /// Why the file is no CSV text ("Empty file", "Not text", ...); empty when it may be.
     QString problem;
 };
 
@@ -54,7 +54,7 @@ struct CsvDetection
 /// fields, outside quotes; comma when none does).
 CsvDetection detectCsvFormat(const QString &path);
 
-/// Why a file cannot be a CSV source, as a short cause: "no such file", "empty file",
-/// "not text", "not well-formed CSV near line 3", "no record" ...; empty when it can.
+/// Why a file cannot be a CSV source, as a short cause: "No such file", "Empty file",
+/// "Not text", "Not well-formed CSV near line 3", "No record" ...; empty when it can.
 /// Reads the whole file once with the fast scanner.
 QString csvFileProblem(const QString &path, const CsvFormat &format);

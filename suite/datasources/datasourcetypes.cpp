@@ -82,6 +82,7 @@ QList<DatasourceType> buildTypes()
     // set by position, so a list of two entries still means Path and WithHeaders.
     csv.propertyKeys = csv.locationKeys = QStringList{ path, withHeaders, QStringLiteral("Delimiter"),
                                                        QStringLiteral("Encoding") };
+    csv.optionalKeys = QStringList{ QStringLiteral("Delimiter"), QStringLiteral("Encoding") };
     csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
     csv.create = &make<CsvDatasource>;
@@ -243,8 +244,12 @@ void DatasourceTypes::applyPropertyList(HxDatasource *source, const QStringList 
         source->setDatasourceProperty(keys.first(), properties);
         break;
     case DatasourceType::ListForm::Positional:
-        for (int i = 0; i < keys.size() && i < properties.size(); ++i)
+        for (int i = 0; i < keys.size() && i < properties.size(); ++i) {
+            if (properties.at(i).isEmpty() && type->optionalKeys.contains(keys.at(i))
+                && source->datasourceProperty(keys.at(i)).toString().isEmpty())
+                continue;
             source->setDatasourceProperty(keys.at(i), properties.at(i));
+        }
         break;
     case DatasourceType::ListForm::FirstAndLast:
         if (properties.isEmpty() || keys.isEmpty())
@@ -269,6 +274,10 @@ QStringList DatasourceTypes::propertyList(const HxDatasource &source)
     QStringList list;
     for (const QString &key : type->propertyKeys)
         list.append(source.datasourceProperty(key).toString());
+    for (int i = list.size() - 1; i >= 0 && list.at(i).isEmpty()
+         && type->optionalKeys.contains(type->propertyKeys.at(i));
+         --i)
+        list.removeLast();
     return list;
 }
 

@@ -462,11 +462,11 @@ void TestCsvReader::unusableFiles_data()
     QRandomGenerator generator(3000);
     for (char &byte : random)
         byte = char(generator.bounded(256));
-    QTest::newRow("empty file") << QByteArray() << "empty file";
-    QTest::newRow("random bytes") << random << "not text";
-    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20) << "not text";
-    QTest::newRow("malformed") << QByteArray("a,b\n1,2\n\"c\"d\n") << "not well-formed CSV near line 3";
-    QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << "no record";
+    QTest::newRow("empty file") << QByteArray() << "Empty file";
+    QTest::newRow("random bytes") << random << "Not text";
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20) << "Not text";
+    QTest::newRow("malformed") << QByteArray("a,b\n1,2\n\"c\"d\n") << "Not well-formed CSV near line 3";
+    QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << "No record";
     QTest::newRow("ragged is usable") << QByteArray("a\n1,2,3\n4\n") << "";
     QTest::newRow("blank lines are usable") << QByteArray("\n\na,b\n\n\n1,2\n\n") << "";
     QTest::newRow("quoted semicolons are usable") << QByteArray("\"a\";\"b\"\n\"1\";\"2\"\n") << "";
