@@ -2,6 +2,7 @@
 
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
+#include "controller/livepicture.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -141,6 +142,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     labelSave = new LabelSave(labelFilePath, canvasModel, datasourceController, this);
     labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
+    livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
@@ -157,6 +159,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     datasourceManager = datasourceController->getDatasourceManager();
     functionsHelper = new FunctionsHelper;
     functionsHelper->setManager(datasourceManager);
+    livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
@@ -962,6 +965,11 @@ QMap<QString, QStringList> FieldmateController::lastValidatedColumns() const
 QObject *FieldmateController::labelSaveObject() const
 {
     return labelSave;
+}
+
+QObject *FieldmateController::livePictureObject() const
+{
+    return livePicture;
 }
 
 QString FieldmateController::standardDatabaseFolder()

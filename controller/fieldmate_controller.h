@@ -20,6 +20,7 @@ class HxCanvasModel;
 class HxDatasource;
 class HxDatasourceManager;
 class LabelSave;
+class LivePicture;
 class QGraphicsItem;
 class QmlImageProviderCode;
 class UpdateDsnProperties;
@@ -41,6 +42,8 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     Q_PROPERTY(QVariantMap dataSourceTypes READ dataSourceTypes CONSTANT)
     /// Stand-alone: whether and how OK writes the label file (see LabelSave); null in a host.
     Q_PROPERTY(QObject *labelSave READ labelSaveObject CONSTANT)
+    /// The picture following the working copy, and the record bar (see LivePicture).
+    Q_PROPERTY(QObject *livePicture READ livePictureObject CONSTANT)
 
 public:
     /// Stand-alone: builds its own label models and loads the label file.
@@ -99,6 +102,8 @@ public:
     /// Stand-alone only (else null): writing the label back on OK, off until enabled.
     LabelSave *labelSaving() const { return labelSave; }
     QObject *labelSaveObject() const;
+    LivePicture *picture() const { return livePicture; }
+    QObject *livePictureObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
     /// table-to-columns map as the create dialog's validation does. Shared with the
@@ -226,4 +231,5 @@ private:
     QMap<QString, QStringList> validatedTableFields;
     UpdateDsnProperties *dsnUpdater = nullptr;
     LabelSave *labelSave = nullptr;
+    LivePicture *livePicture = nullptr;
 };
