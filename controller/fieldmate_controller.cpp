@@ -3,6 +3,7 @@
 #include "controller/fieldmate_version.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
+#include "controller/livepicture.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -114,7 +115,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     , functionsHelper(std::make_unique<FunctionsHelper>())
     , labelFilePath(path)
     , standAlone(true)
-    , picture(std::make_unique<LabelPicture>(canvasModel))
+    , labelPicture(std::make_unique<LabelPicture>(canvasModel))
 {
     registerFieldmateRecordTypes();
     functionsHelper->setManager(datasourceManager);
@@ -123,6 +124,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
     connectDsnRefresh();
+    livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
@@ -136,11 +138,12 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     , imageProvider(provider)
     , functionsHelper(std::make_unique<FunctionsHelper>())
     , standAlone(false)
-    , picture(std::make_unique<LabelPicture>(canvasModel))
+    , labelPicture(std::make_unique<LabelPicture>(canvasModel))
 {
     registerFieldmateRecordTypes();
     functionsHelper->setManager(datasourceManager);
     connectDsnRefresh();
+    livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
@@ -182,7 +185,7 @@ QVariantList FieldmateController::getDataSourceInfo() const
 
 void FieldmateController::paintCanvas()
 {
-    const QImage image = picture->snapshot();
+    const QImage image = labelPicture->snapshot();
     if (imageProvider)
         imageProvider->setImage(image, canvasImageId);
     emit imageUpdated();
@@ -190,12 +193,12 @@ void FieldmateController::paintCanvas()
 
 void FieldmateController::collectCanvasItems()
 {
-    working.items() = picture->collectItems();
+    working.items() = labelPicture->collectItems();
 }
 
 bool FieldmateController::initializeCanvasInfo(double imageWidth, double imageHeight)
 {
-    picture->setBaseSize(imageWidth, imageHeight);
+    labelPicture->setBaseSize(imageWidth, imageHeight);
     collectCanvasItems();
     if (working.items().isEmpty()) {
         emit noValidItems();
@@ -212,7 +215,7 @@ void FieldmateController::updateQmlCanvasInfo()
 
 void FieldmateController::updateZoomedItems(double ratio)
 {
-    picture->zoom(ratio, working.items());
+    labelPicture->zoom(ratio, working.items());
     updateQmlCanvasInfo();
 }
 
@@ -226,27 +229,27 @@ QSizeF FieldmateController::getQmlImageSize(QSizeF sourceSize, double placeHolde
 
 double FieldmateController::baseScaleFactorX() const
 {
-    return picture->baseScaleX();
+    return labelPicture->baseScaleX();
 }
 
 double FieldmateController::baseScaleFactorY() const
 {
-    return picture->baseScaleY();
+    return labelPicture->baseScaleY();
 }
 
 double FieldmateController::scaleFactorX() const
 {
-    return picture->scaleX();
+    return labelPicture->scaleX();
 }
 
 double FieldmateController::scaleFactorY() const
 {
-    return picture->scaleY();
+    return labelPicture->scaleY();
 }
 
 HxCanvasModel *FieldmateController::previewModel() const
 {
-    return picture->previewModel();
+    return labelPicture->previewModel();
 }
 
 void FieldmateController::createColors()
@@ -657,7 +660,7 @@ void FieldmateController::signalAndClose()
 
 void FieldmateController::cleanupAndClose()
 {
-    picture->clear();
+    labelPicture->clear();
 }
 
 bool FieldmateController::restoreInfo()
@@ -720,6 +723,11 @@ QMap<QString, QStringList> FieldmateController::lastValidatedColumns() const
 QObject *FieldmateController::labelSaveObject() const
 {
     return labelSave;
+}
+
+QObject *FieldmateController::livePictureObject() const
+{
+    return livePicture;
 }
 
 QString FieldmateController::standardDatabaseFolder()

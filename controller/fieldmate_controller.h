@@ -26,6 +26,7 @@ class HxDatasource;
 class HxDatasourceManager;
 class LabelPicture;
 class LabelSave;
+class LivePicture;
 class QGraphicsItem;
 class QmlImageProviderCode;
 
@@ -46,6 +47,8 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     Q_PROPERTY(QVariantMap dataSourceTypes READ dataSourceTypes CONSTANT)
     /// Stand-alone: whether and how OK writes the label file (see LabelSave); null in a host.
     Q_PROPERTY(QObject *labelSave READ labelSaveObject CONSTANT)
+    /// The picture following the working copy, and the record bar (see LivePicture).
+    Q_PROPERTY(QObject *livePicture READ livePictureObject CONSTANT)
 
 public:
     /// Stand-alone: builds its own label models and loads the label file.
@@ -101,6 +104,8 @@ public:
     /// Stand-alone only (else null): writing the label back on OK, off until enabled.
     LabelSave *labelSaving() const { return labelSave; }
     QObject *labelSaveObject() const;
+    LivePicture *picture() const { return livePicture; }
+    QObject *livePictureObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
     /// table-to-columns map as the create dialog's validation does. Shared with the
@@ -222,10 +227,12 @@ private:
     bool standAlone = false;
     WorkingCopy working;
     CatalogueBuilder catalogue;
-    std::unique_ptr<LabelPicture> picture;
+    std::unique_ptr<LabelPicture> labelPicture;
     QVariantList qmlCanvasInfo;
     QVariantList dataSourceInfo;
     QMap<QString, QStringList> validatedTableFields;
     DsnRefresh dsnRefresh;
-    LabelSave *labelSave = nullptr; // child of this controller
+    // Children of this controller, deleted after every member above.
+    LabelSave *labelSave = nullptr;
+    LivePicture *livePicture = nullptr;
 };

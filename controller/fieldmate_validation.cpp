@@ -162,7 +162,7 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
     if (!source)
         return false;
     QString error;
-    const int widest = CsvReader::widestLineFast(fileName, &error);
+    const qint64 widest = CsvReader::widestLineFast(fileName, &error);
     if (widest < 0) {
         LOG_WARNING() << "Cannot read CSV file" << fileName << error;
         return false;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 
 #include <csv.h>
 
@@ -19,9 +20,10 @@ struct ParseContext
     bool buildFields = false;
     const CsvReader::RecordFunction *onRecord = nullptr;
     bool stopped = false;
-    int fieldCount = 0;
-    int widest = 0;
+    qint64 fieldCount = 0;
+    qint64 widest = 0;
     qint64 records = 0;
+    qint64 firstWidth = -1;
     QStringList current;
 };
 
@@ -31,7 +33,9 @@ void fieldEnded(void *text, size_t length, void *data)
     if (context->stopped)
         return;
     ++context->fieldCount;
-    if (context->buildFields)
+    // Fields past the limit are counted only, so a record of millions of empty fields costs
+    // nothing more than a narrow one.
+    if (context->buildFields && context->current.size() < CsvReader::maxColumns)
         context->current.append(
             QString::fromUtf8(static_cast<const char *>(text), int(length)));
 }
@@ -42,6 +46,8 @@ void recordEnded(int terminator, void *data)
     if (context->stopped)
         return;
     context->widest = std::max(context->widest, context->fieldCount);
+    if (context->records == 0)
+        context->firstWidth = context->fieldCount;
     ++context->records;
     context->fieldCount = 0;
     if (context->onRecord && *context->onRecord && !(*context->onRecord)(context->current))
@@ -69,11 +75,11 @@ inline const unsigned char *find(const unsigned char *p, const unsigned char *en
 
 // Number of commas in [p, end), eight bytes at a time: a byte of t = word ^ commas is zero
 // exactly where the word has a comma, and the expression marks exactly the zero bytes.
-int countCommas(const unsigned char *p, const unsigned char *end)
+qint64 countCommas(const unsigned char *p, const unsigned char *end)
 {
     constexpr quint64 ones = 0x0101010101010101ULL;
     constexpr quint64 lows = 0x7F7F7F7F7F7F7F7FULL;
-    int count = 0;
+    qint64 count = 0;
     while (end - p >= 8) {
         quint64 word;
         memcpy(&word, p, 8);
@@ -111,12 +117,17 @@ CsvReader::CsvReader(const QString &path)
 {
 }
 
+CsvReader::CsvReader(QIODevice *device)
+    : m_device(device)
+{
+}
+
 bool CsvReader::readRecords(const RecordFunction &onRecord)
 {
     return parse(true, onRecord, nullptr, nullptr);
 }
 
-bool CsvReader::readFirstRecord(QStringList *record)
+bool CsvReader::readFirstRecord(QStringList *record, qint64 *width)
 {
     bool found = false;
     const bool ok = parse(true,
@@ -125,7 +136,7 @@ bool CsvReader::readFirstRecord(QStringList *record)
                               found = true;
                               return false;
                           },
-                          nullptr, nullptr);
+                          nullptr, nullptr, width);
     if (ok && !found)
         m_error = QStringLiteral("%1 holds no record").arg(m_path);
     return ok && found;
@@ -149,20 +160,27 @@ bool CsvReader::readRecord(qint64 index, QStringList *record)
     return ok && found;
 }
 
-bool CsvReader::countColumnsAndRecords(int *widestLine, qint64 *records)
+bool CsvReader::countColumnsAndRecords(qint64 *widestLine, qint64 *records)
 {
     return parse(false, RecordFunction(), widestLine, records);
 }
 
-bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, int *widestLine,
-                      qint64 *records)
+bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *widestLine,
+                      qint64 *records, qint64 *firstWidth)
 {
     m_error.clear();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Cannot open %1: %2").arg(m_path, file.errorString());
-        return false;
+    QFile ownFile;
+    QIODevice *device = m_device;
+    const QString name = m_device ? QStringLiteral("the CSV text") : m_path;
+    if (!device) {
+        ownFile.setFileName(m_path);
+        if (!ownFile.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("Cannot open %1: %2").arg(m_path, ownFile.errorString());
+            return false;
+        }
+        device = &ownFile;
     }
+    QIODevice &file = *device;
 
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
@@ -180,7 +198,7 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, int *wid
     while (!context.stopped) {
         const qint64 got = file.read(buffer.data(), chunkSize);
         if (got < 0) {
-            m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+            m_error = QStringLiteral("Cannot read %1: %2").arg(name, file.errorString());
             ok = false;
             break;
         }
@@ -200,10 +218,10 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, int *wid
         if (consumed != length) {
             // In strict mode a malformed record shows only as bytes left unconsumed.
             const qint64 at = offset + qint64(consumed);
-            m_error = QStringLiteral("%1 is not well-formed CSV near line %2 (%3)")
-                          .arg(m_path)
-                          .arg(lineOfOffset(m_path, at))
-                          .arg(QString::fromUtf8(csv_strerror(csv_error(&parser))));
+            const QString where = m_device ? QStringLiteral("byte %1").arg(at + 1)
+                                           : QStringLiteral("line %1").arg(lineOfOffset(m_path, at));
+            m_error = QStringLiteral("%1 is not well-formed CSV near %2 (%3)")
+                          .arg(name, where, QString::fromUtf8(csv_strerror(csv_error(&parser))));
             ok = false;
             break;
         }
@@ -212,7 +230,7 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, int *wid
     // The last record arrives here when the file does not end with a line break.
     if (ok && !context.stopped
         && csv_fini(&parser, fieldEnded, recordEnded, &context) != 0) {
-        m_error = QStringLiteral("%1 ends inside a quoted field").arg(m_path);
+        m_error = QStringLiteral("%1 ends inside a quoted field").arg(name);
         ok = false;
     }
     csv_free(&parser);
@@ -220,10 +238,24 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, int *wid
         *widestLine = context.widest;
     if (records)
         *records = context.records;
+    if (firstWidth)
+        *firstWidth = context.firstWidth;
     return ok;
 }
 
-int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *records)
+qint64 CsvReader::widestLineFast(const QString &path, QString *error, qint64 *records)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        return -1;
+    }
+    return widestLineFast(&file, path, error, records);
+}
+
+qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString *error,
+                                 qint64 *records)
 {
     enum State : unsigned char {
         RowNotBegun,   // between records: blanks and line breaks are skipped
@@ -239,9 +271,7 @@ int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *recor
         return -1;
     };
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QIODevice &file = *device;
 
     // Bytes that end the fast run through an unquoted field.
     std::array<bool, 256> special{};
@@ -251,8 +281,8 @@ int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *recor
     constexpr qint64 bufferSize = 1024 * 1024;
     QByteArray buffer(int(bufferSize), Qt::Uninitialized);
     State state = RowNotBegun;
-    int fields = 0; // fields ended so far in the current record
-    int widest = 0;
+    qint64 fields = 0; // fields ended so far in the current record
+    qint64 widest = 0;
     qint64 recordCount = 0;
     bool first = true;
     auto endRecord = [&] {
@@ -290,7 +320,7 @@ int CsvReader::widestLineFast(const QString &path, QString *error, qint64 *recor
                 const auto *newline =
                     static_cast<const unsigned char *>(memchr(p, '\n', size_t(limit - p)));
                 if (newline) {
-                    const int commas = countCommas(p, newline);
+                    const qint64 commas = countCommas(p, newline);
                     const unsigned char *q = p;
                     while (commas == 0 && q < newline && (*q == ' ' || *q == '\t'))
                         ++q;

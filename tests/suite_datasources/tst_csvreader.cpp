@@ -11,6 +11,44 @@
 
 #include <unistd.h>
 
+// A read-only device of `commas` commas and a line break, then the text `tail`, made up as
+// it is read: a record wider than 2^31 fields without 2 GB on disk or in memory.
+class CommaDevice : public QIODevice
+{
+public:
+    CommaDevice(qint64 commas, const QByteArray &tail)
+        : m_commas(commas), m_tail(tail)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 total = m_commas + 1 + m_tail.size();
+        const qint64 count = std::min(maxSize, total - m_position);
+        for (qint64 i = 0; i < count;) {
+            const qint64 at = m_position + i;
+            if (at < m_commas) {
+                const qint64 run = std::min(count - i, m_commas - at);
+                memset(data + i, ',', size_t(run));
+                i += run;
+            } else {
+                data[i++] = at == m_commas ? '\n' : m_tail.at(int(at - m_commas - 1));
+            }
+        }
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_commas;
+    QByteArray m_tail;
+    qint64 m_position = 0;
+};
+
 class TestCsvReader : public QObject
 {
     Q_OBJECT
@@ -24,6 +62,10 @@ private slots:
     void source();
     void badInput_data();
     void badInput();
+    void wideRecords_data();
+    void wideRecords();
+    void fieldCountsPast32Bits_data();
+    void fieldCountsPast32Bits();
 
 private:
     QString write(const QByteArray &content, const QString &name = QStringLiteral("data.csv"));
@@ -97,12 +139,12 @@ void TestCsvReader::reader()
     const QString path = write(content);
 
     CsvReader reader(path);
-    int widestFound = -1;
+    qint64 widestFound = -1;
     qint64 recordsFound = -1;
     QCOMPARE(reader.countColumnsAndRecords(&widestFound, &recordsFound), ok);
     QString fastError;
     qint64 fastRecords = -1;
-    const int fastWidest = CsvReader::widestLineFast(path, &fastError, &fastRecords);
+    const qint64 fastWidest = CsvReader::widestLineFast(path, &fastError, &fastRecords);
     if (!ok) {
         QVERIFY(reader.errorString().contains(path));
         QCOMPARE(fastWidest, -1);
@@ -143,11 +185,11 @@ void TestCsvReader::fastScannerAgreesOnRandomInput()
             content.append(alphabet[random.bounded(int(sizeof(alphabet)))]);
         const QString path = write(content, QStringLiteral("random.csv"));
         CsvReader reader(path);
-        int widest = 0;
+        qint64 widest = 0;
         qint64 records = 0;
         const bool ok = reader.countColumnsAndRecords(&widest, &records);
         qint64 fastRecords = 0;
-        const int fast = CsvReader::widestLineFast(path, nullptr, &fastRecords);
+        const qint64 fast = CsvReader::widestLineFast(path, nullptr, &fastRecords);
         if (!ok) {
             QVERIFY2(fast == -1, content.toPercentEncoding().constData());
         } else {
@@ -248,6 +290,69 @@ void TestCsvReader::badInput()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
     }
+}
+
+void TestCsvReader::wideRecords_data()
+{
+    QTest::addColumn<QString>("withHeaders");
+    QTest::addColumn<int>("records");
+    QTest::newRow("headers") << "true" << 1;
+    QTest::newRow("no headers") << "false" << 2;
+}
+
+void TestCsvReader::wideRecords()
+{
+    // A first record of 100,001 empty fields: the source offers the first maxColumns, knows
+    // the real width and says what it left out.
+    QFETCH(QString, withHeaders);
+    QFETCH(int, records);
+    const QString path = write(QByteArray(100000, ',') + "\nlast,b\n");
+
+    QStringList first;
+    qint64 width = 0;
+    CsvReader reader(path);
+    QVERIFY(reader.readFirstRecord(&first, &width));
+    QCOMPARE(first.size(), CsvReader::maxColumns);
+    QCOMPARE(width, qint64(100001));
+
+    CsvDatasource source;
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), withHeaders);
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QCOMPARE(source.fields().size(), CsvReader::maxColumns);
+    QCOMPARE(source.fields().last(), CsvDatasource::generatedFieldName(CsvReader::maxColumns));
+    QCOMPARE(source.columnCount(), qint64(100001));
+    QCOMPARE(source.lastError(), CsvDatasource::columnLimitMessage(path, 100001));
+    QVERIFY(source.lastError().contains(QStringLiteral("100001 columns")));
+    QCOMPARE(source.recordCount(), records);
+    QCOMPARE(source.value(QStringLiteral("Column 1"), records - 1), QStringLiteral("last"));
+}
+
+void TestCsvReader::fieldCountsPast32Bits_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("fast scanner") << true;
+    QTest::newRow("parser") << false;
+}
+
+void TestCsvReader::fieldCountsPast32Bits()
+{
+    // 2^31 + 1 commas: a record of 2^31 + 2 fields, then a narrow one. A 32-bit counter
+    // wraps and reports the file as holding nothing.
+    QFETCH(bool, fast);
+    const qint64 commas = (qint64(1) << 31) + 1;
+    CommaDevice device(commas, "a,b\n");
+    qint64 widest = 0;
+    qint64 records = 0;
+    if (fast) {
+        QString error;
+        widest = CsvReader::widestLineFast(&device, QStringLiteral("commas"), &error, &records);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        CsvReader reader(&device);
+        QVERIFY2(reader.countColumnsAndRecords(&widest, &records), qPrintable(reader.errorString()));
+    }
+    QCOMPARE(widest, commas + 1);
+    QCOMPARE(records, qint64(2));
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)
