@@ -193,11 +193,11 @@ QStringList CsvDatasource::fitted(QStringList values) const
 
 QStringList CsvDatasource::recordValues(int record) const
 {
+    if (record >= 0 && record == m_cachedRecord)
+        return m_cachedValues; // the same record for each of its fields
     if (record < 0 || fields().isEmpty())
         return QStringList();
     const qint64 index = qint64(record) + (withHeaders() ? 1 : 0);
-    if (index == m_cachedRecord)
-        return m_cachedValues;
     if (!m_scanner) {
         m_scanner = std::make_unique<CsvRecordScanner>(path());
         m_scanner->setFieldLimit(fields().size());
@@ -234,7 +234,7 @@ QStringList CsvDatasource::recordValues(int record) const
             m_index.append(m_scanner->recordOffset());
         ++m_scannerNext;
     }
-    m_cachedRecord = index;
+    m_cachedRecord = record;
     m_cachedValues = fitted(values);
     return m_cachedValues;
 }
