@@ -162,7 +162,7 @@ QVariantList FieldmateController::getCsvPreview(const QString &fileName, const Q
     return result;
 }
 
-QStringList FieldmateController::getXslxSheetNames(const QString &fileName)
+QStringList FieldmateController::getXslxSheetNames(const QString &fileName) const
 {
     XlsxReader workbook(fileName);
     if (!workbook.open()) {
@@ -183,7 +183,7 @@ bool FieldmateController::checkDatabaseSchema(const QStringList &tables,
 }
 
 bool FieldmateController::checkStandardSchema(const QString &fileName,
-                                              const QStringList &requiredTableNames)
+                                              const QStringList &requiredTableNames) const
 {
     const SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen())
@@ -199,7 +199,7 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
         emit invalidEditedFileName();
         return;
     }
-    const DataSourceInfoRaw record = rawDataSourceInfo.value(id);
+    const DataSourceInfoRaw record = working.sources().value(id);
     const QString &type = record.dataSourceType;
     const QString lastProperty =
         record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
@@ -226,7 +226,7 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
     editDataSourceById(id, properties);
 }
 
-bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId)
+bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
@@ -241,7 +241,7 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
 }
 
 bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourceId,
-                                          const QString &sheetName)
+                                          const QString &sheetName) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
@@ -256,7 +256,7 @@ bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourc
 }
 
 bool FieldmateController::checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
-                                                   const QString &tableName)
+                                                   const QString &tableName) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)

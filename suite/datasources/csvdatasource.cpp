@@ -211,11 +211,11 @@ QStringList CsvDatasource::fitted(QStringList values) const
 
 QStringList CsvDatasource::recordValues(int record) const
 {
+    if (record >= 0 && record == m_cachedRecord)
+        return m_cachedValues; // the same record for each of its fields
     if (record < 0 || fields().isEmpty())
         return QStringList();
     const qint64 index = qint64(record) + (withHeaders() ? 1 : 0);
-    if (index == m_cachedRecord)
-        return m_cachedValues;
     const CsvFormat csvFormat = format();
     if (isUtf16(csvFormat)) {
         // Decoded text has no byte offsets to index; read on from the start.
@@ -224,7 +224,7 @@ QStringList CsvDatasource::recordValues(int record) const
         QStringList values;
         if (!reader.readRecord(index, &values))
             return QStringList();
-        m_cachedRecord = index;
+        m_cachedRecord = record;
         m_cachedValues = fitted(values);
         return m_cachedValues;
     }
@@ -265,7 +265,7 @@ QStringList CsvDatasource::recordValues(int record) const
             m_index.append(m_scanner->recordOffset());
         ++m_scannerNext;
     }
-    m_cachedRecord = index;
+    m_cachedRecord = record;
     m_cachedValues = fitted(values);
     return m_cachedValues;
 }

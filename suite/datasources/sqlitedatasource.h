@@ -9,6 +9,7 @@ class SqliteFileDatasource : public SqlTableDatasource
 protected:
     void reloadFields() override;
     SqlConnection openConnection() const override;
+    std::unique_ptr<SqlSession> openSession(QString *error) const override;
     QString location() const override;
 };
 
