@@ -46,6 +46,9 @@ struct DatasourceType
     QString analyticsName; // "dataType" of the usage event sent when one is created
     QStringList propertyKeys;
     QStringList locationKeys; // keys whose change makes the source read its fields again
+    // Keys at the end of propertyKeys that older labels and lists lack: an empty entry is not
+    // stored on a source that has none, and propertyList() leaves trailing empty ones out.
+    QStringList optionalKeys;
     ListForm listForm = ListForm::FirstAndLast;
     bool fieldFollowsName = false; // its one field is named after the source
     bool standardDatabase = false; // one of the three safety databases
