@@ -2,6 +2,7 @@
 
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_version.h"
+#include "controller/labelsave.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/logging/logger.h"
@@ -51,6 +52,8 @@ int main(int argc, char *argv[])
     // engine, the run id, the path and the arguments go, in that order, before the application.
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    // --save, wherever it stands, makes OK write the label back; it is never the label's path.
+    const bool saveOnOk = arguments.removeAll(QStringLiteral("--save")) > 0;
     if (arguments.isEmpty()) {
         qDebug() << "Must run with a file";
         return -1;
@@ -76,6 +79,7 @@ int main(int argc, char *argv[])
         std::make_unique<QmlImageProviderCode>(&engine, QStringLiteral("canvasImage"));
 
     FieldmateController controller(labelFilePath, imageProvider.get());
+    controller.labelSaving()->setEnabled(saveOnOk);
     engine.rootContext()->setContextProperty(QStringLiteral("FieldmateController"), &controller);
 
     engine.addImportPath(QStringLiteral("/usr/lib/"));

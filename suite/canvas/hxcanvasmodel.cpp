@@ -194,11 +194,26 @@ void HxCanvasModel::addCanvasItem(Item *item)
 
 Item *HxCanvasModel::itemById(qint16 id) const
 {
+    const int count = int(m_itemsById.count(id));
+    if (count <= 1)
+        return m_itemsById.value(id, nullptr);
+    // Several items share the id (a caller bug, warned about when added): the topmost wins,
+    // as it always has.
     for (QGraphicsItem *graphicsItem : items()) {
         if (auto *item = dynamic_cast<Item *>(graphicsItem); item && item->itemId() == id)
             return item;
     }
     return nullptr;
+}
+
+void HxCanvasModel::indexItem(Item *item)
+{
+    m_itemsById.insert(item->itemId(), item);
+}
+
+void HxCanvasModel::forgetItem(Item *item)
+{
+    m_itemsById.remove(item->itemId(), item);
 }
 
 QList<Item *> HxCanvasModel::canvasItems() const
@@ -216,4 +231,5 @@ QList<Item *> HxCanvasModel::canvasItems() const
 void HxCanvasModel::clearScene()
 {
     clear();
+    m_itemsById.clear(); // the items left it as they went; this is only a safeguard
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QList>
+#include <QMultiHash>
 #include <QRectF>
 #include <QSizeF>
 
@@ -66,6 +67,13 @@ public:
     void clearScene();
 
 private:
+    friend class Item;
+    // The index of items by id, kept by Item as it joins or leaves the scene or changes its
+    // id, so that looking an id up (and so adding an item) does not walk the scene.
+    void indexItem(Item *item);
+    void forgetItem(Item *item);
+
+    QMultiHash<qint16, Item *> m_itemsById;
     QColor m_foreground;
     QColor m_background;
     QSizeF m_maxSize;

@@ -1,5 +1,6 @@
 #include "suite/canvas/item.h"
 
+#include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/logging/logger.h"
 
@@ -11,7 +12,36 @@ Item::Item(qint16 id, QGraphicsItem *parent)
     setTransformOriginPoint(0.0, 0.0);
 }
 
-Item::~Item() = default;
+Item::~Item()
+{
+    // QGraphicsItem's destructor takes the item out of its scene without itemChange().
+    if (auto *model = qobject_cast<HxCanvasModel *>(scene()))
+        model->forgetItem(this);
+}
+
+void Item::setItemId(qint16 id)
+{
+    if (id == m_itemId)
+        return;
+    auto *model = qobject_cast<HxCanvasModel *>(scene());
+    if (model)
+        model->forgetItem(this);
+    m_itemId = id;
+    if (model)
+        model->indexItem(this);
+}
+
+QVariant Item::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneChange) {
+        if (auto *model = qobject_cast<HxCanvasModel *>(scene()))
+            model->forgetItem(this);
+    } else if (change == ItemSceneHasChanged) {
+        if (auto *model = qobject_cast<HxCanvasModel *>(scene()))
+            model->indexItem(this);
+    }
+    return QGraphicsItem::itemChange(change, value);
+}
 
 void Item::setSize(const QSizeF &size)
 {

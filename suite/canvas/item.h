@@ -32,7 +32,7 @@ public:
 
     /// Identifier, unique within the label.
     qint16 itemId() const { return m_itemId; }
-    void setItemId(qint16 id) { m_itemId = id; }
+    void setItemId(qint16 id);
 
     /// Size in canvas units.
     QSizeF size() const { return m_size; }
@@ -64,6 +64,10 @@ public:
     QRectF boundingRect() const override;
 
 protected:
+    /// Keeps the canvas model's index of items by id up to date when the item joins or
+    /// leaves a scene; an override must call it.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
     /// A new, empty item of the same kind with the given id.
     virtual std::unique_ptr<Item> createEmpty(qint16 id) const = 0;
 

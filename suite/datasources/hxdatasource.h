@@ -55,17 +55,8 @@ private:
 // also derives from HxDatasourceNotifier, whose signal datasourceChanged() a caller reaches
 // with a cross-cast:  QObject *object = dynamic_cast<QObject *>(datasource);
 //
-// Type strings (datasourceType()) and their property keys:
-//   "ArcFlashDatasource", "GhsDatasource", "NfpaDatasource"  Path
-//   "SqliteDatasource"                                       Path, Table
-//   "DsnDatasource"                                          Dsn, Table
-//   "CsvDatasource"                                          Path, WithHeaders
-//   "XlsxDatasource"                                         Path, WithHeaders, Table
-//   "ImageFolderDatasource"                                  Folder
-//   "SystemDatasource"                                       DateFormat, TimeFormat
-//   "TextListDatasource"                                     TextList (string list)
-//   "FunctionDatasource"                                     Function (string list of one)
-//   "SequenceDatasource"                                     Start, End, Step, ZeroPad, Prefix, Suffix
+// The type strings (datasourceType()), their property keys and the rest of what is known about
+// each kind of source are in suite/datasources/datasourcetypes.h.
 class HxDatasource
 {
 public:
@@ -84,9 +75,15 @@ public:
     virtual QString datasourceType() const = 0;
     /// The value stored under key; an unset key reads as an empty text.
     virtual QVariant datasourceProperty(const QString &key) const;
-    /// Stores a value; a location key ("Path", "Table", "WithHeaders", "Dsn", "Folder")
+    /// Stores a value; a location key of the source's type (DatasourceType::locationKeys)
     /// makes fields() describe the new location.
     virtual void setDatasourceProperty(const QString &key, const QVariant &value);
+    /// Stores several values at once (a whole location: "Path", "WithHeaders" and "Table"
+    /// together) and then, when any key is a location key, reads fields() once for the new
+    /// location; emits datasourceChanged() once. setDatasourceProperty() reads after each key.
+    void setDatasourceProperties(const QVariantMap &properties);
+    /// How many times fields() have been read from the source's location so far.
+    int fieldReadCount() const { return m_fieldReads; }
 
     /// Every stored property (for saving a label).
     QVariantMap properties() const { return m_properties; }
@@ -130,7 +127,10 @@ protected:
     QVariantMap m_properties;
 
 private:
+    void readFields();
+
     QString m_name;
+    int m_fieldReads = 0;
     QStringList m_fields;
     QStringList m_selectedFields;
     QString m_lastError;
@@ -148,8 +148,9 @@ signals:
 
 Q_DECLARE_METATYPE(HxDatasource *)
 
-/// All twelve type strings, in a fixed order.
+/// All type strings, in the registry's order (DatasourceTypes::names()).
 QStringList datasourceTypes();
 
-/// A new, empty source of the given type string, or null for an unknown type.
+/// A new, empty source of the given type string, or null for an unknown type
+/// (DatasourceTypes::create()).
 HxDatasource *createDatasourceOfType(const QString &type);

@@ -1,8 +1,10 @@
 #include "suite/datasources/odbchelper.h"
 
 #include "suite/datasources/dsndatasource.h"
-#include "suite/datasources/sqlconnection.h"
+#include "suite/datasources/odbcsession.h"
 #include "suite/logging/logger.h"
+
+#include <QSqlDatabase>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -12,12 +14,12 @@ QStringList ODBCHelper::userDatasources()
     QStringList result;
     SQLHENV environment = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) {
-        LOG_DEBUG() << "Cannot allocate an ODBC environment";
+        LOG_WARNING() << "Cannot allocate an ODBC environment";
         return result;
     }
     if (!SQL_SUCCEEDED(SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
-        LOG_DEBUG() << "Cannot select ODBC version 3";
+        LOG_WARNING() << "Cannot select ODBC version 3";
         SQLFreeHandle(SQL_HANDLE_ENV, environment);
         return result;
     }
@@ -33,7 +35,7 @@ QStringList ODBCHelper::userDatasources()
         if (status == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(status)) {
-            LOG_DEBUG() << "Listing the user's ODBC data source names failed";
+            LOG_WARNING() << "Listing the user's ODBC data source names failed";
             result.clear();
             break;
         }
@@ -48,11 +50,20 @@ QStringList ODBCHelper::getTables(const QString &connectionName, const QString &
 {
     if (connectionName.isEmpty() || dsn.isEmpty())
         return QStringList();
-    SqlConnection connection =
-        SqlConnection::odbc(dsn, DsnDatasource::loginTimeoutSeconds, connectionName);
-    if (!connection.isOpen()) {
-        LOG_DEBUG() << "Cannot connect to DSN" << dsn << connection.errorString();
+    // The name stands for one look-up; one that is in use is someone else's connection.
+    if (QSqlDatabase::contains(connectionName)) {
+        LOG_DEBUG() << "A connection named" << connectionName << "exists already";
         return QStringList();
     }
-    return connection.tables();
+    QString error;
+    std::unique_ptr<OdbcSession> session =
+        OdbcSession::open(dsn, DsnDatasource::loginTimeoutSeconds, &error);
+    if (!session) {
+        LOG_WARNING() << error;
+        return QStringList();
+    }
+    const QStringList tables = session->tables();
+    if (!session->errorString().isEmpty())
+        LOG_WARNING() << "Cannot list the tables of DSN" << dsn << session->errorString();
+    return tables;
 }

@@ -3,6 +3,7 @@
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/logging/logger.h"
@@ -33,29 +34,7 @@ constexpr int formatVersion = 1;
 // location's "Path" before its "Table").
 QStringList propertyKeys(const QString &type)
 {
-    if (type == QLatin1String("ArcFlashDatasource") || type == QLatin1String("GhsDatasource")
-        || type == QLatin1String("NfpaDatasource"))
-        return {QStringLiteral("Path")};
-    if (type == QLatin1String("SqliteDatasource"))
-        return {QStringLiteral("Path"), QStringLiteral("Table")};
-    if (type == QLatin1String("DsnDatasource"))
-        return {QStringLiteral("Dsn"), QStringLiteral("Table")};
-    if (type == QLatin1String("CsvDatasource"))
-        return {QStringLiteral("Path"), QStringLiteral("WithHeaders")};
-    if (type == QLatin1String("XlsxDatasource"))
-        return {QStringLiteral("Path"), QStringLiteral("WithHeaders"), QStringLiteral("Table")};
-    if (type == QLatin1String("ImageFolderDatasource"))
-        return {QStringLiteral("Folder")};
-    if (type == QLatin1String("SystemDatasource"))
-        return {QStringLiteral("DateFormat"), QStringLiteral("TimeFormat")};
-    if (type == QLatin1String("TextListDatasource"))
-        return {QStringLiteral("TextList")};
-    if (type == QLatin1String("FunctionDatasource"))
-        return {QStringLiteral("Function")};
-    if (type == QLatin1String("SequenceDatasource"))
-        return {QStringLiteral("Start"),  QStringLiteral("End"),    QStringLiteral("Step"),
-                QStringLiteral("ZeroPad"), QStringLiteral("Prefix"), QStringLiteral("Suffix")};
-    return {};
+    return DatasourceTypes::propertyKeys(type);
 }
 
 bool isListKey(const QString &key)
@@ -580,8 +559,11 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
                     continue;
                 }
                 source->setName(parsed.name);
+                // The location as a whole, read once (not once per key).
+                QVariantMap properties;
                 for (const auto &[key, value] : parsed.properties)
-                    source->setDatasourceProperty(key, value);
+                    properties.insert(key, value);
+                source->setDatasourceProperties(properties);
                 // A source whose data is missing is kept, so that the user can point it
                 // at the data again; its links stay as they are.
                 if (!source->lastError().isEmpty()) {
@@ -702,8 +684,12 @@ bool FileController::saveLabel(const QString &path)
             if (!source)
                 continue;
             QJsonObject properties;
+            const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
             for (const QString &key : propertyKeys(source->datasourceType())) {
                 const QVariant value = source->datasourceProperty(key);
+                // Keys newer than the format's first version are written only when set.
+                if (type && type->optionalKeys.contains(key) && value.toString().isEmpty())
+                    continue;
                 if (isListKey(key))
                     properties.insert(key, QJsonArray::fromStringList(value.toStringList()));
                 else if (isPathKey(key))
@@ -725,14 +711,21 @@ bool FileController::saveLabel(const QString &path)
     root.insert(QStringLiteral("datasources"), sources);
 
     // Written beside the target and renamed over it, so a failed save leaves the old file.
+    // QSaveFile keeps the permissions and flushes to disk before the rename. Unbuffered, a
+    // short write (a file-size limit, a full disk) shows at once: buffered, the flush at commit
+    // took a partial write as success and renamed a truncated file over the label.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return fail(why);
+        }
+        written += n;
     }
     if (!file.commit())
         return fail(file.errorString());

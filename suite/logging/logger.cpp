@@ -5,9 +5,24 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+
+// Debug records are off unless QT_LOGGING_RULES (or a rules file) turns them on for an area.
+Q_LOGGING_CATEGORY(fieldmateGeneral, "fieldmate", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateController, "fieldmate.controller", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateDatasources, "fieldmate.datasources", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateLabelfile, "fieldmate.labelfile", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateCanvas, "fieldmate.canvas", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateRecords, "fieldmate.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateQml, "fieldmate.qml", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmatePicture, "fieldmate.picture", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateAnalytics, "fieldmate.analytics", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateLauncher, "fieldmate.launcher", QtInfoMsg)
+Q_LOGGING_CATEGORY(fieldmateTools, "fieldmate.tools", QtInfoMsg)
 
 namespace {
 
@@ -35,8 +50,11 @@ const char *qtLevelName(QtMsgType type)
     return "Debug";
 }
 
-void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Records of every origin pass here, Qt's own and other libraries' included, so the back end
+// masks secrets as well as the front end.
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &rawMessage)
 {
+    const QString message = maskSecrets(rawMessage);
     const QString line = QStringLiteral("%1 [%2] %3:%4 %5 - %6\n")
                              .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
                                   QLatin1String(qtLevelName(type)), sourceName(context.file),
@@ -44,8 +62,6 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
                                   QString::fromUtf8(context.function ? context.function : ""),
                                   message);
     const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
     {
         QMutexLocker lock(&fileMutex);
         if (logFile) {
@@ -53,11 +69,89 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
             logFile->flush();
         }
     }
+    // A host's (or a test's) handler installed before ours gets every record and decides what
+    // reaches the terminal; without one, standard error gets our format.
+    if (previousHandler) {
+        previousHandler(type, context, message);
+    } else {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    }
     if (type == QtFatalMsg)
         abort();
 }
 
+struct AreaCategory
+{
+    const char *folder; // as it appears in a source path, between slashes
+    const QLoggingCategory &(*category)();
+};
+
+const AreaCategory areaCategories[] = {
+    { "suite/datasources/", fieldmateDatasources },
+    { "suite/labelfile/", fieldmateLabelfile },
+    { "suite/canvas/", fieldmateCanvas },
+    { "suite/records/", fieldmateRecords },
+    { "suite/qmlutils/", fieldmatePicture },
+    { "suite/qml/", fieldmateQml },
+    { "suite/analytics/", fieldmateAnalytics },
+    { "controller/", fieldmateController },
+    { "plugin/", fieldmateQml },
+    { "launcher/", fieldmateLauncher },
+    { "tools/", fieldmateTools },
+};
+
+bool pathHasFolder(const char *path, const char *folder)
+{
+    if (std::strncmp(path, folder, std::strlen(folder)) == 0)
+        return true;
+    for (const char *at = std::strstr(path, folder); at; at = std::strstr(at + 1, folder)) {
+        if (at > path && at[-1] == '/')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+const QLoggingCategory &fieldmateCategoryForSource(const char *file)
+{
+    if (file) {
+        for (const AreaCategory &area : areaCategories) {
+            if (pathHasFolder(file, area.folder))
+                return area.category();
+        }
+    }
+    return fieldmateGeneral();
+}
+
+QString maskSecrets(const QString &text)
+{
+    // Cheap test first: almost every record has nothing to mask.
+    if (!text.contains(QLatin1String("pw"), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("pass"), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("://")))
+        return text;
+
+    // key=value, key: value, "key":"value" (also as QDebug escapes it). The value is braced
+    // ({a;b}, ODBC), quoted, or runs to a ';', a quote, a line end, or a blank before the next
+    // key= (libpq's key=value list); ODBC values may hold blanks, so a value followed by other
+    // words is masked up to the end of the line: masking too much is the safe side.
+    static const QRegularExpression attribute(
+        QStringLiteral("\\b(pwd|password|passwd)(\\\\?\"?\\s*[=:]\\s*\\\\?\"?)"
+                       "(\\{[^}]*\\}?|'(?:[^'\\\\]|\\\\.)*'?"
+                       "|(?:\\\\.|[^;\"\\n\\\\])*?(?=\\s+[A-Za-z_]+\\s*=|[;\"\\n&]|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    // scheme://user:password@host
+    static const QRegularExpression userInfo(
+        QStringLiteral("\\b([a-z][a-z0-9+.-]*://[^:/@\\s\"]*:)([^@\\s\"/]*)@"),
+        QRegularExpression::CaseInsensitiveOption);
+
+    QString masked = text;
+    masked.replace(attribute, QStringLiteral("\\1\\2***"));
+    masked.replace(userInfo, QStringLiteral("\\1***@"));
+    return masked;
+}
 
 QString Logger::levelToString(LogLevel level)
 {
@@ -73,17 +167,31 @@ QString Logger::levelToString(LogLevel level)
 }
 
 void Logger::write(LogLevel level, const char *file, int line, const char *function,
-                   const QString &message)
+                   const QString &rawMessage, const QLoggingCategory *category)
 {
-    QMessageLogger qtLogger(file, line, function);
+    const QLoggingCategory &area = category ? *category : fieldmateCategoryForSource(file);
+    const QString message = maskSecrets(rawMessage);
+    QMessageLogger qtLogger(file, line, function, area.categoryName());
     switch (level) {
     case Trace:
-    case Debug: qtLogger.debug().noquote() << message; break;
-    case Info: qtLogger.info().noquote() << message; break;
-    case Warning: qtLogger.warning().noquote() << message; break;
+    case Debug:
+        if (area.isDebugEnabled())
+            qtLogger.debug().noquote() << message;
+        break;
+    case Info:
+        if (area.isInfoEnabled())
+            qtLogger.info().noquote() << message;
+        break;
+    case Warning:
+        if (area.isWarningEnabled())
+            qtLogger.warning().noquote() << message;
+        break;
     case Error:
     // A fatal record must not abort the program from library code: it is written as an error.
-    case Fatal: qtLogger.critical().noquote() << message; break;
+    case Fatal:
+        if (area.isCriticalEnabled())
+            qtLogger.critical().noquote() << message;
+        break;
     }
     emit recordWritten(level, QFileInfo(QString::fromUtf8(file ? file : "")).completeBaseName(),
                        line, QString::fromUtf8(function ? function : ""), message);
@@ -91,6 +199,9 @@ void Logger::write(LogLevel level, const char *file, int line, const char *funct
 
 Logger *loggerInstance()
 {
+    // Observers (a QSignalSpy, a queued connection) need the level's meta-type.
+    static const int levelType = qRegisterMetaType<Logger::LogLevel>("Logger::LogLevel");
+    Q_UNUSED(levelType)
     static Logger instance;
     return &instance;
 }
@@ -117,12 +228,14 @@ void setupLogger()
 }
 
 CuteMessageLogger::CuteMessageLogger(Logger *logger, Logger::LogLevel level, const char *file,
-                                     int line, const char *function)
+                                     int line, const char *function,
+                                     const QLoggingCategory *category)
     : m_logger(logger)
     , m_level(level)
     , m_file(file)
     , m_line(line)
     , m_function(function)
+    , m_category(category)
 {
 }
 
@@ -131,7 +244,7 @@ CuteMessageLogger::~CuteMessageLogger()
     if (!m_logger)
         return;
     // The text keeps QDebug's formatting exactly, one blank after every item included.
-    m_logger->write(m_level, m_file, m_line, m_function, m_message);
+    m_logger->write(m_level, m_file, m_line, m_function, m_message, m_category);
 }
 
 QDebug CuteMessageLogger::write()

@@ -71,7 +71,7 @@ QmlImageProviderCode::QmlImageProviderCode(QQmlApplicationEngine *engine,
     if (!m_engine) {
         // Without an engine the pictures are only kept, e.g. for a host that shows them later
         // or for rendering checks.
-        LOG_DEBUG() << "Image provider" << providerId << "created without an engine";
+        LOG_WARNING() << "Image provider" << providerId << "created without an engine";
         return;
     }
     // The engine takes ownership of the provider object and deletes it when it is destroyed

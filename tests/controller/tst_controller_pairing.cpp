@@ -133,7 +133,7 @@ void tst_ControllerPairing::failures()
     QObject recording;
     connect(loggerInstance(), &Logger::recordWritten, &recording,
             [&](Logger::LogLevel level, const QString &file, int, const QString &, const QString &text) {
-                if (level == Logger::Debug && file == QLatin1String("fieldmate_controller"))
+                if (level == Logger::Warning && file == QLatin1String("fieldmate_controller"))
                     records << text.trimmed();
             });
     if (create)

@@ -1,5 +1,7 @@
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,16 +21,17 @@ class TestLauncherWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void dragThenOk_data();
     void dragThenOk();
 };
 
 namespace {
 
 // The window's fixed layout (1015 x 550 container at the window's origin): the right area
-// starts 311 from the left and 50 from the top and is 696 x 442; the first field row's drag
+// starts 311 from the left and 50 from the top and, above the record bar, is 696 x 397; the first field row's drag
 // handle is at (277, 173), its colour swatches 8 wide from x 12; OK is the first of three
 // buttons in a 550-wide row whose top is at 497.
-const QRectF rightArea(311, 50, 696, 442);
+const QRectF rightArea(311, 50, 696, 397);
 const QPointF firstHandle(277, 173);
 const QPointF firstRowSwatch(16, 173);
 const QPointF firstRowSecondSwatch(24, 173);
@@ -36,7 +39,8 @@ const QPointF firstRowLowerHalf(150, 190);
 const QPointF okButton(460 + 550.0 / 6, 497 + 24);
 
 // The centre of the largest free data-aware item and its width, in window coordinates.
-bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, QString *error)
+bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, int *itemId,
+                    QString *error)
 {
     QFile file(labelPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -77,6 +81,7 @@ bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, QS
             bestArea = rect.width() * rect.height();
             *target = origin + rect.center() * scale;
             *width = rect.width() * scale;
+            *itemId = item.value(QLatin1String("id")).toInt();
         }
     }
     if (bestArea <= 0) {
@@ -86,10 +91,36 @@ bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, QS
     return true;
 }
 
+// The link of the item whose centre lies at target, as the label file holds it.
+QString linkAt(const QString &labelPath, qint16 itemId)
+{
+    QFile file(labelPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    const QJsonArray items =
+        QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("items")).toArray();
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("id")).toInt() == itemId)
+            return QStringLiteral("%1/%2")
+                .arg(item.value(QLatin1String("datasourceId")).toInt())
+                .arg(item.value(QLatin1String("datasourceField")).toString());
+    }
+    return QStringLiteral("<no item>");
+}
+
 } // namespace
+
+void TestLauncherWindow::dragThenOk_data()
+{
+    QTest::addColumn<bool>("saveOn");
+    QTest::newRow("without --save the file stays as it was") << false;
+    QTest::newRow("with --save OK writes the connection") << true;
+}
 
 void TestLauncherWindow::dragThenOk()
 {
+    QFETCH(bool, saveOn);
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
@@ -97,12 +128,24 @@ void TestLauncherWindow::dragThenOk()
         QSKIP("xvfb-run, xdotool or ImageMagick's import is not installed");
 
     const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
-    const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+    // The example label and its files, copied: the launcher may write the label.
+    QTemporaryDir labelFolder;
+    QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
+    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
+    QFile::setPermissions(label, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray labelBefore = [&label] {
+        QFile file(label);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
     QPointF target;
     double targetWidth = 0;
     QString error;
-    QVERIFY2(freeItemTarget(label, &target, &targetWidth, &error), qPrintable(error));
+    int targetId = -1;
+    QVERIFY2(freeItemTarget(label, &target, &targetWidth, &targetId, &error), qPrintable(error));
     QTemporaryDir pictures;
     QVERIFY2(pictures.isValid(), qPrintable(pictures.errorString()));
     const QString shot = pictures.filePath(QStringLiteral("after-drop.png"));
@@ -121,7 +164,7 @@ void TestLauncherWindow::dragThenOk()
     }
     const QString script =
         QStringLiteral(
-            "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+            "\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n"
             "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
             "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
             // The window maps before its lists are built and drawn: wait (at most 20 s) until
@@ -158,6 +201,7 @@ void TestLauncherWindow::dragThenOk()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LAUNCHER"), launcher);
     environment.insert(QStringLiteral("LABEL"), label);
+    environment.insert(QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString());
     environment.insert(QStringLiteral("SHOT"), shot);
     environment.insert(QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png")));
     process.setProcessEnvironment(environment);
@@ -192,6 +236,29 @@ void TestLauncherWindow::dragThenOk()
     QVERIFY2(newRowSwatch != colourAt(firstRowLowerHalf), "the row shows no second swatch");
     QVERIFY2(newRowSwatch != colourAt(firstRowSwatch),
              "the new connection has the colour of the row's first one");
+
+    // Without --save the header says that changes are not saved (its text in orange.lighten3
+    // right of the title); with --save the header has no such note.
+    bool noteShown = false;
+    for (int y = 5; y < 40 && !noteShown; ++y) {
+        for (int x = 420; x < 940 && !noteShown; ++x) {
+            const QColor c = window.pixelColor(x, y);
+            noteShown = c.red() > 200 && c.green() > 150 && c.blue() < 170 && c.blue() > 60;
+        }
+    }
+    QCOMPARE(noteShown, !saveOn);
+
+    // The file: written with the new link under --save, the same bytes without it.
+    if (saveOn) {
+        QVERIFY2(!linkAt(label, qint16(targetId)).startsWith(QLatin1String("-1/")),
+                 qPrintable(linkAt(label, qint16(targetId))));
+        QCOMPARE(QFileInfo(label).permissions() & 0x7077,
+                 QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner) & 0x7077);
+    } else {
+        QFile file(label);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), labelBefore);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLauncherWindow)

@@ -10,6 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,6 +116,9 @@ private slots:
     void failedSaveIsReported();
     void mergingKeepsWhatWasThere();
     void exampleLabelLoads();
+    void sourcesAreReadOncePerLoad_data();
+    void sourcesAreReadOncePerLoad();
+    void largeLabelLoads();
 
 private:
     QTemporaryDir m_dir;
@@ -410,6 +417,8 @@ void TestLabelFile::exampleLabelLoads()
     QCOMPARE(label.canvas.getCanvasSize(), QSizeF(288, 144));
     const QHash<int, HxDatasource *> sources = label.manager.getDatasources();
     QCOMPARE(sources.size(), 3);
+    for (const HxDatasource *source : sources) // each location read once; the clock has none
+        QCOMPARE(source->fieldReadCount(), source->datasourceType() == "SystemDatasource" ? 0 : 1);
     QStringList types;
     for (const int id : label.manager.ids())
         types.append(sources.value(id)->datasourceType());
@@ -445,4 +454,142 @@ void TestLabelFile::exampleLabelLoads()
 }
 
 QTEST_MAIN(TestLabelFile)
+// Each source reads its location once while the label loads, with every location key set,
+// not once per key: a CSV file with headers is never scanned for its widest record, a
+// workbook not three times.
+void TestLabelFile::sourcesAreReadOncePerLoad_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonObject>("properties");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("CSV with headers")
+        << "CsvDatasource" << QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", true}}
+        << QStringList{"Name", "Price", "Barcode"};
+    QTest::newRow("CSV without headers")
+        << "CsvDatasource" << QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", "false"}}
+        << QStringList{"Column 1", "Column 2", "Column 3"};
+    QTest::newRow("workbook, second sheet, headers")
+        << "XlsxDatasource"
+        << QJsonObject{{"Path", "stock.xlsx"}, {"WithHeaders", true}, {"Table", "Prices"}}
+        << QStringList{"Code", "Euro"};
+    QTest::newRow("workbook, no headers")
+        << "XlsxDatasource"
+        << QJsonObject{{"Path", "stock.xlsx"}, {"WithHeaders", false}, {"Table", "Prices"}}
+        << QStringList{"Column 1", "Column 2"};
+    QTest::newRow("SQLite table")
+        << "SqliteDatasource" << QJsonObject{{"Path", "stock.sqlite"}, {"Table", "bins"}}
+        << QStringList{"bin", "shelf"};
+    QTest::newRow("missing file: one read, one message")
+        << "CsvDatasource" << QJsonObject{{"Path", "gone.csv"}, {"WithHeaders", true}}
+        << QStringList{};
+}
+
+void TestLabelFile::sourcesAreReadOncePerLoad()
+{
+    QFETCH(QString, type);
+    QFETCH(QJsonObject, properties);
+    QFETCH(QStringList, fields);
+
+    const QString workbook = m_dir.filePath(QStringLiteral("stock.xlsx"));
+    if (!QFile::exists(workbook)) {
+        QProcess writer;
+        writer.start(QStringLiteral(LABELFILE_XLSX_WRITER),
+                     {workbook, "Names=Name,Price;Bread,2", "Prices=Code,Euro;A1,3;A2,4"});
+        QVERIFY(writer.waitForFinished(30000));
+        QCOMPARE(writer.exitCode(), 0);
+    }
+    const QString database = m_dir.filePath(QStringLiteral("stock.sqlite"));
+    if (!QFile::exists(database)) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fixture");
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY2(query.exec("CREATE TABLE bins (bin TEXT, shelf INTEGER)"),
+                     qPrintable(query.lastError().text()));
+            QVERIFY(query.exec("INSERT INTO bins VALUES ('B1', 3)"));
+        }
+        QSqlDatabase::removeDatabase("fixture");
+    }
+
+    const QString path = m_dir.filePath(QStringLiteral("read-once.json"));
+    QVERIFY(writeFile(path, json(minimalLabel({}, {QJsonObject{{"id", 0},
+                                                              {"type", type},
+                                                              {"name", "Source"},
+                                                              {"properties", properties}}}))));
+    Label label;
+    QVERIFY(label.files.loadLabel(path, true, true));
+    const HxDatasource *source = label.manager.getDatasources().value(0);
+    QVERIFY(source);
+    QCOMPARE(source->fields(), fields);
+    QCOMPARE(source->fieldReadCount(), 1);
+    QCOMPARE(label.files.lastErrors().size(), fields.isEmpty() ? 1 : 0);
+
+    // Setting one key at a time still works, and reads after each location key.
+    std::unique_ptr<HxDatasource> single(createDatasourceOfType(type));
+    const QStringList keys = properties.keys();
+    for (const QString &key : keys) {
+        const QJsonValue v = properties.value(key);
+        const QString text = v.isBool() ? (v.toBool() ? "true" : "false") : v.toString();
+        single->setDatasourceProperty(key, key == "Path" ? m_dir.filePath(text) : text);
+    }
+    QCOMPARE(single->fields(), fields);
+    QCOMPARE(single->fieldReadCount(), keys.size());
+}
+
+// Every id a label can hold, half the items linked: all load, each is found by its id, and
+// the index of ids follows items that are deleted, re-numbered or cleared.
+void TestLabelFile::largeLabelLoads()
+{
+    QJsonArray items;
+    for (int id = -32768; id <= 32767; ++id) {
+        QJsonObject entry = item(id % 2 ? "text" : "rectangle", id);
+        if (id % 2) {
+            entry["datasourceId"] = 0;
+            entry["datasourceField"] = "Name";
+        }
+        items.append(entry);
+    }
+    const QJsonArray sources{QJsonObject{
+        {"id", 0},
+        {"type", "CsvDatasource"},
+        {"name", "Stock"},
+        {"properties", QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", true}}}}};
+    const QString path = m_dir.filePath(QStringLiteral("large.json"));
+    QVERIFY(writeFile(path, json(minimalLabel(items, sources))));
+
+    Label label;
+    QVERIFY(label.files.loadLabel(path, true, true));
+    QVERIFY2(label.files.lastErrors().isEmpty(), qPrintable(label.files.lastErrors().join('\n')));
+    const QList<Item *> loaded = label.canvas.canvasItems();
+    QCOMPARE(loaded.size(), 65536);
+    QCOMPARE(loaded.first()->itemId(), qint16(-32768));
+    QCOMPARE(loaded.last()->itemId(), qint16(32767));
+    int linked = 0;
+    for (int id = -32768; id <= 32767; ++id) {
+        Item *found = label.canvas.itemById(qint16(id));
+        QVERIFY(found);
+        QCOMPARE(int(found->itemId()), id);
+        QCOMPARE(found->type(), int(id % 2 ? Item::TextType : Item::RectangleType));
+        if (const auto *link = dynamic_cast<const IDatasourceItem *>(found);
+            link && link->datasourceField() == QLatin1String("Name"))
+            ++linked;
+    }
+    QCOMPARE(linked, 32768);
+
+    delete label.canvas.itemById(5);
+    QVERIFY(!label.canvas.itemById(5));
+    Item *moved = label.canvas.itemById(7);
+    moved->setItemId(5);
+    QCOMPARE(label.canvas.itemById(5), moved);
+    QVERIFY(!label.canvas.itemById(7));
+    label.canvas.removeItem(moved);
+    QVERIFY(!label.canvas.itemById(5));
+    label.canvas.addCanvasItem(moved);
+    QCOMPARE(label.canvas.itemById(5), moved);
+    label.canvas.clearScene();
+    QVERIFY(!label.canvas.itemById(-32768));
+    QVERIFY(label.canvas.canvasItems().isEmpty());
+}
+
 #include "tst_labelfile.moc"

@@ -51,6 +51,21 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
 
+            // Stand-alone without --save: the user learns before OK that nothing is written.
+            Text {
+                id: saveNotice
+                objectName: "saveNotice"
+                Layout.fillHeight: true
+                Layout.maximumWidth: 520
+                visible: text !== ""
+                text: FieldmateController.labelSave ? FieldmateController.labelSave.notice : ""
+                color: HxColorPalette.orange.lighten3
+                font.pixelSize: 15
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+            }
+
             HxGeneralModuleCloseButton {
                 id: closeButton
                 objectName: "headerCloseButton"
