@@ -1,7 +1,9 @@
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/xlsxdatasource.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +79,32 @@ QByteArray randomCsv(int records, quint32 seed)
     return out;
 }
 
+// Sheet rows for the workbook writer: cells as written ("#N" a number, "" no cell); an empty
+// row has no cell at all.
+using Grid = QVector<QStringList>;
+
+Grid randomGrid(int rows, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QStringList texts = {"Ann", "Bob", "two\\nlines", "Gr\u00f6\u00dfe", "a \"quote\"",
+                               "  blanks kept  ", "#42", "#2.5", "#-7", "x", "", ""};
+    Grid grid;
+    grid.append({"Name", "Code", "Note", "Qty", "Price", "Origin"});
+    for (int r = 1; r < rows; ++r) {
+        QStringList row;
+        if (r % 97 != 0) { // every 97th row is blank
+            const int cells = 1 + int(random.bounded(6));
+            for (int c = 0; c < cells; ++c)
+                row.append(texts.at(int(random.bounded(texts.size()))));
+            if (r % 13 == 0)
+                row[0] = QStringLiteral("unique %1").arg(r); // many shared strings
+        }
+        grid.append(row);
+    }
+    grid.append({"last", "", "", "", "", "#1"});
+    return grid;
+}
+
 } // namespace
 
 class TestRecordAccess : public QObject
@@ -90,6 +118,8 @@ private slots:
     void csvFaultsStopTheCursor_data();
     void csvFaultsStopTheCursor();
     void csvFollowsItsLocation();
+    void xlsxEqualsTheWrittenWorkbook_data();
+    void xlsxEqualsTheWrittenWorkbook();
 
 private:
     QString write(const QByteArray &bytes);
@@ -229,6 +259,98 @@ void TestRecordAccess::csvFollowsItsLocation()
     QCOMPARE(source.recordValues(0), QStringList());
     const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
     QVERIFY(!cursor->next());
+}
+
+void TestRecordAccess::xlsxEqualsTheWrittenWorkbook_data()
+{
+    QTest::addColumn<Grid>("grid");
+    QTest::addColumn<int>("firstRow");    // 0-based, where the grid starts on the sheet
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<bool>("withHeaders");
+    const Grid mixed = {{"Name", "Note", "Qty"},
+                        {"Jam", "two\\nlines", "#3"},
+                        {},                        // a blank row: a record of empty values
+                        {"Honey"},                 // ragged: short
+                        {"", "", "#2.5"},          // the first cells empty
+                        {},
+                        {},
+                        {"Tea", "a, b; \"c\"", "#-1"}};
+    QTest::newRow("mixed at C3, headers") << mixed << 2 << 2 << true;
+    QTest::newRow("mixed at A1, no headers") << mixed << 0 << 0 << false;
+    QTest::newRow("large, headers") << randomGrid(6000, 3) << 0 << 1 << true;
+}
+
+void TestRecordAccess::xlsxEqualsTheWrittenWorkbook()
+{
+    QFETCH(Grid, grid);
+    QFETCH(int, firstRow);
+    QFETCH(int, firstColumn);
+    QFETCH(bool, withHeaders);
+
+    // The workbook, written from the grid by libxlsxwriter.
+    const QString cells = m_dir.filePath(QStringLiteral("cells-%1.txt").arg(++m_files));
+    const QString book = m_dir.filePath(QStringLiteral("book-%1.xlsx").arg(m_files));
+    {
+        QFile file(cells);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QStringList &row : qAsConst(grid))
+            file.write(row.join('\t').toUtf8() + '\n');
+    }
+    QCOMPARE(QProcess::execute(RECORD_WORKBOOK_WRITER,
+                               {book, cells, QString::number(firstRow), QString::number(firstColumn)}),
+             0);
+
+    // What it holds: every row of the grid a record, cells as texts, padded to the widest.
+    int width = 0;
+    for (const QStringList &row : qAsConst(grid)) {
+        for (int c = row.size() - 1; c >= 0; --c) {
+            if (!row.at(c).isEmpty()) {
+                width = qMax(width, c + 1);
+                break;
+            }
+        }
+    }
+    Records expected;
+    for (const QStringList &row : qAsConst(grid)) {
+        QStringList texts;
+        for (QString cell : row) {
+            cell.replace("\\n", "\n");
+            texts.append(cell.startsWith('#') ? cell.mid(1) : cell);
+        }
+        expected.append(padded(texts, width));
+    }
+    if (withHeaders)
+        expected.removeFirst();
+
+    XlsxDatasource source;
+    source.setDatasourceProperty("WithHeaders", withHeaders ? "true" : "false");
+    source.setDatasourceProperty("Table", "Data");
+    source.setDatasourceProperty("Path", book);
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.fields().size(), width);
+    QCOMPARE(source.recordCount(), expected.size());
+
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    int n = 0;
+    while (cursor->next()) {
+        QCOMPARE(cursor->record(), n);
+        QCOMPARE(cursor->values(), expected.value(n));
+        ++n;
+    }
+    QCOMPARE(cursor->errorString(), QString());
+    QCOMPARE(n, expected.size());
+
+    // Random access: ahead (streamed and stored), behind (from the store), the same again.
+    QRandomGenerator random(5);
+    QList<int> order{expected.size() / 2, 0, expected.size() - 1, expected.size() / 2,
+                     expected.size() / 2 - 1, expected.size()};
+    for (int i = 0; i < 300; ++i)
+        order.append(int(random.bounded(expected.size())));
+    for (const int record : qAsConst(order))
+        QCOMPARE(source.recordValues(record), expected.value(record));
+    source.releaseRecordAccess();
+    for (int record = 0; record < expected.size(); ++record)
+        QCOMPARE(source.value(source.fields().last(), record), expected.at(record).last());
 }
 
 QTEST_MAIN(TestRecordAccess)
