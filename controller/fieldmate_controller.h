@@ -121,6 +121,9 @@ public:
     QStringList lastDefaultTables() const;
     /// Columns per table of the file validated last, without the default-table entry.
     QMap<QString, QStringList> lastValidatedColumns() const;
+    /// Why the file validated last cannot be used, as a short cause ("Empty file", "Not text",
+    /// "Not well-formed CSV near line 3", "Not a database", "No sheet", ...); empty when it can.
+    QString lastValidationProblem() const { return validationProblem; }
     QVariantMap dataSourceTypes() const;
 
     /// Folder of the standard databases.
@@ -167,6 +170,15 @@ public slots:
     QString getDataSourceType(const QString &dataSourceName) const;
     /// Columns of a table or sheet of the file validated last.
     QStringList getDataSourceFields(const QString &tableName) const;
+    /// lastValidationProblem(), for the create dialog's message.
+    QString getValidationProblem() const { return validationProblem; }
+    /// What was found in the CSV file validated last: { delimiter, encoding, withHeaders,
+    /// delimiters, encodings } (the property words of csvformat.h); empty for other files.
+    QVariantMap getCsvFormat() const { return validatedCsvFormat; }
+    /// The first rows (at most `rows`, each a list of texts) of a CSV file read with a
+    /// delimiter and an encoding word, for the table page's preview.
+    QVariantList getCsvPreview(const QString &fileName, const QString &delimiter,
+                               const QString &encoding, int rows) const;
     QStringList getDsnList() const;
     QStringList getDsnTables(const QString &dsnName) const;
     /// [date format index, time format index], -1 where not found.
@@ -231,6 +243,8 @@ private:
     QVariantList qmlCanvasInfo;
     QVariantList dataSourceInfo;
     QMap<QString, QStringList> validatedTableFields;
+    QString validationProblem;
+    QVariantMap validatedCsvFormat;
     DsnRefresh dsnRefresh;
     // Children of this controller, deleted after every member above.
     LabelSave *labelSave = nullptr;

@@ -29,7 +29,7 @@ void printUsage(FILE *stream)
 {
     std::fputs("usage: fieldmate-inspect FILE...\n"
                "Prints one JSON object per file: path, shortName, type, tables, columns,\n"
-               "defaultTable. Exit status 1 when a file cannot be used as a data source.\n",
+               "defaultTable, problem. Exit status 1 when a file cannot be used as a data source.\n",
                stream);
 }
 
@@ -108,6 +108,10 @@ int main(int argc, char **argv)
         object.insert(QStringLiteral("tables"), QJsonArray::fromStringList(last.tables));
         object.insert(QStringLiteral("columns"), columns);
         object.insert(QStringLiteral("defaultTable"), defaultTable);
+        // Why the file cannot be used, as the create dialog's message says it; null when it can.
+        const QString problem = controller.lastValidationProblem();
+        object.insert(QStringLiteral("problem"),
+                      problem.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(problem));
         if (!writeLine(object)) {
             std::perror("fieldmate-inspect: cannot write to standard output");
             return 1;

@@ -98,8 +98,13 @@ Item {
 
     function fileValidated(validatedFileName, shortFileName, validatedDataSourceType, databaseTables) {
         if (validatedDataSourceType === "") {
-            if (fileErrorDialog)
+            if (fileErrorDialog) {
+                // The cause goes on a second line: empty file, not text, not a database, ...
+                var problem = FieldmateController.getValidationProblem()
+                fileErrorDialog.dialogDescriptionText = qsTr("Unable to open the selected file.")
+                        + (problem !== "" ? "\n" + problem : "")
                 fileErrorDialog.visible = true
+            }
             dataSourceType = ""
             chosenType = ""
             fileNameSelected = ""
