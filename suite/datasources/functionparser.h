@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,9 @@ struct SourceList
 
 class Parser
 {
+    // Its messages are shown in the function page, translated with the catalogue's texts.
+    Q_DECLARE_TR_FUNCTIONS(FunctionsHelper)
+
 public:
     Parser(const QString &text, const SourceList &sources);
 
