@@ -3,8 +3,11 @@
 
 #include "controller/fieldmate_controller.h"
 
+#include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
+#include "suite/datasources/filecheck.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
@@ -16,13 +19,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const QString emptyTableNameKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
-
-// The table lists by which the three standard databases are recognised.
-const QStringList arcFlashTables = ArcFlashDatasource::schemaTables();
-const QStringList ghsTables = GhsDatasource::schemaTables();
-const QStringList nfpaTables = NfpaDatasource::schemaTables();
 
 // Empty when the connection's file reads as an SQLite database (an empty file does: SQLite
 // makes it an empty database), else the driver's error.
@@ -49,19 +45,60 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
                                                    QString &type, QStringList &tables)
 {
     validatedTableFields.clear();
-    const QString lowerSuffix = suffix.toLower();
-    if (lowerSuffix == QLatin1String("csv")) {
-        type = QStringLiteral("CsvDatasource");
+    validatedCsvFormat.clear();
+    validationProblem.clear();
+    tables.clear();
+    // The kind the file would be, for the log; cleared again when it cannot be used.
+    type = DatasourceTypes::typeOfFileSuffix(suffix);
+    // A file that cannot be used is refused with its cause, whatever its kind.
+    auto refuse = [&](const QString &cause, const QString &detail = QString()) {
+        validationProblem = cause;
+        tables.clear();
+        validatedTableFields.clear();
+        const char *kind = type == DatasourceTypeName::Csv ? "CSV file"
+            : type == DatasourceTypeName::Xlsx                ? "workbook"
+                                                              : "database";
+        LOG_WARNING() << "Failed to open" << kind << fileName << cause << detail;
+        type.clear();
+    };
+    const QString cause = dataFileCause(fileName);
+    if (!cause.isEmpty()) {
+        refuse(cause);
         return;
     }
-    if (lowerSuffix == QLatin1String("xlsx")) {
-        type = QStringLiteral("XlsxDatasource");
-        tables = getXslxSheetNames(fileName);
-        if (tables.isEmpty()) {
-            type.clear();
+    const QString fileType = DatasourceTypes::typeOfFileSuffix(suffix);
+    if (fileType == DatasourceTypeName::Csv) {
+        const CsvDetection detection = detectCsvFormat(fileName);
+        const QString problem = detection.problem.isEmpty()
+            ? csvFileProblem(fileName, detection.format)
+            : detection.problem;
+        if (!problem.isEmpty()) {
+            refuse(problem);
             return;
         }
-        validatedTableFields.insert(emptyTableNameKey, tables);
+        type = fileType;
+        validatedCsvFormat = {
+            {QStringLiteral("delimiter"), CsvFormat::delimiterName(detection.format.delimiter)},
+            {QStringLiteral("encoding"), CsvFormat::encodingName(detection.format.encoding)},
+            {QStringLiteral("withHeaders"), detection.firstRowLooksLikeNames},
+            {QStringLiteral("delimiters"), CsvFormat::delimiterNames()},
+            {QStringLiteral("encodings"), CsvFormat::encodingNames()},
+        };
+        return;
+    }
+    if (fileType == DatasourceTypeName::Xlsx) {
+        XlsxReader workbook(fileName);
+        if (!workbook.open()) {
+            refuse(QStringLiteral("Not a workbook"), workbook.errorString());
+            return;
+        }
+        tables = workbook.sheetNames();
+        if (tables.isEmpty()) {
+            refuse(QStringLiteral("No sheet"));
+            return;
+        }
+        type = fileType;
+        validatedTableFields.insert(defaultTableKey(), tables);
         if (tables.size() == 1)
             tables.clear();
         return;
@@ -69,39 +106,63 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
 
     SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
-        LOG_WARNING() << "Failed to open database" << fileName << db.errorString();
+        refuse(QStringLiteral("Not a database"), db.errorString());
         return;
     }
     // SQLite opens any file and reads it only when asked: a file that is no database at all
     // would pass as an empty one. Reading its schema tells the two apart.
     const QString notADatabase = schemaReadError(db);
     if (!notADatabase.isEmpty()) {
-        LOG_WARNING() << "Failed to open database" << fileName << notADatabase;
+        refuse(QStringLiteral("Not a database"), notADatabase);
         return;
     }
     tables = db.tables();
-    if (checkDatabaseSchema(tables, arcFlashTables)) {
-        type = QStringLiteral("ArcFlashDatasource");
-        tables.clear();
-    } else if (checkDatabaseSchema(tables, ghsTables)) {
-        type = QStringLiteral("GhsDatasource");
-        tables.clear();
-    } else if (checkDatabaseSchema(tables, nfpaTables)) {
-        type = QStringLiteral("NfpaDatasource");
+    if (tables.isEmpty()) {
+        refuse(QStringLiteral("No table"));
+        return;
+    }
+    // A standard database is recognised by its tables, in the registry's order.
+    for (const DatasourceType &standard : DatasourceTypes::all()) {
+        if (standard.standardDatabase && checkDatabaseSchema(tables, standard.schemaTables())) {
+            type = standard.name;
+            tables.clear();
+            return;
+        }
+    }
+    type = DatasourceTypeName::Sqlite;
+    if (tables.size() == 1) {
+        validatedTableFields.insert(defaultTableKey(), { tables.first() });
         tables.clear();
     } else {
-        type = QStringLiteral("SqliteDatasource");
-        if (tables.size() == 1) {
-            validatedTableFields.insert(emptyTableNameKey, { tables.first() });
-            tables.clear();
-        } else {
-            for (const QString &table : qAsConst(tables))
-                validatedTableFields.insert(table, db.columns(table));
-        }
+        for (const QString &table : qAsConst(tables))
+            validatedTableFields.insert(table, db.columns(table));
     }
 }
 
-QStringList FieldmateController::getXslxSheetNames(const QString &fileName)
+QVariantList FieldmateController::getCsvPreview(const QString &fileName, const QString &delimiter,
+                                               const QString &encoding, int rows) const
+{
+    // Enough to judge the choices; a preview never holds a whole wide or long file.
+    constexpr int maxColumns = 50;
+    constexpr int maxText = 200;
+    QVariantList result;
+    if (rows <= 0 || !dataFileCause(fileName).isEmpty())
+        return result;
+    CsvReader reader(fileName);
+    reader.setFormat(CsvFormat::fromProperties(delimiter, encoding));
+    reader.readRecords([&](const QStringList &record) {
+        QStringList row = record.mid(0, maxColumns);
+        for (QString &text : row) {
+            if (text.size() > maxText)
+                text = text.left(maxText) + QChar(0x2026);
+        }
+        result.append(row);
+        return result.size() < rows;
+    });
+    return result;
+}
+
+QStringList FieldmateController::getXslxSheetNames(const QString &fileName) const
 {
     XlsxReader workbook(fileName);
     if (!workbook.open()) {
@@ -122,7 +183,7 @@ bool FieldmateController::checkDatabaseSchema(const QStringList &tables,
 }
 
 bool FieldmateController::checkStandardSchema(const QString &fileName,
-                                              const QStringList &requiredTableNames)
+                                              const QStringList &requiredTableNames) const
 {
     const SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen())
@@ -138,20 +199,17 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
         emit invalidEditedFileName();
         return;
     }
-    const DataSourceInfoRaw record = rawDataSourceInfo.value(id);
+    const DataSourceInfoRaw record = working.sources().value(id);
     const QString &type = record.dataSourceType;
     const QString lastProperty =
         record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
+    const DatasourceType *entry = DatasourceTypes::find(type);
     bool fits;
-    if (type == QLatin1String("GhsDatasource"))
-        fits = checkStandardSchema(fileName, ghsTables);
-    else if (type == QLatin1String("NfpaDatasource"))
-        fits = checkStandardSchema(fileName, nfpaTables);
-    else if (type == QLatin1String("ArcFlashDatasource"))
-        fits = checkStandardSchema(fileName, arcFlashTables);
-    else if (type == QLatin1String("CsvDatasource"))
+    if (entry && entry->standardDatabase)
+        fits = checkStandardSchema(fileName, entry->schemaTables());
+    else if (type == DatasourceTypeName::Csv)
         fits = checkCsvSchema(fileName, id);
-    else if (type == QLatin1String("XlsxDatasource"))
+    else if (type == DatasourceTypeName::Xlsx)
         fits = checkXlsxSchema(fileName, id, lastProperty);
     else
         fits = checSqliteDatabaseSchema(fileName, id, lastProperty);
@@ -168,13 +226,13 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
     editDataSourceById(id, properties);
 }
 
-bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId)
+bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
         return false;
     QString error;
-    const int widest = CsvReader::widestLineFast(fileName, &error);
+    const qint64 widest = CsvReader::widestLineFast(fileName, &error);
     if (widest < 0) {
         LOG_WARNING() << "Cannot read CSV file" << fileName << error;
         return false;
@@ -183,7 +241,7 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
 }
 
 bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourceId,
-                                          const QString &sheetName)
+                                          const QString &sheetName) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
@@ -198,7 +256,7 @@ bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourc
 }
 
 bool FieldmateController::checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
-                                                   const QString &tableName)
+                                                   const QString &tableName) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)

@@ -8,6 +8,7 @@
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
             return 1;
         file.close();
-        const int id = sources.createDatasource(QStringLiteral("CsvDatasource"));
+        const int id = sources.createDatasource(DatasourceTypeName::Csv);
         HxDatasource *source = sources.getDatasource(id);
         source->setDatasourceProperty(QStringLiteral("Path"), path);
         source->setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));

@@ -104,14 +104,14 @@ int measure(const QString &what, const QString &path)
     if (what == QLatin1String("csv-fast")) {
         QString error;
         qint64 records = 0;
-        const int widest = CsvReader::widestLineFast(path, &error, &records);
+        const qint64 widest = CsvReader::widestLineFast(path, &error, &records);
         report(QStringLiteral("CSV widest line, fast scanner"), timer.nsecsElapsed(),
                QStringLiteral("%1 columns, %2 records %3").arg(widest).arg(records).arg(error));
         return widest < 0;
     }
     if (what == QLatin1String("csv-libcsv")) {
         CsvReader reader(path);
-        int widest = 0;
+        qint64 widest = 0;
         qint64 records = 0;
         const bool ok = reader.countColumnsAndRecords(&widest, &records);
         report(QStringLiteral("CSV widest line, libcsv"), timer.nsecsElapsed(),

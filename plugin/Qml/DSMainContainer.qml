@@ -60,7 +60,7 @@ Item {
         var sources = libDataSourceInfo ? libDataSourceInfo : []
         for (var i = 0; i < sources.length; ++i) {
             var source = sources[i]
-            var inCombo = source.dataSourceType !== "ImageFolderDatasource"
+            var inCombo = source.dataSourceType !== FieldmateController.dataSourceTypes.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
             // A source that happens to be called like the "all" entry must not narrow the
@@ -155,8 +155,8 @@ Item {
     // answered size and announces both lists.
     function queryPictureSize() {
         var size = FieldmateController.getQmlImageSize(rightSideContainer.canvasImage.sourceSize,
-                                                       rightSideContainer.width,
-                                                       rightSideContainer.height)
+                                                       rightSideContainer.pictureAreaWidth,
+                                                       rightSideContainer.pictureAreaHeight)
         rightSideContainer.setPaintedSize(size.width, size.height)
     }
 
@@ -208,6 +208,10 @@ Item {
             var picture = rightSideContainer.canvasImage
             picture.source = ""
             picture.source = "image://canvasImage/readOnlyCanvas"
+            // A redraw of the same picture (the working copy or the record changed): the zoom,
+            // the scroll position and the drop targets stay as they are.
+            if (FieldmateController.livePicture && FieldmateController.livePicture.redrawing)
+                return
             rightSideContainer.imageScale = 1
             rightSideContainer.oldImageScale = 1
             queryPictureSize()

@@ -1,5 +1,6 @@
 #include "suite/datasources/datasourcecontroller.h"
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/logging/logger.h"
@@ -7,30 +8,6 @@
 #include <QSet>
 
 #include <algorithm>
-
-namespace {
-
-// The readable name a new source starts with, followed by a number.
-QString displayNameOfType(const QString &type)
-{
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("CsvDatasource"), QStringLiteral("CSV")},
-        {QStringLiteral("XlsxDatasource"), QStringLiteral("XLSX")},
-        {QStringLiteral("SqliteDatasource"), QStringLiteral("SQLite")},
-        {QStringLiteral("DsnDatasource"), QStringLiteral("DSN")},
-        {QStringLiteral("ArcFlashDatasource"), QStringLiteral("Arc Flash")},
-        {QStringLiteral("GhsDatasource"), QStringLiteral("GHS")},
-        {QStringLiteral("NfpaDatasource"), QStringLiteral("NFPA")},
-        {QStringLiteral("ImageFolderDatasource"), QStringLiteral("Image Folder")},
-        {QStringLiteral("SystemDatasource"), QStringLiteral("Time")},
-        {QStringLiteral("TextListDatasource"), QStringLiteral("Text List")},
-        {QStringLiteral("FunctionDatasource"), QStringLiteral("Function")},
-        {QStringLiteral("SequenceDatasource"), QStringLiteral("Sequence")},
-    };
-    return names.value(type);
-}
-
-} // namespace
 
 DatasourceController::DatasourceController(HxCanvasModel *canvasModel,
                                            HxDatasourceManager *manager, QWidget *parent)
@@ -57,7 +34,8 @@ int DatasourceController::createDatasource(const QString &type)
         LOG_WARNING() << "No data-source manager; cannot create" << type;
         return -1;
     }
-    HxDatasource *datasource = createDatasourceOfType(type);
+    const DatasourceType *entry = DatasourceTypes::find(type);
+    HxDatasource *datasource = entry ? entry->create() : nullptr;
     if (!datasource) {
         LOG_WARNING() << "Unknown data-source type" << type;
         return -1;
@@ -71,7 +49,7 @@ int DatasourceController::createDatasource(const QString &type)
         id = std::max(id, it.key() + 1);
     }
     // The lowest number not yet taken keeps names short after sources were deleted.
-    const QString base = displayNameOfType(type);
+    const QString base = entry->displayName;
     int number = 1;
     while (names.contains(base + QLatin1Char(' ') + QString::number(number)))
         ++number;
@@ -85,9 +63,9 @@ void DatasourceController::insertDatasource(int id, HxDatasource *datasource)
 {
     if (!m_manager || !datasource)
         return;
-    if (auto *object = dynamic_cast<QObject *>(datasource))
-        connect(object, SIGNAL(datasourceChanged()), this, SLOT(onDatasourceChanged()),
-                Qt::UniqueConnection);
+    if (auto *notifier = dynamic_cast<HxDatasourceNotifier *>(datasource))
+        connect(notifier, &HxDatasourceNotifier::datasourceChanged, this,
+                &DatasourceController::onDatasourceChanged, Qt::UniqueConnection);
     m_manager->insertDatasource(id, datasource);
 }
 

@@ -1,5 +1,6 @@
 #include "suite/datasources/functioncatalogue.h"
 
+#include "suite/datasources/functionlimits.h"
 #include "suite/datasources/hxdatasource.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,9 @@ QString tr(const char *text)
 
 QString quoted(const QString &text)
 {
+    // A name in a hostile text may be a megabyte long; the message stays readable.
+    if (text.size() > kMaxQuotedLength)
+        return QLatin1Char('"') + text.left(kMaxQuotedLength) + QChar(0x2026) + QLatin1Char('"');
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 

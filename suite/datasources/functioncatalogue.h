@@ -13,6 +13,7 @@ extern const char *const kContext;
 extern const char *const kFunctionType;
 
 QString tr(const char *text);
+// text in double quotes for a message; a long text is cut and ends with an ellipsis.
 QString quoted(const QString &text);
 
 enum FunctionId {

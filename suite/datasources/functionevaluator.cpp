@@ -16,6 +16,7 @@ Evaluator::Evaluator(int record)
 bool Evaluator::evaluate(const Nodes &nodes, Units &out)
 {
     for (const Node &node : nodes) {
+        const int before = out.size();
         switch (node.kind) {
         case Node::Text:
             out += node.units;
@@ -23,6 +24,9 @@ bool Evaluator::evaluate(const Nodes &nodes, Units &out)
         case Node::Field: {
             const int serial = m_nextField++;
             const QString value = node.source->value(node.field, recordOf(node.source));
+            if (qint64(out.size()) + value.size() > kMaxResultLength)
+                return tooLong(node.position);
+            out.reserve(out.size() + value.size());
             for (const QChar c : value)
                 out.append(charUnit(c, serial));
             break;
@@ -34,8 +38,19 @@ bool Evaluator::evaluate(const Nodes &nodes, Units &out)
         }
         if (out.size() > kMaxResultLength)
             return tooLong(node.position);
+        m_evaluated += out.size() - before;
+        if (m_evaluated > kMaxEvaluatedUnits)
+            return tooMuchWork(node.position);
     }
     return true;
+}
+
+bool Evaluator::tooMuchWork(int position)
+{
+    m_error = tr("The functions would work through more than %1 characters at position %2")
+                  .arg(kMaxEvaluatedUnits)
+                  .arg(position);
+    return false;
 }
 
 bool Evaluator::tooLong(int position)

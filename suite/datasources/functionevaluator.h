@@ -27,6 +27,7 @@ public:
 
 private:
     bool tooLong(int position);
+    bool tooMuchWork(int position);
     // Sources with fewer records than asked for start again from their first record, so a
     // short list repeats; an empty source gives an empty value (value() answers out of range).
     int recordOf(const HxDatasource *source) const;
@@ -36,6 +37,7 @@ private:
 
     int m_record;
     int m_nextField = 0;
+    qint64 m_evaluated = 0; // units produced so far, counted at every level (kMaxEvaluatedUnits)
     QString m_error;
 };
 

@@ -19,17 +19,29 @@ SourceList::SourceList(const HxDatasourceManager *manager)
     const QHash<int, HxDatasource *> all = manager->getDatasources();
     ids = all.keys();
     std::sort(ids.begin(), ids.end());
-    for (int id : qAsConst(ids))
-        sources.append(all.value(id));
+    for (int id : qAsConst(ids)) {
+        HxDatasource *source = all.value(id);
+        if (source && !m_firstByName.contains(source->name())) {
+            m_firstByName.insert(source->name(), sources.size());
+            m_nameLengths.insert(source->name().size());
+        }
+        sources.append(source);
+    }
 }
 
 int SourceList::indexOfName(const QString &name) const
 {
-    for (int i = 0; i < sources.size(); ++i) {
-        if (sources.at(i) && sources.at(i)->name() == name)
-            return i;
+    return m_firstByName.value(name, -1);
+}
+
+bool SourceList::hasField(int index, const QString &field) const
+{
+    auto it = m_fieldSets.find(index);
+    if (it == m_fieldSets.end()) {
+        const QStringList fields = sources.at(index)->fields();
+        it = m_fieldSets.insert(index, QSet<QString>(fields.begin(), fields.end()));
     }
-    return -1;
+    return it->contains(field);
 }
 
 Parser::Parser(const QString &text, const SourceList &sources)
@@ -249,11 +261,15 @@ bool Parser::parseField(Nodes &out)
     QString field;
     QString failure;
     for (int dot : qAsConst(dots)) {
+        // Only a split whose left part is as long as some source's name can name one; the
+        // others are not copied (a reference of a million dots stays linear).
+        if (!m_sources.isNameLength(dot))
+            continue;
         const QString sourceName = body.left(dot);
-        const QString fieldName = body.mid(dot + 1);
         const int index = m_sources.indexOfName(sourceName);
         if (index < 0)
             continue;
+        const QString fieldName = body.mid(dot + 1);
         HxDatasource *source = m_sources.sources.at(index);
         if (isFunctionSource(source)) {
             if (failure.isEmpty())
@@ -261,7 +277,7 @@ bool Parser::parseField(Nodes &out)
                               .arg(quoted(sourceName), at(start));
             continue;
         }
-        if (source->fields().contains(fieldName)) {
+        if (m_sources.hasField(index, fieldName)) {
             sourceIndex = index;
             field = fieldName;
             break;
@@ -289,9 +305,12 @@ bool Parser::parseField(Nodes &out)
     node.source = m_sources.sources.at(sourceIndex);
     node.field = field;
     out.push_back(std::move(node));
-    QStringList &fields = m_references[m_sources.ids.at(sourceIndex)];
-    if (!fields.contains(field))
+    const int id = m_sources.ids.at(sourceIndex);
+    QStringList &fields = m_references[id];
+    if (!m_referenced.contains({ id, field })) {
+        m_referenced.insert({ id, field });
         fields.append(field);
+    }
     return true;
 }
 
@@ -316,7 +335,7 @@ bool Parser::resolveBareName(const QString &name, int start, int *sourceIndex, Q
     int found = -1;
     for (int i = 0; i < m_sources.sources.size(); ++i) {
         HxDatasource *source = m_sources.sources.at(i);
-        if (!source || isFunctionSource(source) || !source->fields().contains(name))
+        if (!source || isFunctionSource(source) || !m_sources.hasField(i, name))
             continue;
         if (found >= 0) {
             m_error = tr("The field %1 at position %2 is in more than one data source; "

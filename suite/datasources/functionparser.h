@@ -2,9 +2,11 @@
 
 #include "suite/datasources/functionunits.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QMap>
-#include <QCoreApplication>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,8 @@ struct Node
 using Nodes = std::vector<Node>;
 
 // The label's sources in ascending id order, so that the first of two equal names wins.
+// Names and fields are looked up in hashes, so that a text of many references (or a reference
+// of many dots) costs time linear in its length, not in its length times the sources' fields.
 struct SourceList
 {
     QList<int> ids;
@@ -39,6 +43,14 @@ struct SourceList
 
     explicit SourceList(const HxDatasourceManager *manager);
     int indexOfName(const QString &name) const;
+    /// Whether some source's name has this many characters.
+    bool isNameLength(int length) const { return m_nameLengths.contains(length); }
+    bool hasField(int index, const QString &field) const;
+
+private:
+    QHash<QString, int> m_firstByName;
+    QSet<int> m_nameLengths;
+    mutable QHash<int, QSet<QString>> m_fieldSets; // by index, filled when first asked
 };
 
 class Parser
@@ -73,6 +85,7 @@ private:
     int m_pos = 0;
     QString m_error;
     QMap<int, QStringList> m_references;
+    QSet<QPair<int, QString>> m_referenced; // (source id, field) pairs in m_references
 };
 
 } // namespace functions

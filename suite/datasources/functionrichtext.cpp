@@ -1,6 +1,9 @@
 #include "suite/datasources/functionrichtext.h"
 
 #include "suite/datasources/functioncatalogue.h"
+#include "suite/datasources/functionlimits.h"
+
+#include <vector>
 
 namespace functions {
 
@@ -18,14 +21,21 @@ QString closeTag(int tag)
 
 } // namespace
 
-QString richText(const Units &units, const QString &marker)
+bool richText(const Units &units, const QString &marker, QString *result)
 {
-    QString out;
-    QVector<int> open;
+    QString &out = *result;
+    out.clear();
+    // Tags of one kind nest by count: only the outermost of a kind is written, so at most
+    // kTagCount tags are open in the output and repairing an overlap (closing the tags above
+    // one and opening them again) costs at most that many tags, however deep the nesting.
+    std::vector<int> depth(size_t(kTagCount), 0);
+    QVector<int> open; // kinds open in the output, outermost first
     int currentField = -1;
     bool lineStart = true;
     bool previousSpace = false;
     for (int i = 0; i < units.size(); ++i) {
+        if (out.size() > kMaxRichTextLength)
+            return false;
         const Unit &u = units.at(i);
         if (u.tag >= 0) {
             // A field's markers pair inside the tags around it, so markers and tags nest.
@@ -35,19 +45,17 @@ QString richText(const Units &units, const QString &marker)
             }
             const int tag = u.tag / 2;
             if (u.tag % 2 == 0) {
-                out += openTag(tag);
-                open.append(tag);
-            } else if (open.contains(tag)) {
-                QVector<int> reopen;
-                while (open.last() != tag) {
-                    out += closeTag(open.last());
-                    reopen.prepend(open.takeLast());
+                if (depth[tag]++ == 0) {
+                    out += openTag(tag);
+                    open.append(tag);
                 }
-                out += closeTag(open.takeLast());
-                for (int t : qAsConst(reopen)) {
-                    out += openTag(t);
-                    open.append(t);
-                }
+            } else if (depth[tag] > 0 && --depth[tag] == 0) {
+                const int at = open.indexOf(tag);
+                for (int k = open.size() - 1; k >= at; --k)
+                    out += closeTag(open.at(k));
+                open.remove(at);
+                for (int k = at; k < open.size(); ++k)
+                    out += openTag(open.at(k));
             }
             continue;
         }
@@ -108,7 +116,7 @@ QString richText(const Units &units, const QString &marker)
         out += marker;
     while (!open.isEmpty())
         out += closeTag(open.takeLast());
-    return out;
+    return out.size() <= kMaxRichTextLength;
 }
 
 } // namespace functions

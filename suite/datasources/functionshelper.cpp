@@ -3,10 +3,13 @@
 #include "suite/datasources/functioncatalogue.h"
 #include "suite/datasources/functionevaluator.h"
 #include "suite/datasources/functionlexer.h"
+#include "suite/datasources/functionlimits.h"
 #include "suite/datasources/functionparser.h"
 #include "suite/datasources/functionrichtext.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
+
+#include <new>
 
 // The function language (docs/functions.md) is parsed into a small tree (functionparser, on
 // the tokens of functionlexer) and then evaluated (functionevaluator) into a sequence of
@@ -23,6 +26,13 @@ namespace {
 QString escapedMessage(const QString &message)
 {
     return message.toHtmlEscaped();
+}
+
+QString textTooLong(int length)
+{
+    return tr("The function text has %1 characters; at most %2 are evaluated")
+        .arg(length)
+        .arg(kMaxTextLength);
 }
 
 } // namespace
@@ -81,25 +91,46 @@ QStringList FunctionsHelper::getFields() const
 
 QVariant FunctionsHelper::getProcessedString(QString text, int record)
 {
-    const SourceList sources(m_manager);
-    Parser parser(text, sources);
-    Nodes nodes;
-    if (!parser.parse(nodes))
-        return escapedMessage(parser.error());
-    Evaluator evaluator(qMax(0, record));
-    Units units;
-    if (!evaluator.evaluate(nodes, units))
-        return escapedMessage(evaluator.error());
-    return richText(units, marker());
+    // The limits keep every evaluation small; should memory still run out, the caller gets a
+    // message, never an exception.
+    try {
+        if (text.size() > kMaxTextLength)
+            return escapedMessage(textTooLong(text.size()));
+        const SourceList sources(m_manager);
+        Parser parser(text, sources);
+        Nodes nodes;
+        if (!parser.parse(nodes))
+            return escapedMessage(parser.error());
+        Evaluator evaluator(qMax(0, record));
+        Units units;
+        if (!evaluator.evaluate(nodes, units))
+            return escapedMessage(evaluator.error());
+        QString result;
+        if (!richText(units, marker(), &result)) {
+            return escapedMessage(tr("The result would be longer than %1 characters as rich text")
+                                      .arg(kMaxRichTextLength));
+        }
+        return result;
+    } catch (const std::bad_alloc &) {
+        return escapedMessage(tr("There is not enough memory to evaluate the text"));
+    } catch (...) {
+        return escapedMessage(tr("The text could not be evaluated"));
+    }
 }
 
 QMap<int, QStringList> FunctionsHelper::checkFieldNames(QString text)
 {
-    const SourceList sources(m_manager);
-    Parser parser(text, sources);
-    Nodes nodes;
-    parser.parse(nodes); // a text with an error refers to the fields found before it
-    return parser.references();
+    try {
+        if (text.size() > kMaxTextLength)
+            return {}; // refused unread, as by getProcessedString
+        const SourceList sources(m_manager);
+        Parser parser(text, sources);
+        Nodes nodes;
+        parser.parse(nodes); // a text with an error refers to the fields found before it
+        return parser.references();
+    } catch (...) {
+        return {};
+    }
 }
 
 QString FunctionsHelper::marker()

@@ -3,6 +3,8 @@
 #include "suite/datasources/functionlexer.h"
 #include "suite/datasources/functionlimits.h"
 
+#include <vector>
+
 namespace functions {
 
 Unit charUnit(QChar ch, int field)
@@ -78,12 +80,9 @@ Units changeCase(const Units &units, CaseMode mode)
             out.append(u);
             continue;
         }
-        QString character(u.ch);
-        if (u.ch.isHighSurrogate() && i + 1 < units.size() && units.at(i + 1).tag < 0
-            && units.at(i + 1).ch.isLowSurrogate()) {
-            character += units.at(++i).ch;
-        }
-        const uint code = character.toUcs4().value(0);
+        const bool pair = u.ch.isHighSurrogate() && i + 1 < units.size() && units.at(i + 1).tag < 0
+            && units.at(i + 1).ch.isLowSurrogate();
+        const uint code = pair ? QChar::surrogateToUcs4(u.ch, units.at(i + 1).ch) : u.ch.unicode();
         const bool letter = QChar::isLetter(code);
         bool upper = mode == CaseMode::Upper;
         switch (mode) {
@@ -92,17 +91,16 @@ Units changeCase(const Units &units, CaseMode mode)
             break;
         case CaseMode::Title:
             upper = letter && !inWord;
-            inWord = letter || QChar::isDigit(code) || character == QLatin1String("'");
+            inWord = letter || QChar::isDigit(code) || code == '\'';
             break;
         case CaseMode::Sentence:
             if (letter) {
                 upper = capitalizeNext;
                 capitalizeNext = false;
                 sentenceEnded = false;
-            } else if (character == QLatin1String(".") || character == QLatin1String("!")
-                || character == QLatin1String("?")) {
+            } else if (code == '.' || code == '!' || code == '?') {
                 sentenceEnded = true;
-            } else if (character.at(0).isSpace()) {
+            } else if (u.ch.isSpace()) {
                 if (sentenceEnded)
                     capitalizeNext = true;
             } else {
@@ -110,6 +108,20 @@ Units changeCase(const Units &units, CaseMode mode)
             }
             break;
         }
+        if (code < 0x80) {
+            // ASCII, by far the most common, without a string per character
+            char c = char(code);
+            if (upper && c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            else if (!upper && c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            out.append(charUnit(QLatin1Char(c), u.field));
+            continue;
+        }
+        // Full case mapping: one character may become several ("\u00df" gives "SS").
+        QString character(u.ch);
+        if (pair)
+            character += units.at(++i).ch;
         const QString changed = upper ? character.toUpper() : character.toLower();
         for (const QChar c : changed)
             out.append(charUnit(c, u.field));
@@ -126,6 +138,8 @@ Units trimmed(const Units &units)
     while (last >= first && (units.at(last).tag >= 0 || isBlank(units.at(last).ch)))
         --last;
     Units out;
+    out.reserve(units.size());
+    bool lastKeptIsBlank = false; // the last character kept, whatever tags came after it
     for (int i = 0; i < units.size(); ++i) {
         const Unit &u = units.at(i);
         if (u.tag >= 0) {
@@ -134,18 +148,49 @@ Units trimmed(const Units &units)
         }
         if (i < first || i > last)
             continue;
-        if (isBlank(u.ch)) {
-            // keep the first blank of a run, ignoring tags between blanks
-            int previous = out.size() - 1;
-            while (previous >= 0 && out.at(previous).tag >= 0)
-                --previous;
-            if (previous >= 0 && isBlank(out.at(previous).ch))
-                continue;
-        }
+        const bool blank = isBlank(u.ch);
+        // keep the first blank of a run, ignoring tags between blanks
+        if (blank && lastKeptIsBlank)
+            continue;
         out.append(u);
+        lastKeptIsBlank = blank;
     }
     return out;
 }
+
+namespace {
+
+// Starts of the occurrences of find in text, left to right and not overlapping, as
+// QString::indexOf finds them one after the other, but in time linear in both lengths
+// (Knuth-Morris-Pratt), so a long pattern costs no more than a short one.
+QVector<int> occurrences(const QString &text, const QString &find)
+{
+    QVector<int> starts;
+    const int m = find.size();
+    if (m == 0 || text.size() < m)
+        return starts;
+    std::vector<int> border(size_t(m), 0);
+    for (int i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && find.at(i) != find.at(k))
+            k = border[size_t(k - 1)];
+        if (find.at(i) == find.at(k))
+            ++k;
+        border[size_t(i)] = k;
+    }
+    for (int i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text.at(i) != find.at(k))
+            k = border[size_t(k - 1)];
+        if (text.at(i) == find.at(k))
+            ++k;
+        if (k == m) {
+            starts.append(i - m + 1);
+            k = 0; // the next occurrence starts after this one
+        }
+    }
+    return starts;
+}
+
+} // namespace
 
 bool replaced(const Units &units, const QString &find, const Units &replacement, Units &out)
 {
@@ -162,9 +207,7 @@ bool replaced(const Units &units, const QString &find, const Units &replacement,
         }
     }
     int next = 0;
-    int from = 0;
-    int match;
-    while ((match = plain.indexOf(find, from)) >= 0) {
+    for (const int match : occurrences(plain, find)) {
         const int firstUnit = unitOf.at(match);
         const int lastUnit = unitOf.at(match + find.size() - 1);
         if (qint64(out.size()) + (firstUnit - next) + replacement.size() > kMaxResultLength)
@@ -178,7 +221,6 @@ bool replaced(const Units &units, const QString &find, const Units &replacement,
                 out.append(units.at(i));
         }
         next = lastUnit + 1;
-        from = match + find.size();
     }
     for (int i = next; i < units.size(); ++i)
         out.append(units.at(i));

@@ -1,20 +1,9 @@
 #include "suite/datasources/hxdatasource.h"
 
-#include "suite/datasources/csvdatasource.h"
-#include "suite/datasources/dsndatasource.h"
-#include "suite/datasources/generateddatasources.h"
-#include "suite/datasources/sqlitedatasource.h"
-#include "suite/datasources/xlsxdatasource.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/logging/logger.h"
 
 namespace {
-
-bool isLocationKey(const QString &key)
-{
-    return key == QLatin1String("Path") || key == QLatin1String("Table")
-        || key == QLatin1String("WithHeaders") || key == QLatin1String("Dsn")
-        || key == QLatin1String("Folder");
-}
 
 // The default cursor: one recordValues() call per record, up to the count taken at the start.
 class IndexedRecordCursor : public HxRecordCursor
@@ -82,7 +71,7 @@ QVariant HxDatasource::datasourceProperty(const QString &key) const
 void HxDatasource::setDatasourceProperty(const QString &key, const QVariant &value)
 {
     m_properties.insert(key, value);
-    if (isLocationKey(key))
+    if (DatasourceTypes::isLocationKey(datasourceType(), key))
         readFields();
     emitDatasourceChanged();
 }
@@ -92,7 +81,7 @@ void HxDatasource::setDatasourceProperties(const QVariantMap &properties)
     bool location = false;
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         m_properties.insert(it.key(), it.value());
-        location = location || isLocationKey(it.key());
+        location = location || DatasourceTypes::isLocationKey(datasourceType(), it.key());
     }
     if (location)
         readFields();
@@ -154,39 +143,10 @@ void HxDatasource::setLastError(const QString &error, bool log)
 
 QStringList datasourceTypes()
 {
-    return {QStringLiteral("ArcFlashDatasource"), QStringLiteral("GhsDatasource"),
-            QStringLiteral("NfpaDatasource"),     QStringLiteral("SqliteDatasource"),
-            QStringLiteral("DsnDatasource"),      QStringLiteral("CsvDatasource"),
-            QStringLiteral("XlsxDatasource"),     QStringLiteral("ImageFolderDatasource"),
-            QStringLiteral("SystemDatasource"),   QStringLiteral("TextListDatasource"),
-            QStringLiteral("FunctionDatasource"), QStringLiteral("SequenceDatasource")};
+    return DatasourceTypes::names();
 }
 
 HxDatasource *createDatasourceOfType(const QString &type)
 {
-    if (type == QLatin1String("ArcFlashDatasource"))
-        return new ArcFlashDatasource;
-    if (type == QLatin1String("GhsDatasource"))
-        return new GhsDatasource;
-    if (type == QLatin1String("NfpaDatasource"))
-        return new NfpaDatasource;
-    if (type == QLatin1String("SqliteDatasource"))
-        return new SqliteDatasource;
-    if (type == QLatin1String("DsnDatasource"))
-        return new DsnDatasource;
-    if (type == QLatin1String("CsvDatasource"))
-        return new CsvDatasource;
-    if (type == QLatin1String("XlsxDatasource"))
-        return new XlsxDatasource;
-    if (type == QLatin1String("ImageFolderDatasource"))
-        return new ImageFolderDatasource;
-    if (type == QLatin1String("SystemDatasource"))
-        return new SystemDatasource;
-    if (type == QLatin1String("TextListDatasource"))
-        return new TextListDatasource;
-    if (type == QLatin1String("FunctionDatasource"))
-        return new FunctionDatasource;
-    if (type == QLatin1String("SequenceDatasource"))
-        return new SequenceDatasource;
-    return nullptr;
+    return DatasourceTypes::create(type);
 }

@@ -55,17 +55,8 @@ private:
 // also derives from HxDatasourceNotifier, whose signal datasourceChanged() a caller reaches
 // with a cross-cast:  QObject *object = dynamic_cast<QObject *>(datasource);
 //
-// Type strings (datasourceType()) and their property keys:
-//   "ArcFlashDatasource", "GhsDatasource", "NfpaDatasource"  Path
-//   "SqliteDatasource"                                       Path, Table
-//   "DsnDatasource"                                          Dsn, Table
-//   "CsvDatasource"                                          Path, WithHeaders
-//   "XlsxDatasource"                                         Path, WithHeaders, Table
-//   "ImageFolderDatasource"                                  Folder
-//   "SystemDatasource"                                       DateFormat, TimeFormat
-//   "TextListDatasource"                                     TextList (string list)
-//   "FunctionDatasource"                                     Function (string list of one)
-//   "SequenceDatasource"                                     Start, End, Step, ZeroPad, Prefix, Suffix
+// The type strings (datasourceType()), their property keys and the rest of what is known about
+// each kind of source are in suite/datasources/datasourcetypes.h.
 class HxDatasource
 {
 public:
@@ -84,7 +75,7 @@ public:
     virtual QString datasourceType() const = 0;
     /// The value stored under key; an unset key reads as an empty text.
     virtual QVariant datasourceProperty(const QString &key) const;
-    /// Stores a value; a location key ("Path", "Table", "WithHeaders", "Dsn", "Folder")
+    /// Stores a value; a location key of the source's type (DatasourceType::locationKeys)
     /// makes fields() describe the new location.
     virtual void setDatasourceProperty(const QString &key, const QVariant &value);
     /// Stores several values at once (a whole location: "Path", "WithHeaders" and "Table"
@@ -157,8 +148,9 @@ signals:
 
 Q_DECLARE_METATYPE(HxDatasource *)
 
-/// All twelve type strings, in a fixed order.
+/// All type strings, in the registry's order (DatasourceTypes::names()).
 QStringList datasourceTypes();
 
-/// A new, empty source of the given type string, or null for an unknown type.
+/// A new, empty source of the given type string, or null for an unknown type
+/// (DatasourceTypes::create()).
 HxDatasource *createDatasourceOfType(const QString &type);

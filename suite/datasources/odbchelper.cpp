@@ -1,8 +1,10 @@
 #include "suite/datasources/odbchelper.h"
 
 #include "suite/datasources/dsndatasource.h"
-#include "suite/datasources/sqlconnection.h"
+#include "suite/datasources/odbcsession.h"
 #include "suite/logging/logger.h"
+
+#include <QSqlDatabase>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -48,11 +50,20 @@ QStringList ODBCHelper::getTables(const QString &connectionName, const QString &
 {
     if (connectionName.isEmpty() || dsn.isEmpty())
         return QStringList();
-    SqlConnection connection =
-        SqlConnection::odbc(dsn, DsnDatasource::loginTimeoutSeconds, connectionName);
-    if (!connection.isOpen()) {
-        LOG_WARNING() << "Cannot connect to DSN" << dsn << connection.errorString();
+    // The name stands for one look-up; one that is in use is someone else's connection.
+    if (QSqlDatabase::contains(connectionName)) {
+        LOG_DEBUG() << "A connection named" << connectionName << "exists already";
         return QStringList();
     }
-    return connection.tables();
+    QString error;
+    std::unique_ptr<OdbcSession> session =
+        OdbcSession::open(dsn, DsnDatasource::loginTimeoutSeconds, &error);
+    if (!session) {
+        LOG_WARNING() << error;
+        return QStringList();
+    }
+    const QStringList tables = session->tables();
+    if (!session->errorString().isEmpty())
+        LOG_WARNING() << "Cannot list the tables of DSN" << dsn << session->errorString();
+    return tables;
 }

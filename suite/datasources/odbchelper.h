@@ -9,7 +9,8 @@ class ODBCHelper
 public:
     /// The user's data source names (SQLGetDataSources, user DSNs); empty on failure.
     static QStringList userDatasources();
-    /// The tables of a DSN, on a connection of the given name that is removed afterwards;
-    /// empty on failure.
+    /// The tables of a DSN, in the readable form DsnDatasource's "Table" takes ("schema.table"
+    /// where the database has schemas), on a connection of its own that is closed afterwards;
+    /// empty on failure or when connectionName is already a Qt SQL connection.
     static QStringList getTables(const QString &connectionName, const QString &dsn);
 };

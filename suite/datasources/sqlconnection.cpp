@@ -1,5 +1,7 @@
 #include "suite/datasources/sqlconnection.h"
 
+#include "suite/datasources/sqliteschema.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -66,9 +68,19 @@ SqlConnection::~SqlConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+bool SqlConnection::isSqlite() const
+{
+    return m_database.driverName() == QLatin1String("QSQLITE");
+}
+
 QStringList SqlConnection::tables() const
 {
-    return m_open ? m_database.tables(QSql::Tables) : QStringList();
+    if (!m_open)
+        return QStringList();
+    // The driver would list SQLite's internal tables as user tables.
+    if (isSqlite())
+        return SqliteSchema::userTables(m_database);
+    return m_database.tables(QSql::Tables);
 }
 
 QString SqlConnection::findTable(const QString &table, Qt::CaseSensitivity cs) const
@@ -88,6 +100,9 @@ QStringList SqlConnection::columns(const QString &table) const
     QStringList result;
     if (!m_open)
         return result;
+    // The driver reads a dot in the name as a schema separator and leaves generated columns out.
+    if (isSqlite())
+        return SqliteSchema::columns(m_database, table);
     // record() quotes the name itself; the name was checked against tables() by the caller.
     const QSqlRecord record = m_database.record(table);
     for (int i = 0; i < record.count(); ++i)

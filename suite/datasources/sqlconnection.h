@@ -26,17 +26,20 @@ public:
     QString errorString() const { return m_error; }
     QSqlDatabase &database() { return m_database; }
 
-    /// User tables (no views, no system tables); empty on failure.
+    /// User tables (no views, no system tables; for SQLite none of its internal "sqlite_"
+    /// tables); empty on failure.
     QStringList tables() const;
     /// The actual name of the table called `table`, compared case-sensitively or not;
     /// empty when the connection has no such table.
     QString findTable(const QString &table, Qt::CaseSensitivity cs) const;
-    /// Column names of a table known to exist, in column order.
+    /// Column names of a table known to exist, in column order (for SQLite, generated
+    /// columns included).
     QStringList columns(const QString &table) const;
     /// The quoted form of a table or column name, for the rare statement we build.
     QString quoted(const QString &identifier, bool isTable) const;
 
 private:
+    bool isSqlite() const;
     SqlConnection(const QString &driver, const QString &connectionName, const QString &options,
                   const QString &databaseName);
 

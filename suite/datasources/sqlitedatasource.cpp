@@ -1,6 +1,7 @@
 #include "suite/datasources/sqlitedatasource.h"
 
 #include "suite/datasources/filecheck.h"
+#include "suite/datasources/sqlitesession.h"
 
 void SqliteFileDatasource::reloadFields()
 {
@@ -17,6 +18,11 @@ void SqliteFileDatasource::reloadFields()
 SqlConnection SqliteFileDatasource::openConnection() const
 {
     return SqlConnection::sqlite(location());
+}
+
+std::unique_ptr<SqlSession> SqliteFileDatasource::openSession(QString *error) const
+{
+    return SqliteSession::open(location(), error);
 }
 
 QString SqliteFileDatasource::location() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/sqltabledatasource.h"
 
 // A source reading one table of an SQLite file ("Path"), always on a read-only connection.
@@ -8,14 +9,15 @@ class SqliteFileDatasource : public SqlTableDatasource
 protected:
     void reloadFields() override;
     SqlConnection openConnection() const override;
+    std::unique_ptr<SqlSession> openSession(QString *error) const override;
     QString location() const override;
 };
 
-// "SqliteDatasource": the table named by "Table" (exact name) of the file "Path".
+// SqliteDatasource: the table named by "Table" (exact name) of the file "Path".
 class SqliteDatasource : public SqliteFileDatasource
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("SqliteDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Sqlite; }
 
 protected:
     QString wantedTable() const override;
@@ -34,30 +36,30 @@ protected:
     Qt::CaseSensitivity tableMatching() const override { return Qt::CaseInsensitive; }
 };
 
-// "ArcFlashDatasource": one record per piece of equipment.
+// ArcFlashDatasource: one record per piece of equipment.
 class ArcFlashDatasource : public StandardDatabaseDatasource
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("ArcFlashDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::ArcFlash; }
     QString mainTable() const override { return QStringLiteral("equipment"); }
     /// The schema's tables; a file holding all of them (in any letter case) is such a database.
     static QStringList schemaTables();
 };
 
-// "GhsDatasource": one record per chemical product.
+// GhsDatasource: one record per chemical product.
 class GhsDatasource : public StandardDatabaseDatasource
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("GhsDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Ghs; }
     QString mainTable() const override { return QStringLiteral("Product"); }
     static QStringList schemaTables();
 };
 
-// "NfpaDatasource": one record per chemical.
+// NfpaDatasource: one record per chemical.
 class NfpaDatasource : public StandardDatabaseDatasource
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("NfpaDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Nfpa; }
     QString mainTable() const override { return QStringLiteral("chemicals"); }
     static QStringList schemaTables();
 };

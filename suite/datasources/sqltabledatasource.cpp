@@ -2,13 +2,90 @@
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
+
+#include <limits>
+
+namespace {
+
+// A pass over every record on a connection of its own, so a run of records and the record bar
+// of the window do not move each other's query.
+class SqlTableRecordCursor : public HxRecordCursor
+{
+public:
+    SqlTableRecordCursor(std::unique_ptr<SqlRecordCursor> cursor, const QString &error)
+        : m_cursor(std::move(cursor))
+    {
+        setErrorString(error);
+    }
+
+    bool next() override
+    {
+        if (!m_cursor)
+            return false;
+        const int record = this->record() + 1;
+        if (!m_cursor->seek(record)) {
+            setErrorString(m_cursor->errorString());
+            m_cursor.reset();
+            return false;
+        }
+        setCurrent(record, m_cursor->values());
+        return true;
+    }
+
+private:
+    std::unique_ptr<SqlRecordCursor> m_cursor;
+};
+
+} // namespace
+
+SqlTableDatasource::~SqlTableDatasource() = default;
+
+std::unique_ptr<HxRecordCursor> SqlTableDatasource::recordCursor() const
+{
+    if (m_table.isEmpty())
+        return std::make_unique<SqlTableRecordCursor>(nullptr, QString());
+    QString error;
+    std::unique_ptr<SqlSession> session = openSession(&error);
+    if (!session) {
+        return std::make_unique<SqlTableRecordCursor>(
+            nullptr, QStringLiteral("Cannot read the records of %1: %2").arg(location(), error));
+    }
+    return std::make_unique<SqlTableRecordCursor>(
+        std::make_unique<SqlRecordCursor>(std::move(session), m_table, fields()), QString());
+}
+
+QStringList SqlTableDatasource::recordValues(int record) const
+{
+    if (record < 0)
+        return QStringList();
+    SqlRecordCursor *records = cursor();
+    if (!records)
+        return QStringList();
+    if (!records->seek(record)) {
+        if (records->failed())
+            readFailed(records->errorString());
+        return QStringList();
+    }
+    return records->values();
+}
+
+void SqlTableDatasource::setTable(const QString &table)
+{
+    m_table = table;
+}
+
+void SqlTableDatasource::resetRecordAccess()
+{
+    closeRecords();
+    m_earlier = SqlReadStatistics();
+    m_failedAt.invalidate();
+    m_readFailed = false;
+}
 
 void SqlTableDatasource::reloadFields()
 {
+    resetRecordAccess();
     m_table.clear();
-    m_cachedRecord = -1;
-    m_cachedValues.clear();
     setFields(QStringList());
     setLastError(QString());
 
@@ -43,59 +120,88 @@ void SqlTableDatasource::reloadFields()
     setFields(columns);
 }
 
+void SqlTableDatasource::closeRecords() const
+{
+    if (!m_cursor)
+        return;
+    const SqlReadStatistics &done = m_cursor->statistics();
+    m_earlier.sessions += done.sessions;
+    m_earlier.queries += done.queries;
+    m_earlier.rows += done.rows;
+    m_cursor.reset();
+}
+
+SqlReadStatistics SqlTableDatasource::readStatistics() const
+{
+    SqlReadStatistics result = m_earlier;
+    if (m_cursor) {
+        result.sessions += m_cursor->statistics().sessions;
+        result.queries += m_cursor->statistics().queries;
+        result.rows += m_cursor->statistics().rows;
+    }
+    return result;
+}
+
+SqlRecordCursor *SqlTableDatasource::cursor() const
+{
+    if (m_cursor)
+        return m_cursor.get();
+    if (m_table.isEmpty())
+        return nullptr;
+    // A database that just failed is not asked again at once: every value of a record would
+    // otherwise wait for its own failed login.
+    if (m_failedAt.isValid() && !m_failedAt.hasExpired(retryDelayMs))
+        return nullptr;
+    QString error;
+    std::unique_ptr<SqlSession> session = openSession(&error);
+    if (!session) {
+        readFailed(error);
+        return nullptr;
+    }
+    m_failedAt.invalidate();
+    if (m_readFailed) {
+        m_readFailed = false;
+        const_cast<SqlTableDatasource *>(this)->setLastError(QString());
+    }
+    m_cursor = std::make_unique<SqlRecordCursor>(std::move(session), m_table, fields());
+    return m_cursor.get();
+}
+
+void SqlTableDatasource::readFailed(const QString &error) const
+{
+    closeRecords();
+    m_failedAt.start();
+    m_readFailed = true;
+    // lastError() belongs to the source; a failed read is reported there like a failed load.
+    const_cast<SqlTableDatasource *>(this)->setLastError(
+        QStringLiteral("Cannot read the records of %1: %2").arg(location(), error));
+}
+
 int SqlTableDatasource::recordCount() const
 {
-    if (m_table.isEmpty())
+    SqlRecordCursor *records = cursor();
+    if (!records)
         return 0;
-    SqlConnection connection = openConnection();
-    if (!connection.isOpen())
+    const qint64 count = records->count();
+    if (count < 0) {
+        readFailed(records->errorString());
         return 0;
-    int count = 0;
-    {
-        QSqlQuery query(connection.database());
-        if (query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + connection.quoted(m_table, true))
-            && query.next())
-            count = query.value(0).toInt();
     }
-    return count;
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
 }
 
 QString SqlTableDatasource::value(const QString &field, int record) const
 {
-    const QStringList columns = fields();
-    const int column = columns.indexOf(field);
-    if (column < 0 || record < 0 || m_table.isEmpty())
+    const int column = fields().indexOf(field);
+    if (column < 0 || record < 0)
         return QString();
-    if (record == m_cachedRecord)
-        return m_cachedValues.value(column);
-
-    SqlConnection connection = openConnection();
-    if (!connection.isOpen())
+    SqlRecordCursor *records = cursor();
+    if (!records)
         return QString();
-    QStringList values;
-    {
-        QStringList quotedColumns;
-        for (const QString &name : columns)
-            quotedColumns.append(connection.quoted(name, false));
-        QString statement = QStringLiteral("SELECT ") + quotedColumns.join(QLatin1Char(','))
-            + QStringLiteral(" FROM ") + connection.quoted(m_table, true);
-        if (supportsLimit())
-            statement += QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(record);
-        QSqlQuery query(connection.database());
-        query.setForwardOnly(true);
-        if (!query.exec(statement))
-            return QString();
-        const int skip = supportsLimit() ? 0 : record;
-        for (int i = 0; i < skip; ++i) {
-            if (!query.next())
-                return QString();
-        }
-        if (!query.next())
-            return QString();
-        for (int i = 0; i < columns.size(); ++i)
-            values.append(query.value(i).toString());
+    if (!records->seek(record)) {
+        if (records->failed())
+            readFailed(records->errorString());
+        return QString();
     }
-    m_cachedRecord = record;
-    m_cachedValues = values;
-    return values.value(column);
+    return records->value(column);
 }

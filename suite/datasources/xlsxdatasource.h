@@ -1,9 +1,16 @@
 #pragma once
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/xlsxreader.h"
 
-// "XlsxDatasource": one sheet ("Table", the first sheet when empty) of a workbook ("Path").
+#include <QVector>
+
+#include <memory>
+
+class QTemporaryFile;
+
+// XlsxDatasource: one sheet ("Table", the first sheet when empty) of a workbook ("Path").
 // Fields and records cover the sheet's used range. With "WithHeaders" "true" the fields are
 // the texts of the range's first row (an empty one becomes "Column <position>") and the
 // records are the rows below; otherwise the fields are "Column 1" ... "Column N" across the
@@ -11,9 +18,19 @@
 class XlsxDatasource : public HxDatasource, public HxDatasourceNotifier
 {
 public:
-    QString datasourceType() const override { return QStringLiteral("XlsxDatasource"); }
+    QString datasourceType() const override { return DatasourceTypeName::Xlsx; }
+    XlsxDatasource();
+    ~XlsxDatasource() override;
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
+    /// Streams the sheet's rows once (XlsxSheetStream); rows the sheet does not store are
+    /// records of empty values.
+    std::unique_ptr<HxRecordCursor> recordCursor() const override;
+    /// Keeps a row stream open and the records read so far in a temporary row store: a
+    /// record already read comes from the store, one further on is streamed to (storing the
+    /// rows in between), so no row of the sheet is read twice.
+    QStringList recordValues(int record) const override;
+    void releaseRecordAccess() const override;
 
 protected:
     void reloadFields() override;
@@ -26,4 +43,10 @@ private:
     XlsxReader::Range m_range;
     mutable int m_cachedRecord = -1;
     mutable QStringList m_cachedValues;
+    // Random access: the open cursor, the store of the records it has passed (serialized
+    // one after the other) and each stored record's offset in the store.
+    mutable std::unique_ptr<HxRecordCursor> m_cursor;
+    mutable std::unique_ptr<QTemporaryFile> m_store;
+    mutable QVector<qint64> m_storeOffsets;
+    mutable qint64 m_storeEnd = 0;
 };

@@ -3,6 +3,7 @@
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/logging/logger.h"
@@ -33,29 +34,7 @@ constexpr int formatVersion = 1;
 // location's "Path" before its "Table").
 QStringList propertyKeys(const QString &type)
 {
-    if (type == QLatin1String("ArcFlashDatasource") || type == QLatin1String("GhsDatasource")
-        || type == QLatin1String("NfpaDatasource"))
-        return {QStringLiteral("Path")};
-    if (type == QLatin1String("SqliteDatasource"))
-        return {QStringLiteral("Path"), QStringLiteral("Table")};
-    if (type == QLatin1String("DsnDatasource"))
-        return {QStringLiteral("Dsn"), QStringLiteral("Table")};
-    if (type == QLatin1String("CsvDatasource"))
-        return {QStringLiteral("Path"), QStringLiteral("WithHeaders")};
-    if (type == QLatin1String("XlsxDatasource"))
-        return {QStringLiteral("Path"), QStringLiteral("WithHeaders"), QStringLiteral("Table")};
-    if (type == QLatin1String("ImageFolderDatasource"))
-        return {QStringLiteral("Folder")};
-    if (type == QLatin1String("SystemDatasource"))
-        return {QStringLiteral("DateFormat"), QStringLiteral("TimeFormat")};
-    if (type == QLatin1String("TextListDatasource"))
-        return {QStringLiteral("TextList")};
-    if (type == QLatin1String("FunctionDatasource"))
-        return {QStringLiteral("Function")};
-    if (type == QLatin1String("SequenceDatasource"))
-        return {QStringLiteral("Start"),  QStringLiteral("End"),    QStringLiteral("Step"),
-                QStringLiteral("ZeroPad"), QStringLiteral("Prefix"), QStringLiteral("Suffix")};
-    return {};
+    return DatasourceTypes::propertyKeys(type);
 }
 
 bool isListKey(const QString &key)
@@ -705,8 +684,12 @@ bool FileController::saveLabel(const QString &path)
             if (!source)
                 continue;
             QJsonObject properties;
+            const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
             for (const QString &key : propertyKeys(source->datasourceType())) {
                 const QVariant value = source->datasourceProperty(key);
+                // Keys newer than the format's first version are written only when set.
+                if (type && type->optionalKeys.contains(key) && value.toString().isEmpty())
+                    continue;
                 if (isListKey(key))
                     properties.insert(key, QJsonArray::fromStringList(value.toStringList()));
                 else if (isPathKey(key))

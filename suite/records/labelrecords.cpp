@@ -108,7 +108,11 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
     if (count <= 0)
         return fail(QStringLiteral("%1 has no record").arg(source->name()));
     const int own = qMax(0, record) % count;
-    const QString value = source->value(field, own);
+    // One record's values at once: a record that cannot be read shows as an empty list.
+    const QStringList values = source->recordValues(own);
+    if (values.isEmpty())
+        return fail(QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name()));
+    const QString value = values.value(source->fields().indexOf(field));
     if (type == QLatin1String("ImageFolderDatasource")) {
         const QString folder = source->datasourceProperty(QStringLiteral("Folder")).toString();
         return QDir(folder).filePath(value);

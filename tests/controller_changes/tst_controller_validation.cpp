@@ -99,6 +99,9 @@ void tst_ControllerValidation::initTestCase()
     makeDatabase("t1.db", { "CREATE TABLE t1 (k TEXT, v INTEGER)" });
     makeDatabase("ab.db", { "CREATE TABLE a (x TEXT, y INTEGER)", "CREATE TABLE b (z REAL)" });
     makeDatabase("view.db", { "CREATE TABLE t (k TEXT)", "CREATE VIEW v AS SELECT k FROM t" });
+    makeDatabase("internal.db", { "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT)",
+                                  "CREATE INDEX tk ON t (k)", "INSERT INTO t (k) VALUES ('x')", "ANALYZE" });
+    makeDatabase("dotted.db", { "CREATE TABLE \"a.b\" (x TEXT)", "CREATE TABLE c (x TEXT, y TEXT GENERATED ALWAYS AS (x) VIRTUAL)" });
     QVERIFY(changes::writeFile(path("empty.db"), QByteArray()));
     QVERIFY(changes::writeFile(path("text.db"), "this is a text file, not a database\n"));
 
@@ -152,7 +155,7 @@ void tst_ControllerValidation::fileSelected_data()
     QTest::addColumn<QString>("columns");
 
     QTest::newRow("suffix in capitals") << "Report.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
-    QTest::newRow("csv not read") << "Ghost.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("missing csv") << "Ghost.CSV" << "" << QStringList() << QStringList() << "";
     QTest::newRow("complete suffix backup.csv") << "data.backup.csv" << "SqliteDatasource" << QStringList()
                                                 << QStringList{ "t" } << "";
     QTest::newRow("no dot") << "nodot" << "SqliteDatasource" << QStringList{ "a", "b" } << QStringList()
@@ -177,7 +180,11 @@ void tst_ControllerValidation::fileSelected_data()
                                 << "a=[\"x\",\"y\"] b=[\"z\"]";
     QTest::newRow("views are not tables") << "view.db" << "SqliteDatasource" << QStringList() << QStringList{ "t" }
                                           << "";
-    QTest::newRow("empty database") << "empty.db" << "SqliteDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("internal tables are not tables") << "internal.db" << "SqliteDatasource" << QStringList()
+                                                    << QStringList{ "t" } << "";
+    QTest::newRow("dotted name and generated column")
+        << "dotted.db" << "SqliteDatasource" << QStringList{ "a.b", "c" } << QStringList() << "a.b=[\"x\"] c=[\"x\",\"y\"]";
+    QTest::newRow("empty database") << "empty.db" << "" << QStringList() << QStringList() << "";
     // SQLite opens any file lazily; one that is no database is refused, not taken as empty.
     QTest::newRow("text file as database") << "text.db" << "" << QStringList() << QStringList() << "";
     QTest::newRow("missing") << "missing.db" << "" << QStringList() << QStringList() << "";

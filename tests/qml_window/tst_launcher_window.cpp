@@ -28,10 +28,10 @@ private slots:
 namespace {
 
 // The window's fixed layout (1015 x 550 container at the window's origin): the right area
-// starts 311 from the left and 50 from the top and is 696 x 442; the first field row's drag
+// starts 311 from the left and 50 from the top and, above the record bar, is 696 x 397; the first field row's drag
 // handle is at (277, 173), its colour swatches 8 wide from x 12; OK is the first of three
 // buttons in a 550-wide row whose top is at 497.
-const QRectF rightArea(311, 50, 696, 442);
+const QRectF rightArea(311, 50, 696, 397);
 const QPointF firstHandle(277, 173);
 const QPointF firstRowSwatch(16, 173);
 const QPointF firstRowSecondSwatch(24, 173);
@@ -236,6 +236,17 @@ void TestLauncherWindow::dragThenOk()
     QVERIFY2(newRowSwatch != colourAt(firstRowLowerHalf), "the row shows no second swatch");
     QVERIFY2(newRowSwatch != colourAt(firstRowSwatch),
              "the new connection has the colour of the row's first one");
+
+    // Without --save the header says that changes are not saved (its text in orange.lighten3
+    // right of the title); with --save the header has no such note.
+    bool noteShown = false;
+    for (int y = 5; y < 40 && !noteShown; ++y) {
+        for (int x = 420; x < 940 && !noteShown; ++x) {
+            const QColor c = window.pixelColor(x, y);
+            noteShown = c.red() > 200 && c.green() > 150 && c.blue() < 170 && c.blue() > 60;
+        }
+    }
+    QCOMPARE(noteShown, !saveOn);
 
     // The file: written with the new link under --save, the same bytes without it.
     if (saveOn) {

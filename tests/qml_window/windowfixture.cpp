@@ -234,7 +234,41 @@ bool WindowFixture::writeFiles()
                              {QStringLiteral("cornerRadius"), 0}});
     frameOnly.insert(QStringLiteral("items"), QJsonArray{frame});
     m_frameOnlyLabelPath = m_dir.filePath(QStringLiteral("frame-only.json"));
-    return writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson());
+    if (!writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson()))
+        return false;
+
+    // The record bar's label: one item per kind of source, each connected (the image item to
+    // the picture folder); the sequence has the most records (three).
+    QJsonObject records = label;
+    QJsonObject picture = textItem(7, 150, 10, 40, 40, 0, 1, QStringLiteral("Pictures"));
+    picture.insert(QStringLiteral("kind"), QStringLiteral("image"));
+    picture.insert(QStringLiteral("content"), QJsonObject());
+    records.insert(QStringLiteral("items"),
+                   QJsonArray{textItem(1, 10, 5, 120, 12, 0, 0, QStringLiteral("Name")),
+                              textItem(2, 10, 20, 120, 12, 0, 2, QStringLiteral("Lot")),
+                              textItem(3, 10, 35, 120, 12, 0, 3, QStringLiteral("Colours")),
+                              textItem(4, 10, 50, 120, 12, 0, 4, QStringLiteral("Numbers")),
+                              textItem(5, 10, 65, 120, 12, 0, 5, QStringLiteral("Today")),
+                              textItem(6, 10, 80, 120, 12, 0, 6, QStringLiteral("Greeting")),
+                              picture});
+    QJsonArray recordSources = label.value(QStringLiteral("datasources")).toArray();
+    recordSources.append(source(4, QStringLiteral("SequenceDatasource"), QStringLiteral("Numbers"),
+                                QJsonObject{{QStringLiteral("Start"), QStringLiteral("1")},
+                                            {QStringLiteral("End"), QStringLiteral("3")},
+                                            {QStringLiteral("Step"), QStringLiteral("1")},
+                                            {QStringLiteral("ZeroPad"), QStringLiteral("2")},
+                                            {QStringLiteral("Prefix"), QStringLiteral("No. ")},
+                                            {QStringLiteral("Suffix"), QString()}}));
+    recordSources.append(source(5, QStringLiteral("SystemDatasource"), QStringLiteral("Today"),
+                                QJsonObject{{QStringLiteral("DateFormat"),
+                                             QStringLiteral("yyyy-MM-dd")},
+                                            {QStringLiteral("TimeFormat"), QString()}}));
+    recordSources.append(source(6, QStringLiteral("FunctionDatasource"), QStringLiteral("Greeting"),
+                                QJsonObject{{QStringLiteral("Function"),
+                                             QJsonArray{QStringLiteral("Hello <<Products.Name>>")}}}));
+    records.insert(QStringLiteral("datasources"), recordSources);
+    m_recordsLabelPath = m_dir.filePath(QStringLiteral("records.json"));
+    return writeText(QStringLiteral("records.json"), QJsonDocument(records).toJson());
 }
 
 void WindowFixture::attach(QQmlEngine *engine)
@@ -261,8 +295,9 @@ bool WindowFixture::reset(const QString &which)
         m_error = QStringLiteral("no engine");
         return false;
     }
-    const QString path =
-        which == QLatin1String("frame-only") ? m_frameOnlyLabelPath : m_labelPath;
+    const QString path = which == QLatin1String("frame-only") ? m_frameOnlyLabelPath
+        : which == QLatin1String("records")                   ? m_recordsLabelPath
+                                                              : m_labelPath;
     auto *session = new LabelSession(path, m_pictures.get());
     if (!session->isValid()) {
         m_error = session->error();

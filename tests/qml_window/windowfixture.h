@@ -60,8 +60,9 @@ public:
     void detach();
 
     Q_INVOKABLE QString error() const { return m_error; }
-    /// Loads a label anew and publishes a new controller on it: the tests' label, or with
-    /// "frame-only" a label whose one item cannot be connected.
+    /// Loads a label anew and publishes a new controller on it: the tests' label, with
+    /// "frame-only" a label whose one item cannot be connected, with "records" a label with
+    /// one connected item per kind of source (the record bar's).
     Q_INVOKABLE bool reset(const QString &which = QString());
     /// What the label's item holds: [data-source id, field name]; [] when there is no item.
     Q_INVOKABLE QVariantList itemLink(int itemId) const;
@@ -82,6 +83,7 @@ private:
     QString m_error;
     QString m_labelPath;
     QString m_frameOnlyLabelPath;
+    QString m_recordsLabelPath;
     QPointer<QQmlEngine> m_engine;
     std::unique_ptr<QmlImageProviderCode> m_pictures;
     LabelSession *m_session = nullptr;

@@ -1,4 +1,5 @@
 #include "suite/datasources/csvdatasource.h"
+#include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
 #include "suite/logging/logger.h"
 
@@ -6,10 +7,49 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
+
+// A read-only device of `commas` commas and a line break, then the text `tail`, made up as
+// it is read: a record wider than 2^31 fields without 2 GB on disk or in memory.
+class CommaDevice : public QIODevice
+{
+public:
+    CommaDevice(qint64 commas, const QByteArray &tail)
+        : m_commas(commas), m_tail(tail)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 total = m_commas + 1 + m_tail.size();
+        const qint64 count = std::min(maxSize, total - m_position);
+        for (qint64 i = 0; i < count;) {
+            const qint64 at = m_position + i;
+            if (at < m_commas) {
+                const qint64 run = std::min(count - i, m_commas - at);
+                memset(data + i, ',', size_t(run));
+                i += run;
+            } else {
+                data[i++] = at == m_commas ? '\n' : m_tail.at(int(at - m_commas - 1));
+            }
+        }
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_commas;
+    QByteArray m_tail;
+    qint64 m_position = 0;
+};
 
 class TestCsvReader : public QObject
 {
@@ -24,6 +64,14 @@ private slots:
     void source();
     void badInput_data();
     void badInput();
+    void wideRecords_data();
+    void wideRecords();
+    void fieldCountsPast32Bits_data();
+    void fieldCountsPast32Bits();
+    void formats_data();
+    void formats();
+    void unusableFiles_data();
+    void unusableFiles();
 
 private:
     QString write(const QByteArray &content, const QString &name = QStringLiteral("data.csv"));
@@ -97,12 +145,12 @@ void TestCsvReader::reader()
     const QString path = write(content);
 
     CsvReader reader(path);
-    int widestFound = -1;
+    qint64 widestFound = -1;
     qint64 recordsFound = -1;
     QCOMPARE(reader.countColumnsAndRecords(&widestFound, &recordsFound), ok);
     QString fastError;
     qint64 fastRecords = -1;
-    const int fastWidest = CsvReader::widestLineFast(path, &fastError, &fastRecords);
+    const qint64 fastWidest = CsvReader::widestLineFast(path, &fastError, &fastRecords);
     if (!ok) {
         QVERIFY(reader.errorString().contains(path));
         QCOMPARE(fastWidest, -1);
@@ -143,11 +191,11 @@ void TestCsvReader::fastScannerAgreesOnRandomInput()
             content.append(alphabet[random.bounded(int(sizeof(alphabet)))]);
         const QString path = write(content, QStringLiteral("random.csv"));
         CsvReader reader(path);
-        int widest = 0;
+        qint64 widest = 0;
         qint64 records = 0;
         const bool ok = reader.countColumnsAndRecords(&widest, &records);
         qint64 fastRecords = 0;
-        const int fast = CsvReader::widestLineFast(path, nullptr, &fastRecords);
+        const qint64 fast = CsvReader::widestLineFast(path, nullptr, &fastRecords);
         if (!ok) {
             QVERIFY2(fast == -1, content.toPercentEncoding().constData());
         } else {
@@ -248,6 +296,189 @@ void TestCsvReader::badInput()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
     }
+}
+
+void TestCsvReader::wideRecords_data()
+{
+    QTest::addColumn<QString>("withHeaders");
+    QTest::addColumn<int>("records");
+    QTest::newRow("headers") << "true" << 1;
+    QTest::newRow("no headers") << "false" << 2;
+}
+
+void TestCsvReader::wideRecords()
+{
+    // A first record of 100,001 empty fields: the source offers the first maxColumns, knows
+    // the real width and says what it left out.
+    QFETCH(QString, withHeaders);
+    QFETCH(int, records);
+    const QString path = write(QByteArray(100000, ',') + "\nlast,b\n");
+
+    QStringList first;
+    qint64 width = 0;
+    CsvReader reader(path);
+    QVERIFY(reader.readFirstRecord(&first, &width));
+    QCOMPARE(first.size(), CsvReader::maxColumns);
+    QCOMPARE(width, qint64(100001));
+
+    CsvDatasource source;
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), withHeaders);
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QCOMPARE(source.fields().size(), CsvReader::maxColumns);
+    QCOMPARE(source.fields().last(), CsvDatasource::generatedFieldName(CsvReader::maxColumns));
+    QCOMPARE(source.columnCount(), qint64(100001));
+    QCOMPARE(source.lastError(), CsvDatasource::columnLimitMessage(path, 100001));
+    QVERIFY(source.lastError().contains(QStringLiteral("100001 columns")));
+    QCOMPARE(source.recordCount(), records);
+    QCOMPARE(source.value(QStringLiteral("Column 1"), records - 1), QStringLiteral("last"));
+}
+
+void TestCsvReader::fieldCountsPast32Bits_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("fast scanner") << true;
+    QTest::newRow("parser") << false;
+}
+
+void TestCsvReader::fieldCountsPast32Bits()
+{
+    // 2^31 + 1 commas: a record of 2^31 + 2 fields, then a narrow one. A 32-bit counter
+    // wraps and reports the file as holding nothing.
+    QFETCH(bool, fast);
+    const qint64 commas = (qint64(1) << 31) + 1;
+    CommaDevice device(commas, "a,b\n");
+    qint64 widest = 0;
+    qint64 records = 0;
+    if (fast) {
+        QString error;
+        widest = CsvReader::widestLineFast(&device, QStringLiteral("commas"), &error, &records);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        CsvReader reader(&device);
+        QVERIFY2(reader.countColumnsAndRecords(&widest, &records), qPrintable(reader.errorString()));
+    }
+    QCOMPARE(widest, commas + 1);
+    QCOMPARE(records, qint64(2));
+}
+
+namespace {
+
+QByteArray encoded(const char *codec, const QString &text, const QByteArray &bom)
+{
+    return bom + QTextCodec::codecForName(codec)->fromUnicode(text).mid(text.startsWith(QChar(0xFEFF)) ? 2 : 0);
+}
+
+} // namespace
+
+void TestCsvReader::formats_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("names");       // first row looks like names
+    QTest::addColumn<QStringList>("first"); // the first record read with what was found
+    QTest::addColumn<QString>("value");     // first field of the second record
+    QTest::addColumn<int>("widest");
+    QTest::addColumn<int>("records");
+
+    const QString umlauts = QString::fromUtf8("Größe;Ort\r\n1;Köln\r\n");
+    const QStringList umlautNames{QString::fromUtf8("Größe"), QStringLiteral("Ort")};
+    QTest::newRow("semicolon export") << QByteArray("Name;Preis\nApfel;1,50\nBirne;2\n") << "semicolon"
+                                      << "UTF-8" << true << QStringList{"Name", "Preis"} << "Apfel" << 2 << 3;
+    QTest::newRow("tab, blanks around fields") << QByteArray("a \t b\tc\n1\t\t3\n") << "tab" << "UTF-8" << true
+                                               << QStringList{"a", "b", "c"} << "1" << 3 << 2;
+    QTest::newRow("pipe") << QByteArray("id|name\n7|x\n") << "pipe" << "UTF-8" << true
+                          << QStringList{"id", "name"} << "7" << 2 << 2;
+    QTest::newRow("comma, semicolons quoted") << QByteArray("\"a;b\",c\n\"1;2\",3\n") << "comma" << "UTF-8"
+                                              << true << QStringList{"a;b", "c"} << "1;2" << 2 << 2;
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFx;y\n1;2\n") << "semicolon" << "UTF-8"
+                                           << true << QStringList{"x", "y"} << "1" << 2 << 2;
+    QTest::newRow("UTF-16LE") << encoded("UTF-16LE", umlauts, "\xFF\xFE") << "semicolon" << "UTF-16LE" << true
+                              << umlautNames << "1" << 2 << 2;
+    QTest::newRow("UTF-16BE") << encoded("UTF-16BE", umlauts, "\xFE\xFF") << "semicolon" << "UTF-16BE" << true
+                              << umlautNames << "1" << 2 << 2;
+    QTest::newRow("Windows-1252") << QByteArray("Stra\xDF" "e,Preis\nM\xFCnchen,5 \x80\n") << "comma"
+                                  << "Windows-1252" << true << QStringList{QString::fromUtf8("Straße"), "Preis"}
+                                  << QString::fromUtf8("München") << 2 << 2;
+    QTest::newRow("numbers in the first row") << QByteArray("1;2\n3;4\n") << "semicolon" << "UTF-8" << false
+                                              << QStringList{"1", "2"} << "3" << 2 << 2;
+    QTest::newRow("repeated names") << QByteArray("a,a\nx,y\n") << "comma" << "UTF-8" << false
+                                    << QStringList{"a", "a"} << "x" << 2 << 2;
+}
+
+void TestCsvReader::formats()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, encoding);
+    QFETCH(bool, names);
+    QFETCH(QStringList, first);
+    QFETCH(QString, value);
+    QFETCH(int, widest);
+    QFETCH(int, records);
+    const QString path = write(content);
+
+    const CsvDetection detection = detectCsvFormat(path);
+    QCOMPARE(detection.problem, QString());
+    QCOMPARE(CsvFormat::delimiterName(detection.format.delimiter), delimiter);
+    QCOMPARE(CsvFormat::encodingName(detection.format.encoding), encoding);
+    QCOMPARE(detection.firstRowLooksLikeNames, names);
+    QCOMPARE(csvFileProblem(path, detection.format), QString());
+
+    CsvReader reader(path);
+    reader.setFormat(detection.format);
+    QStringList record;
+    QVERIFY2(reader.readFirstRecord(&record), qPrintable(reader.errorString()));
+    QCOMPARE(record, first);
+    qint64 widestFound = 0;
+    qint64 recordsFound = 0;
+    QVERIFY(reader.countColumnsAndRecords(&widestFound, &recordsFound));
+    QCOMPARE(widestFound, qint64(widest));
+    QCOMPARE(recordsFound, qint64(records));
+    qint64 fastRecords = 0;
+    QCOMPARE(CsvReader::widestLineFast(path, detection.format, nullptr, &fastRecords), qint64(widest));
+    QCOMPARE(fastRecords, qint64(records));
+
+    // The source reads with the stored choices, by position and by cursor.
+    CsvDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Delimiter"), delimiter);
+    source.setDatasourceProperty(QStringLiteral("Encoding"), encoding);
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QCOMPARE(source.fields(), first);
+    QCOMPARE(source.recordCount(), records - 1);
+    QCOMPARE(source.value(first.first(), 0), value);
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QVERIFY(cursor->next());
+    QCOMPARE(cursor->values().value(0), value);
+}
+
+void TestCsvReader::unusableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+
+    QByteArray random(3000, Qt::Uninitialized);
+    QRandomGenerator generator(3000);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+    QTest::newRow("empty file") << QByteArray() << "Empty file";
+    QTest::newRow("random bytes") << random << "Not text";
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20) << "Not text";
+    QTest::newRow("malformed") << QByteArray("a,b\n1,2\n\"c\"d\n") << "Not well-formed CSV near line 3";
+    QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << "No record";
+    QTest::newRow("ragged is usable") << QByteArray("a\n1,2,3\n4\n") << "";
+    QTest::newRow("blank lines are usable") << QByteArray("\n\na,b\n\n\n1,2\n\n") << "";
+    QTest::newRow("quoted semicolons are usable") << QByteArray("\"a\";\"b\"\n\"1\";\"2\"\n") << "";
+}
+
+void TestCsvReader::unusableFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    const QString path = write(content);
+    const CsvDetection detection = detectCsvFormat(path);
+    QCOMPARE(csvFileProblem(path, detection.format), problem);
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

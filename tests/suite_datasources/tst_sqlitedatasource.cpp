@@ -1,3 +1,4 @@
+#include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
 #include "suite/logging/logger.h"
 
@@ -8,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -52,6 +55,10 @@ private slots:
     void badInput();
     void standardDatabases_data();
     void standardDatabases();
+    void recordsStreamedInStableOrder_data();
+    void recordsStreamedInStableOrder();
+    void schemaAsTheFileHoldsIt_data();
+    void schemaAsTheFileHoldsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -227,6 +234,157 @@ void TestSqliteDatasource::standardDatabases()
     QVERIFY(execAll(upper, {QStringLiteral("CREATE TABLE \"%1\" (k TEXT, v TEXT)").arg(mainTable.toUpper())}));
     source->setDatasourceProperty(QStringLiteral("Path"), upper);
     QCOMPARE(source->fields(), (QStringList{"k", "v"}));
+}
+
+void TestSqliteDatasource::recordsStreamedInStableOrder_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("order"); // how the reference reads the rows
+    QTest::newRow("row id") << "CREATE TABLE t (code TEXT, qty INTEGER, price REAL, note BLOB)"
+                            << "rowid";
+    QTest::newRow("text key, no row id")
+        << "CREATE TABLE t (code TEXT PRIMARY KEY, qty INTEGER, price REAL, note BLOB) WITHOUT ROWID"
+        << "code";
+    QTest::newRow("column named rowid")
+        << "CREATE TABLE t (rowid TEXT, code TEXT, qty INTEGER, note BLOB, PRIMARY KEY (code, qty))"
+        << "code, qty";
+}
+
+void TestSqliteDatasource::recordsStreamedInStableOrder()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, order);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".db");
+    // Keys inserted out of order, NULLs, non-ASCII text and a value with a line break.
+    QStringList statements{create, QStringLiteral("BEGIN")};
+    const int rows = 3000;
+    const bool hasPrice = create.contains(QLatin1String("price"));
+    for (int i = 0; i < rows; ++i) {
+        const int key = (i * 7919) % rows;
+        QStringList values;
+        if (create.contains(QLatin1String("rowid TEXT")))
+            values << QStringLiteral("'r%1'").arg(i);
+        values << QStringLiteral("'K-%1 Größe'").arg(key, 5, 10, QLatin1Char('0'))
+               << (i % 10 == 0 ? QStringLiteral("NULL") : QString::number(i - 100));
+        if (hasPrice)
+            values << QString::number(i / 8.0);
+        values << QStringLiteral("'line' || char(10) || 'next %1'").arg(i);
+        statements << QStringLiteral("INSERT INTO t VALUES (%1)").arg(values.join(QLatin1Char(',')));
+    }
+    statements << QStringLiteral("COMMIT");
+    QVERIFY(execAll(path, statements));
+
+    // The reference: SQLite's own C interface, in the order named above.
+    QVector<QStringList> expected;
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = ("SELECT * FROM t ORDER BY " + order).toUtf8();
+    QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+            row.append(text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, c)) : QString());
+        }
+        expected.append(row);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QCOMPARE(expected.size(), rows);
+
+    SqliteDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("t"));
+    const QStringList fields = source.fields();
+    QCOMPARE(fields.size(), expected.first().size());
+    QCOMPARE(source.recordCount(), rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < fields.size(); ++c) {
+            if (source.value(fields.at(c), r) != expected.at(r).at(c))
+                QFAIL(qPrintable(QStringLiteral("record %1, field %2: %3 instead of %4")
+                                     .arg(r).arg(fields.at(c), source.value(fields.at(c), r),
+                                                 expected.at(r).at(c))));
+        }
+    }
+    // Every row fetched once, by one row query on one connection.
+    SqlReadStatistics done = source.readStatistics();
+    QCOMPARE(done.sessions, 1);
+    QCOMPARE(done.queries, 1);
+    QCOMPARE(done.rows, qint64(rows));
+
+    // Back to a far record and on: one new query starting there, no row read twice.
+    QCOMPARE(source.value(fields.at(0), 2500), expected.at(2500).at(0));
+    QCOMPARE(source.value(fields.at(0), 2501), expected.at(2501).at(0));
+    QCOMPARE(source.value(fields.at(0), 10), expected.at(10).at(0));
+    done = source.readStatistics();
+    QCOMPARE(done.sessions, 1);
+    QCOMPARE(done.queries, 3);
+    QCOMPARE(done.rows, qint64(rows + 3));
+    QCOMPARE(source.value(fields.at(0), rows), QString());
+    QVERIFY(source.lastError().isEmpty());
+    QCOMPARE(source.recordValues(42), expected.at(42));
+
+    // A pass with the record cursor gives the same records in the same order.
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    int count = 0;
+    while (cursor->next()) {
+        QCOMPARE(cursor->record(), count);
+        if (cursor->values() != expected.at(count))
+            QFAIL(qPrintable(QStringLiteral("cursor record %1 differs").arg(count)));
+        ++count;
+    }
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(count, rows);
+}
+
+void TestSqliteDatasource::schemaAsTheFileHoldsIt_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("columns"); // of the first table
+    QTest::addColumn<QString>("lastValue");   // of the last column in the first record
+
+    QTest::newRow("internal tables")
+        << QStringList{"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)",
+                       "CREATE INDEX tv ON t (v)", "INSERT INTO t (v) VALUES ('one')", "ANALYZE"}
+        << QStringList{"t"} << QStringList{"id", "v"} << "one";
+    QTest::newRow("dot in the name")
+        << QStringList{"CREATE TABLE \"stock.2024\" (lot TEXT)", "INSERT INTO \"stock.2024\" VALUES ('L1')"}
+        << QStringList{"stock.2024"} << QStringList{"lot"} << "L1";
+    QTest::newRow("generated columns")
+        << QStringList{"CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) VIRTUAL,"
+                       " c TEXT GENERATED ALWAYS AS ('n' || a) STORED)",
+                       "INSERT INTO g (a) VALUES (21)"}
+        << QStringList{"g"} << QStringList{"a", "b", "c"} << "n21";
+    QTest::newRow("virtual table without its shadow tables and hidden columns")
+        << QStringList{"CREATE VIRTUAL TABLE docs USING fts5(body)", "INSERT INTO docs VALUES ('text')"}
+        << QStringList{"docs"} << QStringList{"body"} << "text";
+}
+
+void TestSqliteDatasource::schemaAsTheFileHoldsIt()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, lastValue);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".db"));
+    QFile::remove(path);
+    QVERIFY(execAll(path, statements));
+    {
+        const SqlConnection connection = SqlConnection::sqlite(path);
+        QVERIFY(connection.isOpen());
+        QCOMPARE(connection.tables(), tables);
+        QCOMPARE(connection.columns(tables.first()), columns);
+    }
+    SqliteDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    source.setDatasourceProperty(QStringLiteral("Table"), tables.first());
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.fields(), columns);
+    QCOMPARE(source.recordCount(), 1);
+    QCOMPARE(source.value(columns.last(), 0), lastValue);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDatasource)

@@ -66,6 +66,8 @@ private slots:
     void errors_data();
     void errors();
     void hostileInput();
+    void hostileTextsAreBounded_data();
+    void hostileTextsAreBounded();
     void withoutManager();
 
 private:
@@ -565,6 +567,83 @@ void TestFunctionsHelper::hostileInput()
 
     // A text that looks like the marker is passed on like any other text.
     QCOMPARE(evaluated(m_helper, FunctionsHelper::marker()), FunctionsHelper::marker());
+}
+
+// REPLACE doubling "q" times times, then each q replaced: 2^times copies of replacement from
+// a text of a few hundred characters.
+static QString doubled(int times, const QString &replacement)
+{
+    QString text = QStringLiteral("q");
+    for (int i = 0; i < times; ++i)
+        text = QStringLiteral("REPLACE(%1, q, qq)").arg(text);
+    return QStringLiteral("REPLACE(%1, q, %2)").arg(text, replacement);
+}
+
+// Texts built to exhaust time or memory. Each evaluates, or is refused with a readable message,
+// without an exception. expected is the rich text, or the message (escaped when compared);
+// a message ending in "..." is compared by its start.
+void TestFunctionsHelper::hostileTextsAreBounded_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("expected");
+    const QString a = QStringLiteral("a");
+
+    // 2^10 bold tags closing over 2^18 italic ones: every close used to close and reopen
+    // every italic tag above it (gigabytes of output).
+    QTest::newRow("tags multiplied by REPLACE")
+        << doubled(10, "<b>") + doubled(18, "<i>") + "x " + doubled(10, "</b>") << false
+        << "<b><i>x </i></b><i></i>";
+    QTest::newRow("one closing tag over 300,000 open ones")
+        << "<b>" + QStringLiteral("<i>").repeated(300000) + "x</b>" << false
+        << "<b><i>x</i></b><i></i>";
+    QTest::newRow("a reference of a million dots")
+        << "<<" + QStringLiteral(".").repeated(1000000) + ">>" << true
+        << "Unknown data source \"\" at position 1";
+    QTest::newRow("a reference a million characters long")
+        << "<<" + QStringLiteral("n").repeated(1000000) + ">>" << true
+        << "Unknown field \"" + QStringLiteral("n").repeated(60) + QChar(0x2026)
+            + "\" at position 1";
+    QTest::newRow("TRIM over 250,000 tags")
+        << "TRIM(x" + QStringLiteral(" <b>").repeated(250000) + "y)" << false << "x <b>y</b>";
+    QTest::newRow("REPLACE of a 250,000-character pattern")
+        << "REPLACE(" + a.repeated(500000) + ", " + a.repeated(249999) + "b, c)" << false
+        << a.repeated(500000);
+    QTest::newRow("REPLACE of a long pattern that matches")
+        << "REPLACE(" + QStringLiteral("ab").repeated(200000) + ", "
+            + QStringLiteral("ab").repeated(100000) + ", x)"
+        << false << "xx";
+    QTest::newRow("rich text beyond its limit (524,288 tabs)")
+        << doubled(19, QStringLiteral("\u2409")) << true
+        << "The result would be longer than 8000000 characters as rich text";
+    QTest::newRow("large arguments through many levels")
+        << QStringLiteral("UPPER(").repeated(8) + doubled(19, "a") + QStringLiteral(")").repeated(8)
+        << true << "The functions would work through more than 4000000 characters at position ...";
+    QTest::newRow("a text beyond 2 MiB characters")
+        << a.repeated((2 << 20) + 1) << true
+        << "The function text has 2097153 characters; at most 2097152 are evaluated";
+}
+
+void TestFunctionsHelper::hostileTextsAreBounded()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QFETCH(QString, expected);
+    QString result;
+    try {
+        result = evaluated(m_helper, text);
+        m_helper.checkFieldNames(text);
+    } catch (...) {
+        QFAIL("an exception left the function helper");
+    }
+    if (!refused) {
+        QCOMPARE(result, expected);
+    } else if (expected.endsWith(QLatin1String("..."))) {
+        expected.chop(3);
+        QVERIFY2(result.startsWith(expected.toHtmlEscaped()), qPrintable(result.left(200)));
+    } else {
+        QCOMPARE(result, expected.toHtmlEscaped());
+    }
 }
 
 void TestFunctionsHelper::withoutManager()

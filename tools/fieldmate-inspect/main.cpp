@@ -27,13 +27,11 @@
 
 namespace {
 
-const QString defaultTableKey = QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
-
 void printUsage(FILE *stream)
 {
     std::fputs("usage: fieldmate-inspect FILE...\n"
                "Prints one JSON object per file: path, shortName, type, tables, columns,\n"
-               "defaultTable. Exit status 1 when a file cannot be used as a data source.\n",
+               "defaultTable, problem. Exit status 1 when a file cannot be used as a data source.\n",
                stream);
 }
 
@@ -116,14 +114,12 @@ int main(int argc, char **argv)
         }
 
         QJsonObject columns;
-        QJsonValue defaultTable = QJsonValue::Null;
-        const QMap<QString, QStringList> tableFields = controller.lastValidatedTableFields();
-        for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it) {
-            if (it.key() == defaultTableKey)
-                defaultTable = QJsonArray::fromStringList(it.value());
-            else
-                columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
-        }
+        const QMap<QString, QStringList> tableFields = controller.lastValidatedColumns();
+        for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it)
+            columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
+        const QStringList defaults = controller.lastDefaultTables();
+        const QJsonValue defaultTable =
+            defaults.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonArray::fromStringList(defaults);
 
         QJsonObject object;
         object.insert(QStringLiteral("path"), last.path);
@@ -132,6 +128,10 @@ int main(int argc, char **argv)
         object.insert(QStringLiteral("tables"), QJsonArray::fromStringList(last.tables));
         object.insert(QStringLiteral("columns"), columns);
         object.insert(QStringLiteral("defaultTable"), defaultTable);
+        // Why the file cannot be used, as the create dialog's message says it; null when it can.
+        const QString problem = controller.lastValidationProblem();
+        object.insert(QStringLiteral("problem"),
+                      problem.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(problem));
         if (!writeLine(object)) {
             std::perror("fieldmate-inspect: cannot write to standard output");
             return 1;

@@ -15,20 +15,28 @@ Rectangle {
 
     // Sources whose settings the wizard edits; every other type is file based and only
     // gets another file.
-    readonly property var wizardEditedTypes: ["SequenceDatasource", "SystemDatasource",
-                                              "TextListDatasource", "FunctionDatasource"]
+    readonly property var wizardEditedTypes: {
+        var names = []
+        var types = FieldmateController.dataSourceTypes
+        for (var key in types) {
+            if (types[key].editedInWizard)
+                names.push(types[key].name)
+        }
+        return names
+    }
 
     function editDataSource(name) {
         var type = FieldmateController.getDataSourceType(name)
+        var types = FieldmateController.dataSourceTypes
         if (wizardEditedTypes.indexOf(type) >= 0) {
             createDataSourceDialog.initializeEdit(name, type)
             createDataSourceDialog.visible = true
         } else if (giantWindowFillItem.isEmbedded) {
             giantWindowFillItem.dataSourceEditingName = name
             editFileName.dialogTitle = qsTr("Edit the Path of the Data Source ") + name
-            if (type === "XlsxDatasource")
+            if (type === types.xlsx.name)
                 editFileName.applicationFileFilters = qsTr("Spreadsheets") + " (*.xlsx)"
-            else if (type === "CsvDatasource")
+            else if (type === types.csv.name)
                 editFileName.applicationFileFilters = qsTr("Spreadsheets") + " (*.csv)"
             else
                 editFileName.applicationFileFilters = qsTr("Databases") + " (*.db)"

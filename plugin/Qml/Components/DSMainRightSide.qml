@@ -10,10 +10,14 @@ Item {
 
     property real imageScale: 1
     property real oldImageScale: 1
-    property real imagePaintedWidth: width
-    property real imagePaintedHeight: height
+    property real imagePaintedWidth: flickImage.width
+    property real imagePaintedHeight: flickImage.height
     property alias canvasImage: paintedCanvasImage
     property alias imageFlickable: flickImage
+    property alias recordBar: recordBarItem
+    // The picture is fitted into the area above the record bar.
+    readonly property real pictureAreaWidth: flickImage.width
+    readonly property real pictureAreaHeight: flickImage.height
 
     // Applies imageScale, kept within 0.8 to 4, around centerPos (content coordinates).
     // Changes of 0.01 or less are left pending so tiny wheel steps do not re-layout.
@@ -46,11 +50,15 @@ Item {
     Flickable {
         id: flickImage
         objectName: "flickImage"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: recordBarItem.top
+        anchors.bottomMargin: 5
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        contentWidth: rightSide.width
-        contentHeight: rightSide.height
+        contentWidth: width
+        contentHeight: height
         // Centres a picture smaller than the area.
         leftMargin: Math.max(0, (width - contentWidth) / 2)
         topMargin: Math.max(0, (height - contentHeight) / 2)
@@ -118,5 +126,14 @@ Item {
                 }
             }
         }
+    }
+
+    RecordBar {
+        id: recordBarItem
+        objectName: "recordBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 40
     }
 }

@@ -5,7 +5,8 @@ import librariesqml.HxComponents 1.0
 
 // First page of the wizard: a kind of source to create, a standard database, or a file.
 // dataSourceType is "" (nothing chosen), "1".."5" for the first combo, "1".."3" for the
-// second combo, or the type string of a validated file.
+// second combo, or the type string of a validated file; chosenType is always the type string
+// of what is chosen ("" for nothing), so the dialog never reads a combo index.
 Item {
     id: chooseDataSourceOption
 
@@ -16,6 +17,19 @@ Item {
     property bool buttonPrevVisible: false
     property string dataSourceType: ""
     property string fileNameSelected: ""
+    property string chosenType: ""
+
+    // The type strings behind the entries of the two combos, in their order (entry 0 is the
+    // "Choose Option" prompt).
+    readonly property var createdTypes: {
+        var types = FieldmateController.dataSourceTypes
+        return ["", types.sequence.name, types.textList.name, types.system.name,
+                types.function.name, types.dsn.name]
+    }
+    readonly property var standardTypes: {
+        var types = FieldmateController.dataSourceTypes
+        return ["", types.arcFlash.name, types.ghs.name, types.nfpa.name]
+    }
 
     // The pages and the message this page fills when a file is validated; set by the dialog.
     property Item tablesPage: null
@@ -31,6 +45,7 @@ Item {
 
     function initialize() {
         dataSourceType = ""
+        chosenType = ""
         fileNameSelected = ""
         buttonAcceptEnabled = false
         buttonAcceptDone = false
@@ -42,11 +57,13 @@ Item {
     function topComboActivated(index) {
         if (index <= 0) {
             dataSourceType = ""
+            chosenType = ""
             buttonAcceptEnabled = false
             buttonAcceptDone = false
             return
         }
         dataSourceType = String(index)
+        chosenType = createdTypes[index]
         buttonAcceptEnabled = true
         buttonAcceptDone = false
         middleComboBox.currentIndex = 0
@@ -56,11 +73,13 @@ Item {
     function middleComboActivated(index) {
         if (index <= 0) {
             dataSourceType = ""
+            chosenType = ""
             buttonAcceptEnabled = false
             buttonAcceptDone = false
             return
         }
         dataSourceType = String(index)
+        chosenType = standardTypes[index]
         buttonAcceptEnabled = true
         buttonAcceptDone = true
         topComboBox.currentIndex = 0
@@ -79,9 +98,15 @@ Item {
 
     function fileValidated(validatedFileName, shortFileName, validatedDataSourceType, databaseTables) {
         if (validatedDataSourceType === "") {
-            if (fileErrorDialog)
+            if (fileErrorDialog) {
+                // The cause goes on a second line: empty file, not text, not a database, ...
+                var problem = FieldmateController.getValidationProblem()
+                fileErrorDialog.dialogDescriptionText = qsTr("Unable to open the selected file.")
+                        + (problem !== "" ? "\n" + problem : "")
                 fileErrorDialog.visible = true
+            }
             dataSourceType = ""
+            chosenType = ""
             fileNameSelected = ""
             fileNameText.text = ""
             buttonAcceptEnabled = false
@@ -90,17 +115,15 @@ Item {
 
         var tables = databaseTables ? databaseTables : []
         dataSourceType = validatedDataSourceType
+        chosenType = validatedDataSourceType
         fileNameSelected = validatedFileName
         fileNameText.text = qsTr("File Name:  ") + shortFileName
         buttonAcceptEnabled = true
 
-        switch (validatedDataSourceType) {
-        case "ArcFlashDatasource":
-        case "GhsDatasource":
-        case "NfpaDatasource":
+        var types = FieldmateController.dataSourceTypes
+        if (standardTypes.indexOf(validatedDataSourceType) > 0) {
             buttonAcceptDone = true
-            break
-        case "SqliteDatasource":
+        } else if (validatedDataSourceType === types.sqlite.name) {
             if (tables.length === 0) {
                 buttonAcceptDone = true
             } else {
@@ -110,15 +133,13 @@ Item {
                     tablesPage.tableList = tables
                 }
             }
-            break
-        default:
+        } else {
             buttonAcceptDone = false
             if (spreadsheetPage) {
                 spreadsheetPage.sheetList = tables
                 spreadsheetPage.fileNameSelected = validatedFileName
                 spreadsheetPage.dataSourceType = validatedDataSourceType
             }
-            break
         }
     }
 

@@ -14,7 +14,7 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    property string dataSourceType: "SqliteDatasource"
+    property string dataSourceType: FieldmateController.dataSourceTypes.sqlite.name
     property string fileNameSelected: ""
     property var tableList: []
     property var columnList: []

@@ -21,6 +21,7 @@ Item {
     property int defaultHeight: 535
     property bool editing: false
     property Item wizardPage: chooseDataSourceOption
+    readonly property var types: FieldmateController.dataSourceTypes
 
     function initializeAdd() {
         wizardPage.visible = false
@@ -39,17 +40,17 @@ Item {
         editingDataSourceName = name
         var page
         switch (type) {
-        case "SequenceDatasource":
+        case types.sequence.name:
             page = createSequenceDataSource
             page.dialogTitle = qsTr("Edit the Sequence Data Source: ") + name
             page.initialize(FieldmateController.getDataSourceProperties(name))
             break
-        case "SystemDatasource":
+        case types.system.name:
             page = createDateTimeDataSource
             page.dialogTitle = qsTr("Edit the Date & Time Data Source: ") + name
             page.initialize(FieldmateController.getDateTimeIndexesForDataSource(name))
             break
-        case "FunctionDatasource":
+        case types.function.name:
             page = createFunctionDataSource
             page.dialogTitle = qsTr("Edit the Function Data Source: ") + name
             var functionProperties = FieldmateController.getDataSourceProperties(name)
@@ -57,7 +58,7 @@ Item {
                             functionProperties.length > 0 ? functionProperties[0] : "",
                             FieldmateController.getCurrentFunctionProcessed(name))
             break
-        case "TextListDatasource":
+        case types.textList.name:
             page = createTextListDataSource
             page.dialogTitle = qsTr("Edit the Text List Data Source: ") + name
             page.initialize(FieldmateController.getDataSourceProperties(name))
@@ -86,24 +87,12 @@ Item {
         var type
         var properties
         if (wizardPage === chooseDataSourceOption) {
-            switch (chooseDataSourceOption.dataSourceType) {
-            case "1":
-                type = "ArcFlashDatasource"
-                properties = []
-                break
-            case "2":
-                type = "GhsDatasource"
-                properties = []
-                break
-            case "3":
-                type = "NfpaDatasource"
-                properties = []
-                break
-            default:
-                type = chooseDataSourceOption.dataSourceType
-                properties = [chooseDataSourceOption.fileNameSelected]
-                break
-            }
+            type = chooseDataSourceOption.chosenType
+            // A validated file leaves its type string in dataSourceType and comes with its
+            // path; a standard database chosen from the combo leaves its entry's number, and
+            // the controller finds the database itself.
+            var fromFile = chooseDataSourceOption.dataSourceType === type
+            properties = fromFile ? [chooseDataSourceOption.fileNameSelected] : []
         } else {
             type = wizardPage.dataSourceType
             properties = wizardPage.saveValues()
@@ -113,7 +102,7 @@ Item {
 
         if (editing) {
             FieldmateController.editDataSource(editingDataSourceName, properties)
-        } else if (type === "DsnDatasource") {
+        } else if (type === types.dsn.name) {
             if (properties.length === 1) {
                 dsnErrorMessageDialog.visible = true
             } else {
@@ -128,32 +117,32 @@ Item {
     function goToNextPage() {
         chooseDataSourceOption.visible = false
         var page
-        switch (chooseDataSourceOption.dataSourceType) {
-        case "1":
+        switch (chooseDataSourceOption.chosenType) {
+        case types.sequence.name:
             page = createSequenceDataSource
             page.dialogTitle = qsTr("Create a Sequence Data Source")
             page.initialize([1, 999, 1, 0, "", ""])
             break
-        case "2":
+        case types.textList.name:
             page = createTextListDataSource
             page.dialogTitle = qsTr("Create a Text List Data Source")
             page.initialize([])
             break
-        case "3":
+        case types.system.name:
             page = createDateTimeDataSource
             page.dialogTitle = qsTr("Create a Date & Time Data Source")
             page.initialize([0, 0])
             break
-        case "4":
+        case types.function.name:
             page = createFunctionDataSource
             page.dialogTitle = qsTr("Create A Function Data Source")
             page.initialize(FieldmateController.getFunctionFields(), "", "")
             break
-        case "5":
+        case types.dsn.name:
             page = createDsnDataSource
             page.initialize()
             break
-        case "SqliteDatasource":
+        case types.sqlite.name:
             page = chooseTables
             page.initialize()
             break

@@ -13,7 +13,7 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    property string dataSourceType: "SystemDatasource"
+    property string dataSourceType: FieldmateController.dataSourceTypes.system.name
 
     readonly property var datePatterns: ["", "yyyy-MM-dd", "MM-dd-yyyy", "MM/dd/yyyy", "MM/dd/yy",
         "dd-MM-yyyy", "dd/MM/yyyy", "dd MMM yyyy", "MMMM d, yyyy", "dddd, MMMM d, yyyy"]

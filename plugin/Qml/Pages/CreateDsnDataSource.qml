@@ -14,7 +14,7 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    property string dataSourceType: "DsnDatasource"
+    property string dataSourceType: FieldmateController.dataSourceTypes.dsn.name
     property var dsnList: []
     property var tableList: []
     property string selectedDsn: ""

@@ -15,7 +15,7 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    property string dataSourceType: "FunctionDatasource"
+    property string dataSourceType: FieldmateController.dataSourceTypes.function.name
 
     readonly property string previewMarker: "!!!###HXFUNCTIONDATASOURCE###!!!"
 

@@ -12,7 +12,7 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    property string dataSourceType: "SequenceDatasource"
+    property string dataSourceType: FieldmateController.dataSourceTypes.sequence.name
 
     property int startValue: 1
     property int endValue: 999

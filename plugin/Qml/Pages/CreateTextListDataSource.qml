@@ -13,7 +13,7 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    property string dataSourceType: "TextListDatasource"
+    property string dataSourceType: FieldmateController.dataSourceTypes.textList.name
 
     function initialize(texts) {
         listOfStringsModel.clear()

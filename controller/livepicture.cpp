@@ -1,0 +1,288 @@
+#include "controller/livepicture.h"
+
+#include "controller/fieldmate_controller.h"
+#include "controller/fieldmate_records.h"
+#include "suite/canvas/hxcanvasmodel.h"
+#include "suite/canvas/items.h"
+#include "suite/datasources/datasourcecontroller.h"
+#include "suite/qmlutils/qmlimageprovidercode.h"
+#include "suite/records/labelrecords.h"
+
+#include <QGraphicsItem>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString canvasImageId = QStringLiteral("readOnlyCanvas");
+// The controller's picture density and size limit (see FieldmateController::paintCanvas).
+constexpr double pixelsPerCanvasUnit = 4.0;
+constexpr double maximumPicturePixels = 64.0 * 1024 * 1024;
+
+QImage renderPicture(HxCanvasModel *preview, const HxCanvasModel *label)
+{
+    const QSizeF size = label->getCanvasSize();
+    const double w = size.width();
+    const double h = size.height();
+    double density = pixelsPerCanvasUnit;
+    if (w * h * density * density > maximumPicturePixels)
+        density = std::sqrt(maximumPicturePixels / (w * h));
+    const int imageWidth = int(std::floor(w * density));
+    const int imageHeight = int(std::floor(h * density));
+    QImage picture(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.fill(label->canvasBackgroundColor().rgb());
+    QPainter painter(&picture);
+    preview->render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h),
+                    Qt::KeepAspectRatio);
+    painter.end();
+    return picture;
+}
+
+QList<LinkableItem *> linkableItems(HxCanvasModel *model)
+{
+    QList<LinkableItem *> result;
+    const QList<QGraphicsItem *> items = model->items(Qt::AscendingOrder);
+    for (QGraphicsItem *graphicsItem : items) {
+        if (auto *item = dynamic_cast<LinkableItem *>(graphicsItem))
+            result.append(item);
+    }
+    return result;
+}
+
+} // namespace
+
+LivePicture::LivePicture(FieldmateController *controller, QmlImageProviderCode *imageProvider)
+    : QObject(controller)
+    , m_controller(controller)
+    , m_imageProvider(imageProvider)
+{
+    // Every change of the working copy's items or sources is announced through these lists;
+    // zooming announces the items too, which the comparison of links sorts out.
+    connect(controller, &FieldmateController::qmlCanvasInfoUpdated, this,
+            &LivePicture::scheduleRedraw);
+    connect(controller, &FieldmateController::dataSourceInfoUpdated, this,
+            &LivePicture::scheduleRedraw);
+    connect(controller, &FieldmateController::imageUpdated, this, &LivePicture::pictureReplaced);
+    // A source edited or pointed at another file reports it to the data-source controller
+    // (the window's lists are not always rebuilt then); its values may have changed.
+    if (DatasourceController *sources = controller->labelDatasourceController())
+        connect(sources, &DatasourceController::datasourceModified, this,
+                &LivePicture::scheduleRedraw);
+}
+
+// The sources close what they keep open when they go; the models may be gone already here.
+LivePicture::~LivePicture() = default;
+
+void LivePicture::setRecordsShown(bool shown)
+{
+    if (m_recordsShown == shown)
+        return;
+    m_recordsShown = shown;
+    emit recordsShownChanged();
+    if (!shown && m_records)
+        m_records->release(); // files and connections are not kept open for nothing
+    redrawIfChanged();
+}
+
+void LivePicture::firstRecord()
+{
+    step(0);
+}
+
+void LivePicture::previousRecord()
+{
+    step(m_record - 1);
+}
+
+void LivePicture::nextRecord()
+{
+    step(m_record + 1);
+}
+
+void LivePicture::lastRecord()
+{
+    step(m_recordCount - 1);
+}
+
+void LivePicture::showRecord(int number)
+{
+    step(number - 1);
+}
+
+void LivePicture::step(int record)
+{
+    const int last = qMax(0, m_recordCount - 1);
+    record = qBound(0, record, last);
+    if (record == m_record)
+        return;
+    m_record = record;
+    emit recordChanged();
+    redrawIfChanged();
+}
+
+LivePicture::Links LivePicture::workingLinks() const
+{
+    Links links;
+    HxCanvasModel *preview = m_controller->previewModel();
+    if (!preview)
+        return links;
+    const QMap<int, DataAwareItem> working = m_controller->workingCanvasItems();
+    for (const LinkableItem *item : linkableItems(preview)) {
+        const auto record = working.constFind(item->itemId());
+        if (record != working.constEnd())
+            links.insert(item->itemId(), qMakePair(record->dataSourceId, record->dataSourceField));
+        else
+            links.insert(item->itemId(), qMakePair(item->datasourceId(), item->datasourceField()));
+    }
+    return links;
+}
+
+QByteArray LivePicture::sourcesSignature() const
+{
+    QByteArray signature;
+    const QMap<int, DataSourceInfoRaw> sources = m_controller->workingDataSources();
+    for (const DataSourceInfoRaw &source : sources) {
+        signature += QByteArray::number(source.dataSourceId) + '\x1f'
+            + source.dataSourceName.toUtf8() + '\x1f'
+            + source.dataSourceProperties.join(QChar(0x1f)).toUtf8() + '\x1e';
+    }
+    return signature;
+}
+
+void LivePicture::scheduleRedraw()
+{
+    // One redraw for a burst of announcements (a deletion announces sources and items).
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        redrawIfChanged();
+    });
+}
+
+void LivePicture::pictureReplaced()
+{
+    if (m_redrawing)
+        return;
+    // The controller painted the label anew: the picture shows the label's own links.
+    m_drawnLinks.clear();
+    m_shownTexts.clear();
+    if (HxCanvasModel *preview = m_controller->previewModel()) {
+        for (const LinkableItem *item : linkableItems(preview)) {
+            m_drawnLinks.insert(item->itemId(),
+                                qMakePair(item->datasourceId(), item->datasourceField()));
+            m_shownTexts.insert(item->itemId(), shownText(item));
+        }
+    }
+    m_drawnRecords = false;
+    m_drawnRecord = -1;
+    m_drawnSources.clear();
+    if (m_recordsShown)
+        scheduleRedraw();
+}
+
+void LivePicture::redrawIfChanged()
+{
+    if (!m_controller->previewModel() || m_controller->workingCanvasItems().isEmpty())
+        return;
+    const bool same = workingLinks() == m_drawnLinks && m_recordsShown == m_drawnRecords
+        && (!m_recordsShown || (m_record == m_drawnRecord && sourcesSignature() == m_drawnSources));
+    if (!same)
+        redraw();
+}
+
+void LivePicture::redraw()
+{
+    HxCanvasModel *preview = m_controller->previewModel();
+    const HxCanvasModel *label = m_controller->labelCanvasModel();
+    if (!preview || !label)
+        return;
+
+    // The working copy's links, on the preview copy for the length of the drawing.
+    struct Saved
+    {
+        LinkableItem *item;
+        int id;
+        QString field;
+    };
+    QList<Saved> saved;
+    const QMap<int, DataAwareItem> working = m_controller->workingCanvasItems();
+    Links drawn;
+    for (LinkableItem *item : linkableItems(preview)) {
+        const auto record = working.constFind(item->itemId());
+        if (record != working.constEnd()) {
+            saved.append({item, item->datasourceId(), item->datasourceField()});
+            item->setDatasourceId(record->dataSourceId);
+            item->setDatasourceField(record->dataSourceField);
+        }
+        drawn.insert(item->itemId(), qMakePair(item->datasourceId(), item->datasourceField()));
+    }
+
+    const int oldNumber = recordNumber();
+    const int oldCount = m_recordCount;
+    if (m_recordsShown) {
+        if (!m_records)
+            m_records = std::make_unique<LabelRecords>(preview,
+                                                       m_controller->labelDatasourceManager());
+        m_recordCount = m_records->recordCount();
+        m_record = qBound(0, m_record, qMax(0, m_recordCount - 1));
+        if (m_recordCount > 0)
+            LabelRecords::apply(preview, m_records->values(m_record));
+    }
+
+    const QImage picture = renderPicture(preview, label);
+
+    m_shownTexts.clear();
+    for (const LinkableItem *item : linkableItems(preview))
+        m_shownTexts.insert(item->itemId(), shownText(item));
+    if (m_recordsShown)
+        LabelRecords::clear(preview);
+    for (const Saved &entry : qAsConst(saved)) {
+        entry.item->setDatasourceId(entry.id);
+        entry.item->setDatasourceField(entry.field);
+    }
+
+    m_drawnLinks = drawn;
+    m_drawnRecords = m_recordsShown;
+    m_drawnRecord = m_recordsShown ? m_record : -1;
+    m_drawnSources = m_recordsShown ? sourcesSignature() : QByteArray();
+    ++m_redrawCount;
+    if (m_recordCount != oldCount || recordNumber() != oldNumber)
+        emit recordChanged();
+
+    if (m_imageProvider)
+        m_imageProvider->setImage(picture, canvasImageId);
+    m_redrawing = true;
+    emit m_controller->imageUpdated();
+    m_redrawing = false;
+}
+
+QString LivePicture::shownText(const LinkableItem *item)
+{
+    if (item->hasRecordValue())
+        return item->recordValue();
+    if (item->isLinked())
+        return item->placeholder();
+    if (const auto *text = dynamic_cast<const TextItem *>(item))
+        return text->text();
+    if (const auto *barcode = dynamic_cast<const BarcodeItem *>(item))
+        return barcode->value();
+    if (const auto *image = dynamic_cast<const ImageItem *>(item))
+        return image->file();
+    if (const auto *rfid = dynamic_cast<const RfidItem *>(item))
+        return rfid->data();
+    if (const auto *stamp = dynamic_cast<const StampItem *>(item))
+        return stamp->text();
+    return QString();
+}
+
+QString LivePicture::shownValue(int itemId) const
+{
+    return m_shownTexts.value(itemId);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "controller/fieldmate_export.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+class FieldmateController;
+class LabelRecords;
+class LinkableItem;
+class QmlImageProviderCode;
+
+// The label's picture following the working copy, and the record bar's state.
+//
+// Whenever the working copy's links change (a connection made or removed, a source deleted or
+// renamed, Reset) the picture is drawn again from the preview copy with the working copy's
+// links: a connected item shows its field ("<<Field>>"), an unconnected one its own content.
+// With the record bar on, every connected item shows its value in the bar's record instead,
+// from whatever source it is connected to. The redraw goes through the picture flow of the
+// window (the controller's imageUpdated()) with `redrawing` true, so the window reloads the
+// picture and keeps its zoom, scroll position and drop targets.
+//
+// The preview copy keeps the label's own links: they are set to the working copy's only while
+// the picture is drawn.
+//
+// Published to QML as the controller's property `livePicture`.
+class FIELDMATE_EXPORT LivePicture : public QObject
+{
+    Q_OBJECT
+    /// True while imageUpdated() announces a redraw of the same picture (size and items kept).
+    Q_PROPERTY(bool redrawing READ isRedrawing CONSTANT)
+    /// The record bar's switch: true draws the record's real values.
+    Q_PROPERTY(bool recordsShown READ recordsShown WRITE setRecordsShown NOTIFY recordsShownChanged)
+    /// The record shown, from 1 (the bar's number field); 0 when the label has no records.
+    Q_PROPERTY(int recordNumber READ recordNumber NOTIFY recordChanged)
+    /// Records the label can be drawn with (see LabelRecords::recordCount); known while on.
+    Q_PROPERTY(int recordCount READ recordCount NOTIFY recordChanged)
+
+public:
+    LivePicture(FieldmateController *controller, QmlImageProviderCode *imageProvider);
+    ~LivePicture() override;
+
+    bool isRedrawing() const { return m_redrawing; }
+    bool recordsShown() const { return m_recordsShown; }
+    void setRecordsShown(bool shown);
+    int recordNumber() const { return m_recordCount > 0 ? m_record + 1 : 0; }
+    int recordCount() const { return m_recordCount; }
+
+    /// Number of pictures drawn by this object (tests and diagnostics).
+    int redrawCount() const { return m_redrawCount; }
+    /// What a data-aware item shows in the current picture: its record value, its placeholder
+    /// "<<Field>>" or its own content (a text's text, a barcode's value, an image's file).
+    Q_INVOKABLE QString shownValue(int itemId) const;
+    /// What item draws right now, by the same rule.
+    static QString shownText(const LinkableItem *item);
+
+signals:
+    void recordsShownChanged();
+    void recordChanged();
+
+public slots:
+    void firstRecord();
+    void previousRecord();
+    void nextRecord();
+    void lastRecord();
+    /// Shows record number (from 1), kept within 1 .. recordCount().
+    void showRecord(int number);
+    /// Draws the picture now if what it shows differs from the working copy.
+    void redrawIfChanged();
+    /// Draws the picture now.
+    void redraw();
+
+private:
+    using Links = QMap<int, QPair<int, QString>>;
+    Links workingLinks() const;
+    QByteArray sourcesSignature() const;
+    void scheduleRedraw();
+    void pictureReplaced();
+    void step(int record);
+
+    FieldmateController *m_controller;
+    QmlImageProviderCode *m_imageProvider;
+    std::unique_ptr<LabelRecords> m_records;
+    bool m_redrawing = false;
+    bool m_scheduled = false;
+    bool m_recordsShown = false;
+    int m_record = 0;
+    int m_recordCount = 0;
+    int m_redrawCount = 0;
+    // What the picture in the provider shows.
+    Links m_drawnLinks;
+    bool m_drawnRecords = false;
+    int m_drawnRecord = -1;
+    QByteArray m_drawnSources;
+    QMap<int, QString> m_shownTexts;
+};

@@ -1,0 +1,519 @@
+#include "suite/datasources/odbcsession.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+
+#include <odbcinst.h>
+#include <sql.h>
+#include <sqlext.h>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is two bytes");
+static_assert(sizeof(SQLLEN) == sizeof(qint64), "SQLLEN is 64 bits");
+
+namespace {
+
+// Buffers of one block of rows stay below this many bytes.
+constexpr qint64 blockBytes = 2 * 1024 * 1024;
+constexpr qint64 maxRowsPerBlock = 1024;
+// Characters bound per value; longer values are fetched on their own.
+constexpr qint64 maxBoundWidth = 8192;
+// Rows the PostgreSQL driver fetches from the server cursor at a time.
+constexpr int serverFetchRows = 10000;
+
+const SQLWCHAR *wide(const QString &text)
+{
+    return reinterpret_cast<const SQLWCHAR *>(text.utf16());
+}
+
+QString fromWide(const SQLWCHAR *text, qint64 characters)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), int(characters));
+}
+
+// Drivers may echo parts of the connection string in their messages; no password leaves here.
+QString withoutSecrets(QString text)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("\\b(PWD|PASSWORD)\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(secret, QStringLiteral("(password withheld)"));
+    return text;
+}
+
+QString profileString(const QString &section, const QString &key, const QString &file)
+{
+    char value[1024] = {};
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const QByteArray f = file.toUtf8();
+    SQLGetPrivateProfileString(s.constData(), k.constData(), "", value, sizeof(value),
+                               f.constData());
+    return QString::fromUtf8(value);
+}
+
+// The PostgreSQL driver reads the whole result into memory unless told to use a server-side
+// cursor; its DSN may not say so, so the connection string does.
+bool usesPostgresDriver(const QString &dsn)
+{
+    QString driver = profileString(dsn, QStringLiteral("Driver"), QStringLiteral("ODBC.INI"));
+    if (!driver.contains(QLatin1Char('/'))) {
+        const QString file =
+            profileString(driver, QStringLiteral("Driver"), QStringLiteral("ODBCINST.INI"));
+        if (!file.isEmpty())
+            driver = file;
+    }
+    return QFileInfo(driver).fileName().startsWith(QLatin1String("psqlodbc"),
+                                                   Qt::CaseInsensitive);
+}
+
+QString quotedWith(const QString &identifier, const QString &quote)
+{
+    if (quote.isEmpty())
+        return identifier;
+    QString text = identifier;
+    text.replace(quote, quote + quote);
+    return quote + text + quote;
+}
+
+} // namespace
+
+QString OdbcSession::dsnNameProblem(const QString &dsn)
+{
+    if (dsn.isEmpty())
+        return QStringLiteral("no DSN chosen");
+    // The characters ODBC forbids in a data source name; each would change the meaning of
+    // the connection string or of the driver manager's look-up.
+    static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
+    for (const QChar c : dsn) {
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
+            return QStringLiteral("the name is not a valid DSN name (it holds one of %1)")
+                .arg(forbidden);
+    }
+    if (dsn.size() > SQL_MAX_DSN_LENGTH)
+        return QStringLiteral("\"%1\" is longer than a DSN name may be").arg(dsn);
+    return QString();
+}
+
+QString OdbcSession::tableName(const QString &schema, const QString &table)
+{
+    const auto part = [](const QString &name) {
+        if (!name.contains(QLatin1Char('.')) && !name.startsWith(QLatin1Char('"')))
+            return name;
+        QString text = name;
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    };
+    return schema.isEmpty() ? part(table) : part(schema) + QLatin1Char('.') + part(table);
+}
+
+std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSeconds,
+                                               QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = withoutSecrets(QStringLiteral("Login failed for DSN %1: %2").arg(dsn, reason));
+        return nullptr;
+    };
+    const QString problem = dsnNameProblem(dsn);
+    if (!problem.isEmpty()) {
+        // Such a name may carry connection-string keywords (a password); it is not repeated.
+        if (error)
+            *error = QStringLiteral("Login failed for a DSN: %1").arg(problem);
+        return nullptr;
+    }
+
+    std::unique_ptr<OdbcSession> session(new OdbcSession);
+    session->m_dsn = dsn;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->m_environment))
+        || !SQL_SUCCEEDED(SQLSetEnvAttr(session->m_environment, SQL_ATTR_ODBC_VERSION,
+                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+        || !SQL_SUCCEEDED(
+            SQLAllocHandle(SQL_HANDLE_DBC, session->m_environment, &session->m_connection)))
+        return fail(QStringLiteral("cannot set up the ODBC driver manager"));
+    const auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds));
+    SQLSetConnectAttr(session->m_connection, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
+    SQLSetConnectAttr(session->m_connection, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
+    SQLSetConnectAttr(session->m_connection, SQL_ATTR_ACCESS_MODE,
+                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+
+    QString connectionString = QStringLiteral("DSN=") + dsn + QLatin1Char(';');
+    if (usesPostgresDriver(dsn)) {
+        // A server-side cursor fetched in blocks, and libpq's own connect timeout.
+        connectionString += QStringLiteral("UseDeclareFetch=1;Fetch=%1;pqopt={connect_timeout=%2};")
+                                .arg(serverFetchRows)
+                                .arg(timeoutSeconds);
+    }
+    // No completed connection string is asked for: it would hold the DSN's password.
+    const SQLRETURN status =
+        SQLDriverConnectW(session->m_connection, nullptr,
+                          const_cast<SQLWCHAR *>(wide(connectionString)), SQL_NTS, nullptr, 0,
+                          nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(status)) {
+        const QString reason = session->diagnostics(SQL_HANDLE_DBC, session->m_connection);
+        // The destructor must not disconnect what never connected.
+        SQLFreeHandle(SQL_HANDLE_DBC, session->m_connection);
+        session->m_connection = nullptr;
+        return fail(reason.isEmpty() ? QStringLiteral("the driver gave no reason") : reason);
+    }
+
+    SQLWCHAR info[256] = {};
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(session->m_connection, SQL_DBMS_NAME, info, sizeof(info),
+                                  &length)))
+        session->m_dbms = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR)));
+    length = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(session->m_connection, SQL_IDENTIFIER_QUOTE_CHAR, info,
+                                  sizeof(info), &length)))
+        session->m_quote = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR))).trimmed();
+    return session;
+}
+
+OdbcSession::~OdbcSession()
+{
+    finish();
+    if (m_connection) {
+        SQLDisconnect(m_connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+    }
+    if (m_environment)
+        SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+}
+
+QString OdbcSession::diagnostics(short handleType, void *handle) const
+{
+    QStringList messages;
+    for (SQLSMALLINT record = 1; record < 10; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR message[1024] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, message,
+                                          SQLSMALLINT(std::size(message)), &length)))
+            break;
+        const QString text =
+            fromWide(message, std::min<qint64>(length, qint64(std::size(message)) - 1)).trimmed();
+        if (!text.isEmpty() && !messages.contains(text))
+            messages.append(text);
+    }
+    return withoutSecrets(messages.join(QLatin1String("; ")));
+}
+
+QStringList OdbcSession::tables()
+{
+    m_error.clear();
+    m_tables.clear();
+    m_tablesListed = false;
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
+        m_error = diagnostics(SQL_HANDLE_DBC, m_connection);
+        return QStringList();
+    }
+    const QString type = QStringLiteral("TABLE");
+    SQLRETURN status = SQLTablesW(statement, nullptr, 0, nullptr, 0, nullptr, 0,
+                                  const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
+    QStringList result;
+    if (SQL_SUCCEEDED(status)) {
+        const auto column = [statement](SQLUSMALLINT index) {
+            QString text;
+            SQLWCHAR buffer[1024];
+            SQLLEN length = 0;
+            while (SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_WCHAR, buffer,
+                                            sizeof(buffer), &length))) {
+                if (length == SQL_NULL_DATA)
+                    break;
+                const qint64 chars = length == SQL_NO_TOTAL || length >= qint64(sizeof(buffer))
+                    ? qint64(std::size(buffer)) - 1
+                    : length / qint64(sizeof(SQLWCHAR));
+                text += fromWide(buffer, chars);
+                if (chars < qint64(std::size(buffer)) - 1)
+                    break;
+            }
+            return text;
+        };
+        while (SQL_SUCCEEDED(status = SQLFetch(statement))) {
+            TableEntry entry;
+            entry.schema = column(2);
+            entry.name = column(3);
+            if (entry.name.isEmpty())
+                continue;
+            m_tables.append(entry);
+            result.append(tableName(entry.schema, entry.name));
+        }
+    }
+    if (status != SQL_NO_DATA) {
+        m_error = diagnostics(SQL_HANDLE_STMT, statement);
+        result.clear();
+        m_tables.clear();
+    } else {
+        m_tablesListed = true;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return result;
+}
+
+bool OdbcSession::findTable(const QString &table, TableEntry *entry) const
+{
+    for (const TableEntry &candidate : m_tables) {
+        if (tableName(candidate.schema, candidate.name) == table) {
+            *entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString OdbcSession::quotedPart(const QString &identifier) const
+{
+    return quotedWith(identifier, m_quote);
+}
+
+QString OdbcSession::quotedTable(const QString &table) const
+{
+    TableEntry entry;
+    if (!findTable(table, &entry))
+        return quotedPart(table);
+    return entry.schema.isEmpty() ? quotedPart(entry.name)
+                                  : quotedPart(entry.schema) + QLatin1Char('.')
+            + quotedPart(entry.name);
+}
+
+QString OdbcSession::quotedColumn(const QString &column) const
+{
+    return quotedPart(column);
+}
+
+QStringList OdbcSession::columns(const QString &table)
+{
+    m_error.clear();
+    if (!m_tablesListed)
+        tables();
+    TableEntry entry;
+    if (!findTable(table, &entry)) {
+        m_error = QStringLiteral("DSN %1 has no table %2").arg(m_dsn, table);
+        return QStringList();
+    }
+    QStringList result;
+    // Describing an empty result gives the columns in order, with no pattern matching on
+    // the names as the catalogue functions would do.
+    if (!execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
+                 + QStringLiteral(" WHERE 1=0")))
+        return result;
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(m_statement, &count);
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[512] = {};
+        SQLSMALLINT length = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(m_statement, SQLUSMALLINT(i), name,
+                                           SQLSMALLINT(std::size(name)), &length, &type, &size,
+                                           &digits, &nullable))) {
+            m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+            result.clear();
+            break;
+        }
+        result.append(fromWide(name, std::min<qint64>(length, qint64(std::size(name)) - 1)));
+    }
+    finish();
+    return result;
+}
+
+QStringList OdbcSession::orderColumns(const QString &table) const
+{
+    TableEntry entry;
+    if (!findTable(table, &entry))
+        return QStringList();
+    std::map<int, QString> key;
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
+        const SQLRETURN status = SQLPrimaryKeysW(
+            statement, nullptr, 0,
+            entry.schema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(entry.schema)),
+            entry.schema.isEmpty() ? 0 : SQL_NTS, const_cast<SQLWCHAR *>(wide(entry.name)),
+            SQL_NTS);
+        if (SQL_SUCCEEDED(status)) {
+            while (SQL_SUCCEEDED(SQLFetch(statement))) {
+                SQLWCHAR name[512] = {};
+                SQLLEN length = 0;
+                SQLSMALLINT sequence = 0;
+                SQLLEN sequenceLength = 0;
+                if (SQL_SUCCEEDED(SQLGetData(statement, 4, SQL_C_WCHAR, name, sizeof(name),
+                                             &length))
+                    && length > 0
+                    && SQL_SUCCEEDED(SQLGetData(statement, 5, SQL_C_SSHORT, &sequence, 0,
+                                                &sequenceLength)))
+                    key[sequence] = fromWide(
+                        name, std::min<qint64>(length / qint64(sizeof(SQLWCHAR)),
+                                               qint64(std::size(name)) - 1));
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    }
+    QStringList result;
+    for (const auto &entryOfKey : key)
+        result.append(quotedPart(entryOfKey.second));
+    if (result.isEmpty()) {
+        // No key: ordering by every column still gives the same rows in the same order on
+        // every read (rows that are alike are alike in every value).
+        const QStringList all = const_cast<OdbcSession *>(this)->columns(table);
+        for (const QString &column : all)
+            result.append(quotedPart(column));
+    }
+    return result;
+}
+
+QString OdbcSession::offsetClause(qint64 offset) const
+{
+    const QString n = QString::number(offset);
+    if (m_dbms.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" OFFSET ") + n;
+    if (m_dbms.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" LIMIT -1 OFFSET ") + n;
+    if (m_dbms.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
+        || m_dbms.compare(QLatin1String("MariaDB"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" LIMIT 18446744073709551615 OFFSET ") + n;
+    return QString();
+}
+
+bool OdbcSession::execute(const QString &statementText)
+{
+    finish();
+    m_error.clear();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement))) {
+        m_error = diagnostics(SQL_HANDLE_DBC, m_connection);
+        m_statement = nullptr;
+        return false;
+    }
+    SQLSetStmtAttr(m_statement, SQL_ATTR_CURSOR_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(m_statement,
+                                      const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS))) {
+        m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+        finish();
+        return false;
+    }
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(m_statement, &count);
+    m_columns.resize(count);
+    qint64 rowBytes = 0;
+    for (SQLSMALLINT i = 0; i < count; ++i) {
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        SQLDescribeColW(m_statement, SQLUSMALLINT(i + 1), nullptr, 0, nullptr, &type, &size,
+                        &digits, &nullable);
+        // Room for a sign, a decimal point and an exponent beside the declared digits.
+        const qint64 declared = qint64(size);
+        m_columns[i].width =
+            (declared > 0 && declared < maxBoundWidth - 16 ? std::max<qint64>(declared + 16, 40)
+                                                           : maxBoundWidth)
+            + 1;
+        rowBytes += m_columns[i].width * qint64(sizeof(SQLWCHAR));
+    }
+    const qint64 rows = std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1,
+                                           maxRowsPerBlock);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsInBlock, 0);
+    for (SQLSMALLINT i = 0; i < count; ++i) {
+        Column &column = m_columns[i];
+        column.buffer.resize(int(column.width * rows));
+        column.indicator.resize(int(rows));
+        if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), SQL_C_WCHAR,
+                                      column.buffer.data(),
+                                      SQLLEN(column.width * qint64(sizeof(SQLWCHAR))),
+                                      reinterpret_cast<SQLLEN *>(column.indicator.data())))) {
+            m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+            finish();
+            return false;
+        }
+    }
+    m_rowsInBlock = 0;
+    m_rowInBlock = -1;
+    return true;
+}
+
+bool OdbcSession::fetch()
+{
+    if (!m_statement)
+        return false;
+    if (m_rowInBlock + 1 < long(m_rowsInBlock)) {
+        ++m_rowInBlock;
+        return true;
+    }
+    m_rowsInBlock = 0;
+    const SQLRETURN status = SQLFetch(m_statement);
+    if (status == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(status)) {
+        m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+        return false;
+    }
+    m_rowInBlock = 0;
+    return m_rowsInBlock > 0;
+}
+
+QString OdbcSession::text(int column) const
+{
+    if (!m_statement || column < 0 || column >= m_columns.size() || m_rowInBlock < 0)
+        return QString();
+    const Column &c = m_columns.at(column);
+    const qint64 length = c.indicator.at(int(m_rowInBlock));
+    if (length == SQL_NULL_DATA)
+        return QString();
+    const qint64 capacity = (c.width - 1) * qint64(sizeof(SQLWCHAR));
+    const SQLWCHAR *start =
+        reinterpret_cast<const SQLWCHAR *>(c.buffer.constData() + m_rowInBlock * c.width);
+    if (length == SQL_NO_TOTAL || length > capacity) {
+        const QString full = longValue(column);
+        return full.isNull() ? fromWide(start, c.width - 1) : full;
+    }
+    return fromWide(start, length / qint64(sizeof(SQLWCHAR)));
+}
+
+QString OdbcSession::longValue(int column) const
+{
+    // A value longer than its bound buffer: position on its row and read it in parts.
+    if (!SQL_SUCCEEDED(SQLSetPos(m_statement, SQLSETPOSIROW(m_rowInBlock + 1), SQL_POSITION,
+                                 SQL_LOCK_NO_CHANGE)))
+        return QString();
+    QString text;
+    SQLWCHAR buffer[4096];
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN status = SQLGetData(m_statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR,
+                                            buffer, sizeof(buffer), &length);
+        if (status == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(status))
+            return text.isEmpty() ? QString() : text;
+        if (length == SQL_NULL_DATA)
+            return QString();
+        const qint64 chars = length == SQL_NO_TOTAL || length >= qint64(sizeof(buffer))
+            ? qint64(std::size(buffer)) - 1
+            : length / qint64(sizeof(SQLWCHAR));
+        text += fromWide(buffer, chars);
+        if (status == SQL_SUCCESS)
+            break;
+    }
+    return text;
+}
+
+void OdbcSession::finish()
+{
+    if (m_statement) {
+        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+        m_statement = nullptr;
+    }
+    m_columns.clear();
+    m_rowsInBlock = 0;
+    m_rowInBlock = -1;
+}

@@ -1,0 +1,113 @@
+#include "suite/datasources/sqlcursor.h"
+
+SqlSession::~SqlSession() = default;
+
+SqlRecordCursor::SqlRecordCursor(std::unique_ptr<SqlSession> session, const QString &table,
+                                 const QStringList &columns)
+    : m_session(std::move(session))
+    , m_table(table)
+    , m_columns(columns)
+{
+    m_statistics.sessions = 1;
+}
+
+SqlRecordCursor::~SqlRecordCursor()
+{
+    if (m_session)
+        m_session->finish();
+}
+
+bool SqlRecordCursor::restart(qint64 offset)
+{
+    m_running = false;
+    m_atEnd = false;
+    m_values.clear();
+    QStringList select;
+    for (const QString &column : qAsConst(m_columns))
+        select.append(m_session->quotedColumn(column));
+    const QString base = QStringLiteral("SELECT ") + select.join(QLatin1Char(','))
+        + QStringLiteral(" FROM ") + m_session->quotedTable(m_table);
+    const QString offsetText = offset > 0 ? m_session->offsetClause(offset) : QString();
+    const qint64 start = offsetText.isEmpty() ? 0 : offset;
+
+    const QStringList order = m_ordered ? m_session->orderColumns(m_table) : QStringList();
+    bool ok = false;
+    if (!order.isEmpty()) {
+        ok = m_session->execute(base + QStringLiteral(" ORDER BY ")
+                                + order.join(QLatin1Char(',')) + offsetText);
+        // A column the database cannot sort by (ordering by every column of a table without
+        // a key): the rows are read in the order the database gives.
+        if (!ok)
+            m_ordered = false;
+    }
+    if (!ok)
+        ok = m_session->execute(base + offsetText);
+    ++m_statistics.queries;
+    if (!ok) {
+        m_error = m_session->errorString();
+        return false;
+    }
+    m_running = true;
+    m_position = start - 1;
+    return true;
+}
+
+bool SqlRecordCursor::seek(qint64 record)
+{
+    m_error.clear();
+    if (record < 0)
+        return false;
+    if (m_running && record == m_position && !m_values.isEmpty())
+        return true;
+    const bool behind = record < m_position || (record == m_position && m_values.isEmpty());
+    const bool farAhead = record - m_position > maxStepAhead
+        && !m_session->offsetClause(record).isEmpty();
+    if (!m_running || behind || farAhead) {
+        if (!restart(record))
+            return false;
+    } else if (m_atEnd) {
+        return false;
+    }
+    while (m_position < record) {
+        if (!m_session->fetch()) {
+            m_error = m_session->errorString();
+            m_atEnd = true;
+            m_values.clear();
+            return false;
+        }
+        ++m_position;
+        ++m_statistics.rows;
+    }
+    m_values.clear();
+    m_values.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_values.append(m_session->text(i));
+    return true;
+}
+
+qint64 SqlRecordCursor::count()
+{
+    m_error.clear();
+    if (m_count >= 0)
+        return m_count;
+    // Counting runs a query of its own; the row query is started again at the current record
+    // when it is next needed.
+    m_running = false;
+    if (!m_session->execute(QStringLiteral("SELECT COUNT(*) FROM ")
+                            + m_session->quotedTable(m_table))
+        || !m_session->fetch()) {
+        m_error = m_session->errorString();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the database gave no row count");
+        return -1;
+    }
+    bool ok = false;
+    const qint64 count = m_session->text(0).toLongLong(&ok);
+    m_session->finish();
+    if (!ok) {
+        m_error = QStringLiteral("the database gave no row count");
+        return -1;
+    }
+    m_count = count;
+    return m_count;
+}

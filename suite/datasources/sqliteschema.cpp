@@ -1,0 +1,45 @@
+#include "suite/datasources/sqliteschema.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace SqliteSchema {
+
+QStringList userTables(const QSqlDatabase &database)
+{
+    QStringList result;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    // pragma_table_list marks the shadow tables a virtual table keeps its data in.
+    const bool ok = query.exec(QStringLiteral(
+        "SELECT m.name FROM main.sqlite_master AS m WHERE m.type = 'table'"
+        " AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+        " AND NOT EXISTS (SELECT 1 FROM pragma_table_list AS t"
+        "   WHERE t.schema = 'main' AND t.name = m.name AND t.type = 'shadow')"
+        " ORDER BY m.rowid"));
+    if (!ok)
+        return result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+QStringList columns(const QSqlDatabase &database, const QString &table)
+{
+    QStringList result;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    // hidden: 0 a plain column, 1 a hidden column of a virtual table, 2 and 3 a generated
+    // column (virtual, stored).
+    if (!query.prepare(QStringLiteral(
+            "SELECT name FROM pragma_table_xinfo(?, 'main') WHERE hidden <> 1 ORDER BY cid")))
+        return result;
+    query.addBindValue(table);
+    if (!query.exec())
+        return result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+} // namespace SqliteSchema

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// What an SQLite file really holds, read from the file's own schema rather than through the
+// Qt driver (which lists SQLite's internal tables as user tables, splits a dotted table name
+// into schema and table, and leaves generated columns out).
+namespace SqliteSchema {
+
+/// The user tables of the main database in schema order: no views, no internal tables
+/// (any name starting with "sqlite_"), no shadow tables of virtual tables. Empty on failure.
+QStringList userTables(const QSqlDatabase &database);
+
+/// The columns of a table in column order, generated columns included and the hidden
+/// columns of virtual tables left out. The name is bound, never spliced into the statement.
+/// Empty on failure or for a table that does not exist.
+QStringList columns(const QSqlDatabase &database, const QString &table);
+
+} // namespace SqliteSchema

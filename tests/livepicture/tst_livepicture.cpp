@@ -1,0 +1,320 @@
+#include "controller/fieldmate_controller.h"
+#include "controller/fieldmate_records.h"
+#include "controller/livepicture.h"
+#include "suite/canvas/hxcanvasmodel.h"
+#include "suite/canvas/items.h"
+#include "suite/qmlutils/qmlimageprovidercode.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+// A label with one item per kind of source, on real files: the picture follows the working
+// copy, and the record bar shows each record's values.
+namespace {
+
+const QString workbookWriter = QStringLiteral(LIVEPICTURE_XLSX_WRITER);
+
+QJsonObject item(const QString &kind, int id, double x, double y, double w, double h,
+                 int sourceId, const QString &field, const QJsonObject &content)
+{
+    return QJsonObject{{"kind", kind}, {"id", id}, {"x", x}, {"y", y}, {"width", w},
+                       {"height", h}, {"datasourceId", sourceId}, {"datasourceField", field},
+                       {"content", content}};
+}
+
+QJsonObject text(int id, double y, int sourceId, const QString &field, const QString &own)
+{
+    return item("text", id, 10, y, 180, 12, sourceId, field,
+                QJsonObject{{"text", own}, {"fontSize", 8}});
+}
+
+QJsonObject source(int id, const QString &type, const QString &name,
+                   const QJsonObject &properties)
+{
+    return QJsonObject{{"id", id}, {"type", type}, {"name", name}, {"properties", properties}};
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The picture's pixels over an item's frame (canvas units at four pixels per unit).
+QImage region(const QImage &picture, const QRectF &frame)
+{
+    return picture.copy(QRectF(frame.topLeft() * 4, frame.size() * 4).toRect());
+}
+
+} // namespace
+
+class TestLivePicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pictureFollowsWorkingCopy_data();
+    void pictureFollowsWorkingCopy();
+    void recordBarShowsValues_data();
+    void recordBarShowsValues();
+    void recordBarNavigation();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_label;
+    std::unique_ptr<QmlImageProviderCode> m_pictures;
+    std::unique_ptr<FieldmateController> m_controller;
+    LivePicture *m_live = nullptr;
+};
+
+void TestLivePicture::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    registerFieldmateRecordTypes();
+    QVERIFY(m_dir.isValid());
+    const QDir dir(m_dir.path());
+    QVERIFY(writeFile(dir.filePath("products.csv"),
+                      "Name,Price\n\"Oats, rolled\",3.49\nHoney,6.95\nSea Salt,4.20\n"));
+    {
+        const QString connection = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+            db.setDatabaseName(dir.filePath("stock.db"));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY2(query.exec("CREATE TABLE stock (Lot TEXT, Quantity INTEGER)")
+                         && query.exec("INSERT INTO stock VALUES ('LOT-1', 12), ('LOT-2', 7)"),
+                     qPrintable(query.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    QProcess writer;
+    writer.start(workbookWriter, {dir.filePath("prices.xlsx"),
+                                  "Prices=Code,Unit;A-1,kg;B-2,g;C-3,ml"});
+    QVERIFY2(writer.waitForFinished(30000) && writer.exitCode() == 0,
+             writer.readAllStandardError().constData());
+    QVERIFY(dir.mkpath("pictures"));
+    for (const char *name : {"a.png", "b.png"}) {
+        QImage swatch(8, 8, QImage::Format_RGB32);
+        swatch.fill(name[0] == 'a' ? Qt::red : Qt::blue);
+        QVERIFY(swatch.save(dir.filePath(QStringLiteral("pictures/") + name)));
+    }
+
+    // Items 1..8: one per kind, connected; 20 free; 21 connected to the CSV's price.
+    const QJsonObject label{
+        {"format", "hx-label"},
+        {"version", 1},
+        {"canvas", QJsonObject{{"width", 200}, {"height", 200}}},
+        {"items",
+         QJsonArray{text(1, 5, 0, "Name", "own 1"), text(2, 20, 1, "Lot", "own 2"),
+                    text(3, 35, 2, "Unit", "own 3"), text(4, 50, 3, "Colours", "own 4"),
+                    text(5, 65, 4, "Numbers", "own 5"), text(6, 80, 5, "Today", "own 6"),
+                    text(7, 95, 6, "Greeting", "own 7"),
+                    item("image", 8, 10, 110, 30, 30, 7, "Pictures", QJsonObject{}),
+                    text(20, 150, -1, QString(), "Free text"),
+                    text(21, 165, 0, "Price", "9.99")}},
+        {"datasources",
+         QJsonArray{
+             source(0, "CsvDatasource", "Products",
+                    QJsonObject{{"Path", "products.csv"}, {"WithHeaders", "true"}}),
+             source(1, "SqliteDatasource", "Stock",
+                    QJsonObject{{"Path", "stock.db"}, {"Table", "stock"}}),
+             source(2, "XlsxDatasource", "Prices",
+                    QJsonObject{{"Path", "prices.xlsx"}, {"WithHeaders", "true"},
+                                {"Table", "Prices"}}),
+             source(3, "TextListDatasource", "Colours",
+                    QJsonObject{{"TextList", QJsonArray{"red", "green"}}}),
+             source(4, "SequenceDatasource", "Numbers",
+                    QJsonObject{{"Start", "5"}, {"End", "15"}, {"Step", "5"}, {"ZeroPad", "3"},
+                                {"Prefix", "N"}, {"Suffix", ""}}),
+             source(5, "SystemDatasource", "Today",
+                    QJsonObject{{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", ""}}),
+             source(6, "FunctionDatasource", "Greeting",
+                    QJsonObject{{"Function", QJsonArray{"Item <<Products.Name>>"}}}),
+             source(7, "ImageFolderDatasource", "Pictures",
+                    QJsonObject{{"Folder", "pictures"}})}}};
+    m_label = dir.filePath("label.json");
+    QVERIFY(writeFile(m_label, QJsonDocument(label).toJson()));
+}
+
+void TestLivePicture::init()
+{
+    m_pictures = std::make_unique<QmlImageProviderCode>(nullptr, "canvasImage");
+    m_controller = std::make_unique<FieldmateController>(m_label, m_pictures.get());
+    m_controller->getQmlImageSize(QSizeF(800, 800), 600, 600);
+    m_live = m_controller->picture();
+    QVERIFY(m_live);
+    QCOMPARE(m_controller->workingCanvasItems().size(), 10);
+}
+
+void TestLivePicture::cleanup()
+{
+    m_live = nullptr;
+    m_controller.reset();
+    m_pictures.reset();
+}
+
+void TestLivePicture::pictureFollowsWorkingCopy_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("itemId");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("connect") << "connect" << 20 << "Free text" << "<<Price>>";
+    QTest::newRow("disconnect") << "disconnect" << 21 << "<<Price>>" << "9.99";
+    QTest::newRow("delete the source") << "delete" << 4 << "<<Colours>>" << "own 4";
+    QTest::newRow("rename a source named field") << "rename" << 4 << "<<Colours>>" << "<<Paints>>";
+}
+
+// After each change the picture is drawn again: the item shows the new state, in pixels too;
+// the redraw is announced as one (the window keeps its zoom), and the zoom stays.
+void TestLivePicture::pictureFollowsWorkingCopy()
+{
+    QFETCH(QString, action);
+    QFETCH(int, itemId);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    m_controller->updateZoomedItems(2);
+    const double zoomedScale = m_controller->scaleFactorX();
+    QCOMPARE(m_live->shownValue(itemId), before);
+    const QImage oldPicture = m_pictures->image("readOnlyCanvas");
+    const DataAwareItem record = m_controller->workingCanvasItems().value(itemId);
+    const QRectF frame(record.canvasX, record.canvasY, record.canvasWidth, record.canvasHeight);
+
+    bool announcedAsRedraw = false;
+    QSignalSpy updates(m_controller.get(), &FieldmateController::imageUpdated);
+    connect(m_controller.get(), &FieldmateController::imageUpdated, this,
+            [this, &announcedAsRedraw] { announcedAsRedraw = m_live->isRedrawing(); });
+    if (action == "connect")
+        m_controller->newPairCreated(0, itemId, "Price");
+    else if (action == "disconnect")
+        m_controller->newPairRemoved(0, itemId, "Price");
+    else if (action == "delete")
+        m_controller->deleteDataSource("Colours");
+    else
+        m_controller->renameDataSource("Colours", "Paints");
+
+    QTRY_COMPARE(updates.count(), 1);
+    QVERIFY(announcedAsRedraw);
+    QCOMPARE(m_live->shownValue(itemId), after);
+    const QImage newPicture = m_pictures->image("readOnlyCanvas");
+    QCOMPARE(newPicture.size(), oldPicture.size());
+    QVERIFY2(region(newPicture, frame) != region(oldPicture, frame), "the item was not redrawn");
+    QCOMPARE(m_controller->scaleFactorX(), zoomedScale);
+
+    // The preview copy keeps the label's own links: a rebuild of the working copy from it
+    // gives the label's state, not the picture's.
+    auto *previewItem = dynamic_cast<LinkableItem *>(m_controller->previewModel()->itemById(qint16(itemId)));
+    QVERIFY(previewItem);
+    QCOMPARE(previewItem->datasourceField().isEmpty(), before == "Free text");
+
+    // A zoom step announces the items again but draws nothing.
+    m_controller->updateZoomedItems(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(updates.count(), 1);
+}
+
+void TestLivePicture::recordBarShowsValues_data()
+{
+    QTest::addColumn<int>("recordNumber");
+    QTest::addColumn<int>("itemId");
+    QTest::addColumn<QString>("value");
+
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString pictures = QDir(m_dir.path()).filePath("pictures/");
+    // Record 3 of a source with two records is its first again.
+    const struct
+    {
+        const char *kind;
+        int item;
+        QString values[3];
+    } rows[] = {
+        {"CSV", 1, {"Oats, rolled", "Honey", "Sea Salt"}},
+        {"SQLite", 2, {"LOT-1", "LOT-2", "LOT-1"}},
+        {"XLSX", 3, {"kg", "g", "ml"}},
+        {"text list", 4, {"red", "green", "red"}},
+        {"sequence", 5, {"N005", "N010", "N015"}},
+        {"date and time", 6, {today, today, today}},
+        {"function", 7, {"Item Oats, rolled", "Item Honey", "Item Sea Salt"}},
+        {"image folder", 8, {pictures + "a.png", pictures + "b.png", pictures + "a.png"}},
+    };
+    for (const auto &row : rows) {
+        for (int record = 1; record <= 3; ++record)
+            QTest::addRow("%s, record %d", row.kind, record)
+                << record << row.item << row.values[record - 1];
+    }
+    QTest::newRow("free item keeps its text") << 2 << 20 << "Free text";
+}
+
+void TestLivePicture::recordBarShowsValues()
+{
+    QFETCH(int, recordNumber);
+    QFETCH(int, itemId);
+    QFETCH(QString, value);
+
+    m_live->setRecordsShown(true);
+    QCOMPARE(m_live->recordCount(), 3);
+    m_live->showRecord(recordNumber);
+    QCOMPARE(m_live->recordNumber(), recordNumber);
+    QCOMPARE(m_live->shownValue(itemId), value);
+
+    // Off again: the label as designed.
+    m_live->setRecordsShown(false);
+    const QString field = m_controller->workingCanvasItems().value(itemId).dataSourceField;
+    QCOMPARE(m_live->shownValue(itemId),
+             itemId == 20 ? QString("Free text") : QStringLiteral("<<%1>>").arg(field));
+}
+
+// The bar's steps stay within the records, and a connection made while it is on shows its
+// value at once.
+void TestLivePicture::recordBarNavigation()
+{
+    QCOMPARE(m_live->recordNumber(), 0); // off: no record in view
+    m_live->setRecordsShown(true);
+    QCOMPARE(m_live->recordNumber(), 1);
+    m_live->lastRecord();
+    QCOMPARE(m_live->recordNumber(), 3);
+    m_live->nextRecord();
+    QCOMPARE(m_live->recordNumber(), 3);
+    m_live->previousRecord();
+    QCOMPARE(m_live->recordNumber(), 2);
+    m_live->showRecord(99);
+    QCOMPARE(m_live->recordNumber(), 3);
+    m_live->firstRecord();
+    m_live->previousRecord();
+    QCOMPARE(m_live->recordNumber(), 1);
+
+    m_live->nextRecord();
+    m_controller->newPairCreated(0, 20, "Price");
+    QTRY_COMPARE(m_live->shownValue(20), QString("6.95"));
+    m_controller->newPairRemoved(0, 20, "Price");
+    QTRY_COMPARE(m_live->shownValue(20), QString("Free text"));
+
+    // Re-pointing the CSV source at another file of the same columns shows that file's values.
+    const QString other = QDir(m_dir.path()).filePath("products-2.csv");
+    QVERIFY(writeFile(other, "Name,Price\nRye Bread,2.10\nButter,1.95\n"));
+    m_controller->dataSourceFileModified("Products", other);
+    QTRY_COMPARE(m_live->shownValue(1), QString("Butter"));
+}
+
+QTEST_MAIN(TestLivePicture)
+#include "tst_livepicture.moc"

@@ -1,0 +1,385 @@
+// DSN sources against a real PostgreSQL server (a private cluster started by the test, see
+// tests/support/postgresfixture.h) through Debian's psqlODBC driver: listing, columns, values
+// by type, login failures, streaming a large table, a server stopped mid-session, and no
+// password anywhere a session leaves text behind.
+
+#include "../controller/labelfixture.h"
+#include "../support/postgresfixture.h"
+#include "controller/fieldmate_controller.h"
+#include "suite/datasources/dsndatasource.h"
+#include "suite/datasources/odbchelper.h"
+#include "suite/labelfile/filecontroller.h"
+#include "suite/logging/logger.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QUuid>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const int bigRows = 1000000;
+
+// A TCP port where the kernel accepts connections but no one ever answers: a login there
+// can only end by its timeout.
+class SilentPort
+{
+public:
+    SilentPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+            && ::listen(m_fd, 16) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+QStringList allValues(const HxDatasource &source, int record)
+{
+    QStringList values;
+    for (const QString &field : source.fields())
+        values.append(source.value(field, record));
+    return values;
+}
+
+} // namespace
+
+class TestPostgresDsn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void dsnsAndTablesListed();
+    void columnsAndValues_data();
+    void columnsAndValues();
+    void loginFailures_data();
+    void loginFailures();
+    void largeTableStreamed();
+    void serverStoppedMidSession();
+    void noSecretLeftBehind();
+
+private:
+    std::unique_ptr<PostgresFixture> m_server;
+    std::unique_ptr<SilentPort> m_silent;
+    QTemporaryDir m_dir;
+    QString m_logFile;
+    QStringList m_records; // every log record written during the run
+};
+
+void TestPostgresDsn::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (PostgresFixture::binDir().isEmpty())
+        QSKIP("PostgreSQL's server programs (initdb, pg_ctl) are not installed: "
+              "install the Debian packages postgresql and odbc-postgresql");
+    if (PostgresFixture::odbcDriver().isEmpty())
+        QSKIP("The PostgreSQL ODBC driver is not installed: install odbc-postgresql");
+    QVERIFY(m_dir.isValid());
+
+    // The log goes to a file as well as to the test's own list.
+    m_logFile = m_dir.filePath(QStringLiteral("fieldmate.log"));
+    qputenv("FIELDMATE_LOG_FILE", QFile::encodeName(m_logFile));
+    qputenv("FIELDMATE_ANALYTICS_FILE", QFile::encodeName(m_dir.filePath("events.jsonl")));
+    setupLogger();
+    connect(loggerInstance(), &Logger::recordWritten, this,
+            [this](Logger::LogLevel, const QString &, int, const QString &, const QString &message) {
+                m_records.append(message);
+            });
+
+    m_server = std::make_unique<PostgresFixture>(bigRows);
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    m_silent = std::make_unique<SilentPort>();
+    QVERIFY(m_silent->port() > 0);
+
+    QMap<QString, QString> wrongPassword = m_server->dsn(false);
+    wrongPassword.insert(QStringLiteral("Password"), QStringLiteral("not-the-password"));
+    QMap<QString, QString> nobody = m_server->dsn(true);
+    nobody.insert(QStringLiteral("Port"), QString::number(PostgresFixture::freePort()));
+    QMap<QString, QString> silent = m_server->dsn(true);
+    silent.insert(QStringLiteral("Port"), QString::number(m_silent->port()));
+    QMap<QString, QString> socket = m_server->dsn(true);
+    socket.insert(QStringLiteral("Servername"), m_server->socketDir());
+    QVERIFY2(m_server->writeOdbcConfiguration({{QStringLiteral("FieldmatePg"), m_server->dsn(true)},
+                                               {QStringLiteral("FieldmatePgSocket"), socket},
+                                               {QStringLiteral("FieldmatePgNoPassword"), m_server->dsn(false)},
+                                               {QStringLiteral("FieldmatePgWrongPassword"), wrongPassword},
+                                               {QStringLiteral("FieldmatePgNobody"), nobody},
+                                               {QStringLiteral("FieldmatePgSilent"), silent}}),
+             qPrintable(m_server->errorString()));
+}
+
+void TestPostgresDsn::cleanupTestCase()
+{
+    // The fixture's destructor stops and removes the cluster; done here so that a failed test
+    // leaves nothing running either.
+    m_server.reset();
+}
+
+void TestPostgresDsn::dsnsAndTablesListed()
+{
+    QStringList dsns = ODBCHelper::userDatasources();
+    dsns.sort();
+    QCOMPARE(dsns, (QStringList{"FieldmatePg", "FieldmatePgNoPassword", "FieldmatePgNobody",
+                                "FieldmatePgSilent", "FieldmatePgSocket",
+                                "FieldmatePgWrongPassword"}));
+    const QStringList expected{"inventory.bin list", "inventory.lots", "sales.big", "sales.lots",
+                               "sales.o'neil \"q\""};
+    for (const QString &dsn : {QStringLiteral("FieldmatePg"), QStringLiteral("FieldmatePgSocket")}) {
+        const QString name = QUuid::createUuid().toString();
+        QStringList tables = ODBCHelper::getTables(name, dsn);
+        tables.sort();
+        QCOMPARE(tables, expected);
+        QVERIFY(!QSqlDatabase::contains(name));
+    }
+
+    // What the DSN page shows comes from the controller.
+    LabelFixture label;
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    QVERIFY(controller.getDsnList().contains(QStringLiteral("FieldmatePg")));
+    QStringList shown = controller.getDsnTables(QStringLiteral("FieldmatePg"));
+    shown.sort();
+    QCOMPARE(shown, expected);
+}
+
+void TestPostgresDsn::columnsAndValues_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QList<QStringList>>("records"); // in key order; all rows when no key
+    QTest::addColumn<QString>("error");              // part of lastError(), or empty
+
+    const QString longNote = QStringLiteral("long ").repeated(4000);
+    QTest::newRow("types, NULL, non-ASCII, long text")
+        << "inventory.lots"
+        << QStringList{"lot_id", "code", "qty", "price", "made", "checked", "active", "note"}
+        << QList<QStringList>{
+               {"1", "L-001", "-40", "0.05", "1999-12-31", "2000-01-01 00:00:00", "0", ""},
+               {"2", "L-002", "", "", "", "", "", longNote},
+               {"3", "L-003", "7", "12.50", "2024-02-29", "2024-03-01 08:15:00", "1",
+                QStringLiteral("Größe Ø 5 µm – “quoted”")},
+               {"10", QStringLiteral("日本語ラベル"), "0", "1234567.89", "2030-06-15",
+                "2030-06-15 23:59:59", "1", ""}}
+        << QString();
+    // No key: ordered by every column, so each read gives the same order.
+    QTest::newRow("no key, name with a blank")
+        << "inventory.bin list" << QStringList{"bin", "aisle"}
+        << QList<QStringList>{{"A-9", ""}, {"B-1", "1"}, {"B-1", "1"}, {"B-2", "2"}} << QString();
+    QTest::newRow("quotes in names") << "sales.o'neil \"q\"" << QStringList{"it's", "say \"hi\""}
+                                     << QList<QStringList>{{"a", "b"}} << QString();
+    QTest::newRow("bare name found in its only schema")
+        << "bin list" << QStringList{"bin", "aisle"}
+        << QList<QStringList>{{"A-9", ""}, {"B-1", "1"}, {"B-1", "1"}, {"B-2", "2"}} << QString();
+    QTest::newRow("bare name in two schemas") << "lots" << QStringList() << QList<QStringList>()
+                                              << "has no table lots";
+    QTest::newRow("hostile name") << "inventory.lots; DROP TABLE inventory.lots" << QStringList()
+                                  << QList<QStringList>() << "has no table";
+}
+
+void TestPostgresDsn::columnsAndValues()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(QList<QStringList>, records);
+    QFETCH(QString, error);
+
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), table);
+    if (!error.isEmpty()) {
+        QVERIFY2(source.lastError().contains(error), qPrintable(source.lastError()));
+        QVERIFY(source.fields().isEmpty());
+        QCOMPARE(source.recordCount(), 0);
+        return;
+    }
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.fields(), fields);
+    QCOMPARE(source.recordCount(), records.size());
+    for (int r = 0; r < records.size(); ++r)
+        QCOMPARE(allValues(source, r), records.at(r));
+    QCOMPARE(source.value(fields.first(), records.size()), QString());
+
+    // The cursor gives the same, on a connection of its own.
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QList<QStringList> read;
+    while (cursor->next())
+        read.append(cursor->values());
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(read, records);
+    QCOMPARE(source.readStatistics().sessions, 1);
+}
+
+void TestPostgresDsn::loginFailures_data()
+{
+    QTest::addColumn<QString>("dsn");
+    QTest::addColumn<QString>("reason"); // part of the server's or the driver's reason
+    QTest::newRow("password missing") << "FieldmatePgNoPassword" << "password";
+    QTest::newRow("wrong password") << "FieldmatePgWrongPassword" << "password authentication failed";
+    QTest::newRow("nobody listens") << "FieldmatePgNobody" << "refused";
+    QTest::newRow("server does not answer") << "FieldmatePgSilent" << "timeout";
+    QTest::newRow("unknown DSN") << "NoSuchDsn" << "not found";
+    QTest::newRow("DSN name with a keyword") << "FieldmatePg;Password=x" << "not a valid DSN name";
+}
+
+void TestPostgresDsn::loginFailures()
+{
+    QFETCH(QString, dsn);
+    QFETCH(QString, reason);
+    QElapsedTimer clock;
+    clock.start();
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), dsn);
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    // The login timeout holds (5 seconds, with room for a loaded machine).
+    QVERIFY2(clock.elapsed() < (DsnDatasource::loginTimeoutSeconds + 4) * 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(source.fields().isEmpty());
+    const QString message = source.lastError();
+    const bool validName = !dsn.contains(QLatin1Char(';'));
+    QVERIFY2(message.startsWith(validName ? QStringLiteral("Login failed for DSN %1: ").arg(dsn)
+                                          : QStringLiteral("Login failed for a DSN: ")),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
+    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
+}
+
+void TestPostgresDsn::largeTableStreamed()
+{
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
+    QCOMPARE(source.fields(), (QStringList{"id", "code", "qty", "price", "made"}));
+    QCOMPARE(source.recordCount(), bigRows);
+
+    // Every record in key order, through one query.
+    {
+        const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+        int count = 0;
+        while (cursor->next()) {
+            const int id = count + 1;
+            if (cursor->value(0) != QString::number(id)
+                || cursor->value(2) != QString::number(id % 1000))
+                QFAIL(qPrintable(QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
+            ++count;
+        }
+        QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+        QCOMPARE(count, bigRows);
+    }
+
+    // The record bar: a few records in order, then a jump far down and a step on, all on the
+    // one connection and without reading the rows between.
+    for (int r = 0; r < 100; ++r)
+        QCOMPARE(source.value(QStringLiteral("id"), r), QString::number(r + 1));
+    QCOMPARE(source.value(QStringLiteral("code"), 900000), QStringLiteral("LOT-0900001"));
+    QCOMPARE(source.value(QStringLiteral("code"), 900001), QStringLiteral("LOT-0900002"));
+    QCOMPARE(source.value(QStringLiteral("made"), 5), QStringLiteral("2020-01-07"));
+    const SqlReadStatistics done = source.readStatistics();
+    QCOMPARE(done.sessions, 1);
+    QCOMPARE(done.queries, 3);
+    QCOMPARE(done.rows, qint64(100 + 2 + 1));
+}
+
+void TestPostgresDsn::serverStoppedMidSession()
+{
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    QCOMPARE(source.value(QStringLiteral("code"), 0), QStringLiteral("L-001"));
+
+    QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
+    // The kept connection is gone: a message, no value, no crash; nothing answers while down.
+    QCOMPARE(source.value(QStringLiteral("code"), 5000), QString());
+    QVERIFY2(source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmatePg")),
+             qPrintable(source.lastError()));
+    QCOMPARE(source.recordValues(1), QStringList());
+    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg")).isEmpty());
+    DsnDatasource other;
+    other.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    other.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    QVERIFY(other.fields().isEmpty());
+    QVERIFY2(other.lastError().startsWith(QLatin1String("Login failed for DSN FieldmatePg")),
+             qPrintable(other.lastError()));
+
+    // Back again: re-opening the page lists the tables, setting the table again reads it.
+    QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
+    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg"))
+                .contains(QStringLiteral("inventory.lots")));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.value(QStringLiteral("code"), 2), QStringLiteral("L-003"));
+}
+
+void TestPostgresDsn::noSecretLeftBehind()
+{
+    // A session: a DSN source added through the controller, a field connected, OK, saved.
+    const QString labelPath = m_dir.filePath(QStringLiteral("session.json"));
+    {
+        LabelFixture label;
+        Item *item = label.addItem(1, QRectF(0, 0, 20, 10));
+        auto controller = std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
+        controller->getQmlImageSize(QSizeF(400, 200), 400, 200);
+        QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
+        controller->addNewDataSource(QStringLiteral("DsnDatasource"),
+                                     {QStringLiteral("FieldmatePg"), QStringLiteral("inventory.lots")});
+        QVERIFY(listed.wait(20000));
+        const int id = controller->workingDataSources().lastKey();
+        QCOMPARE(controller->workingDataSources().value(id).dataSourceType, QStringLiteral("DsnDatasource"));
+        controller->newPairCreated(id, 1, QStringLiteral("code"));
+        controller->updateInfoOnOk();
+        QCOMPARE(dynamic_cast<IDatasourceItem *>(item)->datasourceField(), QStringLiteral("code"));
+        FileController files(&label.canvas, &label.controller);
+        QVERIFY2(files.saveLabel(labelPath), qPrintable(files.lastErrors().join('\n')));
+        // Failing logins are part of a session too.
+        controller->getDsnTables(QStringLiteral("FieldmatePgWrongPassword"));
+        controller->getDsnTables(QStringLiteral("FieldmatePgNobody"));
+    }
+
+    QFile labelFile(labelPath);
+    QVERIFY(labelFile.open(QIODevice::ReadOnly));
+    const QByteArray label = labelFile.readAll();
+    QVERIFY(label.contains("FieldmatePg"));
+    QFile logFile(m_logFile);
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    const QByteArray log = logFile.readAll();
+    QVERIFY2(log.contains("Login failed for DSN FieldmatePgWrongPassword"), log.constData());
+    QFile eventsFile(m_dir.filePath("events.jsonl"));
+    QVERIFY(eventsFile.open(QIODevice::ReadOnly));
+    const QByteArray events = eventsFile.readAll();
+    QVERIFY(events.contains("DSN"));
+
+    const QByteArray password = m_server->readerPassword().toUtf8();
+    const QByteArray records = m_records.join(QLatin1Char('\n')).toUtf8();
+    const QList<QPair<const char *, QByteArray>> texts{
+        {"label", label}, {"log file", log}, {"log records", records}, {"analytics", events}};
+    for (const auto &text : texts) {
+        QVERIFY2(!text.second.contains(password), text.first);
+        QVERIFY2(!text.second.contains("not-the-password"), text.first);
+        QVERIFY2(!text.second.toUpper().contains("PWD="), text.first);
+        QVERIFY2(!text.second.toUpper().contains("PASSWORD="), text.first);
+    }
+}
+
+QTEST_MAIN(TestPostgresDsn)
+#include "tst_postgresdsn.moc"
