@@ -30,7 +30,7 @@ for program in "$@"; do
     fi
     [ -x "$bin/$program" ] || { fail "$bin/$program was not built"; continue; }
     help="$("$bin/$program" --help 2>/dev/null)" || fail "$program --help exits with $?"
-    echo "$help" | grep -qi "usage" || fail "$program --help prints no usage: $help"
+    grep -qi "usage" <<< "$help" || fail "$program --help prints no usage: $help"
     line="$("$bin/$program" --version 2>/dev/null)" || fail "$program --version exits with $?"
     [ "$line" = "$program $version" ] || fail "$program --version says '$line', not '$program $version'"
 done

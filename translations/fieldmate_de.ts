@@ -137,6 +137,10 @@
         <source>Spreadsheets</source>
         <translation>Tabellendateien</translation>
     </message>
+    <message>
+        <source>Unable to open the selected file.</source>
+        <translation>Die gewählte Datei lässt sich nicht öffnen.</translation>
+    </message>
 </context>
 <context>
     <name>ChooseTables</name>
@@ -759,6 +763,26 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <source>Unknown field %1 at position %2</source>
         <translation>Unbekanntes Feld %1 an Position %2</translation>
     </message>
+    <message>
+        <source>The functions would work through more than %1 characters at position %2</source>
+        <translation>Die Funktionen müssten an Position %2 mehr als %1 Zeichen verarbeiten</translation>
+    </message>
+    <message>
+        <source>The result would be longer than %1 characters as rich text</source>
+        <translation>Das Ergebnis wäre als formatierter Text länger als %1 Zeichen</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to evaluate the text</source>
+        <translation>Der Speicher reicht nicht aus, um den Text auszuwerten</translation>
+    </message>
+    <message>
+        <source>The text could not be evaluated</source>
+        <translation>Der Text konnte nicht ausgewertet werden</translation>
+    </message>
+    <message>
+        <source>The function text has %1 characters; at most %2 are evaluated</source>
+        <translation>Der Funktionstext hat %1 Zeichen; ausgewertet werden höchstens %2</translation>
+    </message>
 </context>
 <context>
     <name>HxGeneralDialogConfirm</name>
@@ -882,6 +906,17 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RecordBar</name>
+    <message>
+        <source>Show record values</source>
+        <translation>Datensatzwerte anzeigen</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>von %1</translation>
     </message>
 </context>
 <context>
