@@ -15,10 +15,6 @@
         <translation>Optionen der Tabellendatei</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
-    </message>
-    <message>
         <source>Additional options for the selected data source:</source>
         <translation>Weitere Optionen für die gewählte Datenquelle:</translation>
     </message>
@@ -149,10 +145,6 @@
         <translation>Tabelle aus der Datenbank wählen</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
-    </message>
-    <message>
         <source>File Path:</source>
         <translation>Dateipfad:</translation>
     </message>
@@ -223,10 +215,6 @@
         <translation>Datenquelle „Datum &amp; Uhrzeit“ anlegen</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
-    </message>
-    <message>
         <source>None</source>
         <translation>Keine</translation>
     </message>
@@ -244,10 +232,6 @@
     <message>
         <source>Create a Data Source Name Connection</source>
         <translation>Verbindung über einen Datenquellennamen (DSN) anlegen</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
     </message>
     <message>
         <source>Select DSN</source>
@@ -273,10 +257,6 @@
         <translation>Funktions-Datenquelle anlegen</translation>
     </message>
     <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
-    </message>
-    <message>
         <source>Choose Function</source>
         <translation>Funktion wählen</translation>
     </message>
@@ -298,10 +278,6 @@
     <message>
         <source>Create Sequence Data Source</source>
         <translation>Nummernfolge anlegen</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
     </message>
     <message>
         <source>Start</source>
@@ -345,10 +321,6 @@
     <message>
         <source>Create Text List Data Source</source>
         <translation>Textliste anlegen</translation>
-    </message>
-    <message>
-        <source>Done</source>
-        <translation>Fertig</translation>
     </message>
     <message>
         <source>Press Enter to Modify</source>
@@ -955,6 +927,13 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Press Enter to Add</source>
         <translation>Eingabetaste zum Hinzufügen drücken</translation>
+    </message>
+</context>
+<context>
+    <name>WizardPage</name>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
     </message>
 </context>
 <context>
