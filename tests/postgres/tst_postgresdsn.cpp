@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // DSN sources against a real PostgreSQL server (a private cluster started by the test, see
 // tests/support/postgresfixture.h) through Debian's psqlODBC driver: listing, columns, values
 // by type, login failures, streaming a large table, a server stopped mid-session, and no
