@@ -105,6 +105,8 @@ public:
     LabelSave *labelSaving() const { return labelSave; }
     QObject *labelSaveObject() const;
     LivePicture *picture() const { return livePicture; }
+    /// The label's picture and its preview copy.
+    LabelPicture *labelPictureMaker() const { return labelPicture.get(); }
     QObject *livePictureObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the

@@ -60,6 +60,16 @@ QImage LabelPicture::snapshot()
             m_dataAwareItems.append(item);
     }
 
+    return render();
+}
+
+QImage LabelPicture::render() const
+{
+    if (!m_preview)
+        return QImage();
+    const QSizeF size = m_label->getCanvasSize();
+    const double w = size.width();
+    const double h = size.height();
     double density = pixelsPerCanvasUnit;
     if (w * h * density * density > maximumPicturePixels)
         density = std::sqrt(maximumPicturePixels / (w * h));

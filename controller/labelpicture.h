@@ -30,6 +30,9 @@ public:
     /// image when the picture cannot be made. At four pixels per canvas unit, lower for a
     /// canvas so large that the picture would pass 64 Mi pixels.
     QImage snapshot();
+    /// Renders the preview as it is now (for example with links or record values set on its
+    /// items for one picture), at the density of snapshot(); a null image without a preview.
+    QImage render() const;
     /// Empties the preview; the items of the last snapshot are gone with it.
     void clear();
     HxCanvasModel *previewModel() const { return m_preview.get(); }
