@@ -519,23 +519,21 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
     working.setModified(true);
     const QString color = catalogue.nextColor();
     bool sourceKnown = false;
-    if (!working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown)) {
-        LOG_WARNING() << "Something is wrong, the item is not on canvas";
-        return;
-    }
-    updateQmlCanvasInfo();
-    if (!sourceKnown) {
-        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
-        return;
-    }
-    updateQmlDataSourceInfo();
+    const bool itemKnown = working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);
+    pairChanged(itemKnown, sourceKnown);
 }
 
 void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QString &fieldName)
 {
     working.setModified(true);
     bool sourceKnown = false;
-    if (!working.disconnectItem(dataSourceId, itemId, fieldName, &sourceKnown)) {
+    const bool itemKnown = working.disconnectItem(dataSourceId, itemId, fieldName, &sourceKnown);
+    pairChanged(itemKnown, sourceKnown);
+}
+
+void FieldmateController::pairChanged(bool itemKnown, bool sourceKnown)
+{
+    if (!itemKnown) {
         LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }

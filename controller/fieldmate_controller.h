@@ -212,6 +212,8 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
+    /// After a connection changed: the lists that changed are rebuilt, a fault is logged.
+    void pairChanged(bool itemKnown, bool sourceKnown);
 
     QStringList getXslxSheetNames(const QString &fileName) const;
     static bool checkDatabaseSchema(const QStringList &tables, const QStringList &requiredNames);
