@@ -84,7 +84,8 @@ public:
     static QString analyticsName(const QString &typeString);
 
     /// Writes a properties list onto a source of the type named (the source's own type when
-    /// empty). Types refreshed off the GUI thread are left alone.
+    /// empty), all keys at once, so the source reads its location once. Types refreshed off
+    /// the GUI thread are left alone.
     static void applyPropertyList(HxDatasource *source, const QStringList &properties,
                                   const QString &typeName = QString());
     /// The properties list of a source: its values in propertyKeys order, as text.

@@ -9,15 +9,11 @@ import librariesqml.HxComponents 1.0
 // controller detected (FieldmateController.getCsvFormat()), with a preview of the first rows
 // read with the current choices; the header switch starts on when the first row looks like
 // names.
-Item {
+WizardPage {
     id: chooseColumnHeaders
 
-    property string dialogTitle: qsTr("Spreadsheet Options")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: ""
+    dialogTitle: qsTr("Spreadsheet Options")
+
     property string fileNameSelected: ""
     property var sheetList: []
     property int dialogHeight: 535
