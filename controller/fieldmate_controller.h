@@ -105,8 +105,6 @@ public:
     LabelSave *labelSaving() const { return labelSave; }
     QObject *labelSaveObject() const;
     LivePicture *picture() const { return livePicture; }
-    /// The label's picture and its preview copy.
-    LabelPicture *labelPictureMaker() const { return labelPicture.get(); }
     QObject *livePictureObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
@@ -214,6 +212,11 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
+    /// On OK: adds the fields a function source reads to the fields in use.
+    void addFunctionReferences(const DataSourceInfoRaw &source,
+                               QMap<int, QStringList> &fieldUse) const;
+    /// After a connection changed: the lists that changed are rebuilt, a fault is logged.
+    void pairChanged(bool itemKnown, bool sourceKnown);
 
     QStringList getXslxSheetNames(const QString &fileName) const;
     static bool checkDatabaseSchema(const QStringList &tables, const QStringList &requiredNames);

@@ -30,9 +30,6 @@ public:
     /// image when the picture cannot be made. At four pixels per canvas unit, lower for a
     /// canvas so large that the picture would pass 64 Mi pixels.
     QImage snapshot();
-    /// Renders the preview as it is now (for example with links or record values set on its
-    /// items for one picture), at the density of snapshot(); a null image without a preview.
-    QImage render() const;
     /// Empties the preview; the items of the last snapshot are gone with it.
     void clear();
     HxCanvasModel *previewModel() const { return m_preview.get(); }
@@ -51,6 +48,9 @@ public:
     double scaleX() const { return m_scaleX; }
     double scaleY() const { return m_scaleY; }
 
+    /// Draws a canvas model (the preview) as the picture of label: at four pixels per canvas
+    /// unit, lower when that would pass 64 Mi pixels, on the label's background colour.
+    static QImage render(HxCanvasModel *preview, const HxCanvasModel *label);
     /// The size of a picture of sourceSize fitted into a box, keeping its aspect ratio.
     static QSizeF fit(const QSizeF &sourceSize, double boxWidth, double boxHeight);
     /// Whether the window lists this item of a copied canvas (skipped items aside).

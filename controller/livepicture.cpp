@@ -11,12 +11,14 @@
 
 #include <QGraphicsItem>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
-
 QList<LinkableItem *> linkableItems(HxCanvasModel *model)
 {
     QList<LinkableItem *> result;
@@ -174,7 +176,8 @@ void LivePicture::redrawIfChanged()
 void LivePicture::redraw()
 {
     HxCanvasModel *preview = m_controller->previewModel();
-    if (!preview)
+    const HxCanvasModel *label = m_controller->labelCanvasModel();
+    if (!preview || !label)
         return;
 
     // The working copy's links, on the preview copy for the length of the drawing.
@@ -209,7 +212,7 @@ void LivePicture::redraw()
             LabelRecords::apply(preview, m_records->values(m_record));
     }
 
-    const QImage picture = m_controller->labelPictureMaker()->render();
+    const QImage picture = LabelPicture::render(preview, label);
 
     m_shownTexts.clear();
     for (const LinkableItem *item : linkableItems(preview))
