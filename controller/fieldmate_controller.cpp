@@ -1,6 +1,7 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/fieldmate_version.h"
+#include "controller/labelpicture.h"
 #include "controller/labelsave.h"
 #include "controller/livepicture.h"
 #include "controller/updatedsnproperties.h"
@@ -24,12 +25,7 @@
 #include <QGraphicsItem>
 #include <QImage>
 #include <QJsonObject>
-#include <QPainter>
 #include <QUuid>
-
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -37,12 +33,7 @@ const QString sharedDataFolder = QStringLiteral("/usr/share/data/Corvanta/");
 const QString standardDatabasesFolder = sharedDataFolder + QStringLiteral("databases/");
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
 const QString softwareVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
-constexpr double pixelsPerCanvasUnit = 4.0;
 constexpr double maximumCanvasSize = 13824.0;
-// At four pixels per unit a canvas of the largest size would need a picture of 12 GB; a
-// picture is never made larger than this many pixels (256 MB), at a lower density instead.
-// The window only takes the picture's aspect ratio, so nothing else depends on the density.
-constexpr double maximumPicturePixels = 64.0 * 1024 * 1024;
 
 const QStringList dateFormats = {
     QString(),
@@ -77,71 +68,62 @@ const QStringList timeFormats = {
     QStringLiteral("h:m"),
 };
 
-const QStringList paletteColors = {
-    QStringLiteral("#008013"), QStringLiteral("#009688"), QStringLiteral("#0097A7"),
-    QStringLiteral("#00B573"), QStringLiteral("#00BFA5"), QStringLiteral("#00E5FF"),
-    QStringLiteral("#00E676"), QStringLiteral("#1DE9B6"), QStringLiteral("#2196F3"),
-    QStringLiteral("#26C6DA"), QStringLiteral("#2979FF"), QStringLiteral("#3E6687"),
-    QStringLiteral("#3F51B5"), QStringLiteral("#4CAF50"), QStringLiteral("#589EED"),
-    QStringLiteral("#5B8BD2"), QStringLiteral("#5FE88D"), QStringLiteral("#64FFDA"),
-    QStringLiteral("#673AB7"), QStringLiteral("#68AEDA"), QStringLiteral("#69F0AE"),
-    QStringLiteral("#7986CB"), QStringLiteral("#7B1FA2"), QStringLiteral("#7C4DFF"),
-    QStringLiteral("#80CBC4"), QStringLiteral("#80D8FF"), QStringLiteral("#811331"),
-    QStringLiteral("#84FFFF"), QStringLiteral("#8C9EFF"), QStringLiteral("#90e294"),
-    QStringLiteral("#953553"), QStringLiteral("#9E9D24"), QStringLiteral("#9ECDF8"),
-    QStringLiteral("#A7FFEB"), QStringLiteral("#AA00FF"), QStringLiteral("#AB47BC"),
-    QStringLiteral("#AED581"), QStringLiteral("#B39DDB"), QStringLiteral("#B71C1C"),
-    QStringLiteral("#B9F6CA"), QStringLiteral("#C41E3A"), QStringLiteral("#CDDC39"),
-    QStringLiteral("#D272D9"), QStringLiteral("#D580FF"), QStringLiteral("#E53935"),
-    QStringLiteral("#EC5800"), QStringLiteral("#EF5350"), QStringLiteral("#F44336"),
-    QStringLiteral("#F48FB1"), QStringLiteral("#F57F17"), QStringLiteral("#F88379"),
-    QStringLiteral("#FAA0A0"), QStringLiteral("#FADA5E"), QStringLiteral("#FDD835"),
-    QStringLiteral("#FF4081"), QStringLiteral("#FF6666"), QStringLiteral("#FF7043"),
-    QStringLiteral("#FF9800"), QStringLiteral("#FFAB91"), QStringLiteral("#FFC107"),
-    QStringLiteral("#FFC400"), QStringLiteral("#FFD180"), QStringLiteral("#FFD9D9"),
-    QStringLiteral("#FFE57F"), QStringLiteral("#FFECB3"), QStringLiteral("#FFF176"),
-};
-
 QString standardDatabasePath(const QString &type)
 {
     const DatasourceType *entry = DatasourceTypes::find(type);
     return standardDatabasesFolder + (entry ? entry->standardFile : QString());
 }
 
-QObject *notifierOf(HxDatasource *dataSource)
+HxDatasourceNotifier *notifierOf(HxDatasource *dataSource)
 {
-    return dataSource ? dynamic_cast<QObject *>(dataSource) : nullptr;
+    return dataSource ? dynamic_cast<HxDatasourceNotifier *>(dataSource) : nullptr;
 }
 
 void connectToController(HxDatasource *dataSource, DatasourceController *controller)
 {
-    if (QObject *object = notifierOf(dataSource))
-        QObject::connect(object, SIGNAL(datasourceChanged()), controller,
-                         SLOT(onDatasourceChanged()), Qt::UniqueConnection);
+    if (HxDatasourceNotifier *notifier = notifierOf(dataSource))
+        QObject::connect(notifier, &HxDatasourceNotifier::datasourceChanged, controller,
+                         &DatasourceController::onDatasourceChanged, Qt::UniqueConnection);
 }
 
 } // namespace
+
+// The label's own models in the stand-alone program. Members are destroyed in the reverse
+// order of declaration: the file controller (which points at the canvas and the sources), the
+// canvas with its items, the data-source controller, and last the manager with the sources
+// themselves, so nothing is destroyed while something else still points at it.
+struct FieldmateController::OwnedLabel
+{
+    HxDatasourceManager manager{ nullptr };
+    // Keeps only the canvas's address until it is used; the canvas is built just below.
+    DatasourceController controller{ &canvas, &manager, nullptr };
+    HxCanvasModel canvas{ { Qt::black, Qt::white }, maximumCanvasSize, maximumCanvasSize,
+                          maximumCanvasSize, maximumCanvasSize, nullptr };
+    FileController fileController{ &canvas, &controller, nullptr };
+};
 
 // --- Lifecycle -------------------------------------------------------------------------------
 
 FieldmateController::FieldmateController(const QString &path, QmlImageProviderCode *provider)
     : QObject(nullptr)
+    , ownedLabel(std::make_unique<OwnedLabel>())
+    , fileController(&ownedLabel->fileController)
+    , canvasModel(&ownedLabel->canvas)
+    , datasourceController(&ownedLabel->controller)
+    , datasourceManager(&ownedLabel->manager)
     , imageProvider(provider)
+    , functionsHelper(std::make_unique<FunctionsHelper>())
     , labelFilePath(path)
     , standAlone(true)
+    , labelPicture(std::make_unique<LabelPicture>(canvasModel))
 {
     registerFieldmateRecordTypes();
-    canvasModel = new HxCanvasModel({ Qt::black, Qt::white }, maximumCanvasSize, maximumCanvasSize,
-                                    maximumCanvasSize, maximumCanvasSize, this);
-    datasourceManager = new HxDatasourceManager(nullptr);
-    datasourceController = new DatasourceController(canvasModel, datasourceManager, nullptr);
-    functionsHelper = new FunctionsHelper;
     functionsHelper->setManager(datasourceManager);
-    fileController = new FileController(canvasModel, datasourceController, nullptr);
     fileController->allowMessageBoxes();
     labelSave = new LabelSave(labelFilePath, canvasModel, datasourceController, this);
     labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
+    connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
@@ -152,37 +134,28 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     : QObject(nullptr)
     , canvasModel(canvas)
     , datasourceController(controller)
+    , datasourceManager(controller->getDatasourceManager())
     , imageProvider(provider)
+    , functionsHelper(std::make_unique<FunctionsHelper>())
     , standAlone(false)
+    , labelPicture(std::make_unique<LabelPicture>(canvasModel))
 {
     registerFieldmateRecordTypes();
-    datasourceManager = datasourceController->getDatasourceManager();
-    functionsHelper = new FunctionsHelper;
     functionsHelper->setManager(datasourceManager);
+    connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
     paintCanvas();
     createColors();
 }
 
-FieldmateController::~FieldmateController()
+void FieldmateController::connectDsnRefresh()
 {
-    delete previewCanvasModel;
-    previewCanvasModel = nullptr;
-    delete functionsHelper;
-    functionsHelper = nullptr;
-    if (standAlone) {
-        delete fileController;
-        fileController = nullptr;
-        delete canvasModel;
-        canvasModel = nullptr;
-        delete datasourceController;
-        datasourceController = nullptr;
-        delete datasourceManager;
-        datasourceManager = nullptr;
-    }
-    if (dsnUpdater)
-        dsnUpdater->deleteLater();
+    connect(&dsnRefresh, &DsnRefresh::finished, this, &FieldmateController::dsnPropertiesUpdated);
 }
+
+// Members go in the reverse order of their declaration (see the header); the DSN worker is
+// handed to the event loop by the DSN refresh.
+FieldmateController::~FieldmateController() = default;
 
 void FieldmateController::updateInfoOnShow()
 {
@@ -212,98 +185,22 @@ QVariantList FieldmateController::getDataSourceInfo() const
 
 void FieldmateController::paintCanvas()
 {
-    const QSizeF size = canvasModel->getCanvasSize();
-    const double w = size.width();
-    const double h = size.height();
-    if (previewCanvasModel) {
-        previewCanvasModel->setCanvasSize(w, h, true);
-    } else {
-        previewCanvasModel = new HxCanvasModel({ Qt::black, Qt::white }, w, h, maximumCanvasSize,
-                                               maximumCanvasSize, this);
-        previewCanvasModel->setAdjustSizeDuringPrint(false);
-    }
-    previewCanvasModel->copyNupInfo(canvasModel->getLabelsPerPageCount(),
-                                    canvasModel->getPrintableCanvasRect());
-    const QList<QGraphicsItem *> skipItems = previewCanvasModel->copyCanvasForPrint(*canvasModel, true);
-    previewCanvasModel->setTextBoxesState(false);
-    removeDataAwareItems(previewCanvasModel, skipItems);
-
-    double density = pixelsPerCanvasUnit;
-    if (w * h * density * density > maximumPicturePixels)
-        density = std::sqrt(maximumPicturePixels / (w * h));
-    const int imageWidth = int(std::floor(w * density));
-    const int imageHeight = int(std::floor(h * density));
-    QImage picture(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
-    if (!picture.isNull()) {
-        picture.fill(canvasModel->canvasBackgroundColor().rgb());
-        QPainter painter(&picture);
-        previewCanvasModel->render(&painter, QRectF(0, 0, imageWidth, imageHeight),
-                                   QRectF(0, 0, w, h), Qt::KeepAspectRatio);
-        painter.end();
-    }
+    const QImage image = labelPicture->snapshot();
     if (imageProvider)
-        imageProvider->setImage(picture, canvasImageId);
+        imageProvider->setImage(image, canvasImageId);
     emit imageUpdated();
-}
-
-void FieldmateController::removeDataAwareItems(HxCanvasModel *model,
-                                               const QList<QGraphicsItem *> &skipItems)
-{
-    dataAwareItems.clear();
-    const QList<QGraphicsItem *> items = model->items(Qt::DescendingOrder);
-    for (QGraphicsItem *item : items) {
-        if (skipItems.contains(item))
-            continue;
-        auto *dataItem = dynamic_cast<IDatasourceItem *>(item);
-        if (!dataItem)
-            continue;
-        if (item->type() == QGraphicsItem::UserType + 12)
-            continue;
-        auto *canvasItem = dynamic_cast<Item *>(item);
-        if (canvasItem && canvasItem->isConnectorExcluded())
-            continue;
-        if (item->type() > QGraphicsItem::UserType + 30
-            && !(item->flags() & QGraphicsItem::ItemIsMovable))
-            continue;
-        dataAwareItems.append(item);
-    }
 }
 
 void FieldmateController::collectCanvasItems()
 {
-    canvasItems.clear();
-    for (QGraphicsItem *graphicsItem : qAsConst(dataAwareItems)) {
-        auto *item = dynamic_cast<Item *>(graphicsItem);
-        auto *dataItem = dynamic_cast<IDatasourceItem *>(graphicsItem);
-        if (!item || !dataItem)
-            continue;
-        DataAwareItem record;
-        record.itemId = item->itemId();
-        record.dataSourceId = dataItem->datasourceId();
-        record.dataSourceField = dataItem->datasourceField();
-        record.zValue = graphicsItem->zValue();
-        record.rotation = item->rotation();
-        const QPointF pos = graphicsItem->pos();
-        const QSizeF size = item->size();
-        record.canvasX = pos.x();
-        record.canvasY = pos.y();
-        record.canvasWidth = size.width();
-        record.canvasHeight = size.height();
-        record.posX = scaleX * pos.x();
-        record.posY = scaleY * pos.y();
-        record.width = scaleX * size.width();
-        record.height = scaleY * size.height();
-        canvasItems.insert(record.itemId, record);
-    }
+    working.items() = labelPicture->collectItems();
 }
 
 bool FieldmateController::initializeCanvasInfo(double imageWidth, double imageHeight)
 {
-    const QSizeF size = canvasModel->getCanvasSize();
-    baseScaleX = scaleX = imageWidth / size.width();
-    baseScaleY = scaleY = imageHeight / size.height();
+    labelPicture->setBaseSize(imageWidth, imageHeight);
     collectCanvasItems();
-    if (canvasItems.isEmpty()) {
+    if (working.items().isEmpty()) {
         emit noValidItems();
         return false;
     }
@@ -312,138 +209,91 @@ bool FieldmateController::initializeCanvasInfo(double imageWidth, double imageHe
 
 void FieldmateController::updateQmlCanvasInfo()
 {
-    qmlCanvasInfo.clear();
-    for (const DataAwareItem &record : qAsConst(canvasItems))
-        qmlCanvasInfo.append(QVariant::fromValue(record));
+    qmlCanvasInfo = CatalogueBuilder::qmlItems(working.items());
     emit qmlCanvasInfoUpdated();
 }
 
 void FieldmateController::updateZoomedItems(double ratio)
 {
-    scaleX = baseScaleX * ratio;
-    scaleY = baseScaleY * ratio;
-    for (DataAwareItem &record : canvasItems) {
-        record.posX = scaleX * record.canvasX;
-        record.posY = scaleY * record.canvasY;
-        record.width = scaleX * record.canvasWidth;
-        record.height = scaleY * record.canvasHeight;
-    }
+    labelPicture->zoom(ratio, working.items());
     updateQmlCanvasInfo();
 }
 
 QSizeF FieldmateController::getQmlImageSize(QSizeF sourceSize, double placeHolderWidth,
                                             double placeHolderHeight)
 {
-    const double imageRatio = sourceSize.width() / sourceSize.height();
-    const double boxRatio = placeHolderWidth / placeHolderHeight;
-    double width;
-    double height;
-    if (boxRatio > imageRatio) {
-        height = placeHolderHeight;
-        width = imageRatio * placeHolderHeight;
-    } else {
-        width = placeHolderWidth;
-        height = placeHolderWidth / imageRatio;
-    }
-    initializeInfoOnLoad(width, height);
-    return QSizeF(width, height);
+    const QSizeF size = LabelPicture::fit(sourceSize, placeHolderWidth, placeHolderHeight);
+    initializeInfoOnLoad(size.width(), size.height());
+    return size;
+}
+
+double FieldmateController::baseScaleFactorX() const
+{
+    return labelPicture->baseScaleX();
+}
+
+double FieldmateController::baseScaleFactorY() const
+{
+    return labelPicture->baseScaleY();
+}
+
+double FieldmateController::scaleFactorX() const
+{
+    return labelPicture->scaleX();
+}
+
+double FieldmateController::scaleFactorY() const
+{
+    return labelPicture->scaleY();
+}
+
+HxCanvasModel *FieldmateController::previewModel() const
+{
+    return labelPicture->previewModel();
 }
 
 void FieldmateController::createColors()
 {
-    colors = paletteColors;
-    std::srand(unsigned(std::time(nullptr)));
-    for (int i = 1; i < colors.size(); ++i) {
-        const int j = std::rand() % (i + 1);
-        if (j != i)
-            colors.swapItemsAt(i, j);
-    }
-}
-
-QString FieldmateController::nextColor()
-{
-    const QString color = colors.at(nextColorIndex % colors.size());
-    ++nextColorIndex;
-    return color;
+    // The palette is shuffled once per controller, when the catalogue builder is made.
 }
 
 // --- Data-source catalogue -----------------------------------------------------------------
 
 void FieldmateController::initializeDataSourceInfo()
 {
-    rawDataSourceInfo.clear();
-    nextColorIndex = 0;
-    const QHash<int, HxDatasource *> sources = datasourceManager->getDatasources();
-    if (sources.isEmpty())
-        return;
-    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        readOneDataSourceInfo(it.key(), it.value());
+    working.sources() = catalogue.readAll(*datasourceManager, working.items());
 }
 
 void FieldmateController::readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource)
 {
-    DataSourceInfoRaw record;
-    record.dataSourceId = dataSourceId;
-    record.dataSourceName = dataSource->name();
-    record.dataSourceType = dataSource->datasourceType();
-
-    record.dataSourceProperties = DatasourceTypes::propertyList(*dataSource);
-
-    const QStringList fieldNames = dataSource->fields();
-    for (const QString &fieldName : fieldNames) {
-        DataSourceField field;
-        field.fieldName = fieldName;
-        for (DataAwareItem &item : canvasItems) {
-            if (item.dataSourceId != dataSourceId || item.dataSourceField != fieldName)
-                continue;
-            field.itemIds.append(item.itemId);
-            item.dataSourceName = record.dataSourceName;
-            const QString color = nextColor();
-            item.selectionColor = color;
-            field.connectionColors.append(color);
-        }
-        record.dataSourceFields.append(field);
-    }
-    rawDataSourceInfo.insert(dataSourceId, record);
+    working.sources().insert(dataSourceId,
+                             catalogue.readSource(dataSourceId, *dataSource, working.items()));
 }
 
 void FieldmateController::updateQmlDataSourceInfo()
 {
-    dataSourceInfo.clear();
-    for (const DataSourceInfoRaw &record : qAsConst(rawDataSourceInfo)) {
-        DataSourceInfo info;
-        info.dataSourceId = record.dataSourceId;
-        info.dataSourceName = record.dataSourceName;
-        info.dataSourceType = record.dataSourceType;
-        for (const DataSourceField &field : record.dataSourceFields)
-            info.dataSourceFields.append(QVariant::fromValue(field));
-        dataSourceInfo.append(QVariant::fromValue(info));
-    }
+    dataSourceInfo = CatalogueBuilder::qmlSources(working.sources());
     emit dataSourceInfoUpdated();
 }
 
 int FieldmateController::findDataSourceId(const QString &dataSourceName) const
 {
-    for (auto it = rawDataSourceInfo.cbegin(); it != rawDataSourceInfo.cend(); ++it) {
-        if (it->dataSourceName == dataSourceName)
-            return it.key();
-    }
-    return -1;
+    return working.findSource(dataSourceName);
 }
 
-QString FieldmateController::getDataSourceType(const QString &dataSourceName)
+QString FieldmateController::getDataSourceType(const QString &dataSourceName) const
 {
     const int id = findDataSourceId(dataSourceName);
-    return id < 0 ? QString() : rawDataSourceInfo.value(id).dataSourceType;
+    return id < 0 ? QString() : working.sources().value(id).dataSourceType;
 }
 
-QStringList FieldmateController::getDataSourceProperties(const QString &dataSourceName)
+QStringList FieldmateController::getDataSourceProperties(const QString &dataSourceName) const
 {
     const int id = findDataSourceId(dataSourceName);
-    return id < 0 ? QStringList() : rawDataSourceInfo.value(id).dataSourceProperties;
+    return id < 0 ? QStringList() : working.sources().value(id).dataSourceProperties;
 }
 
-QString FieldmateController::getDataSourceDirectory(const QString &dataSourceName)
+QString FieldmateController::getDataSourceDirectory(const QString &dataSourceName) const
 {
     const QStringList properties = getDataSourceProperties(dataSourceName);
     if (properties.isEmpty() || properties.first().isEmpty())
@@ -454,12 +304,12 @@ QString FieldmateController::getDataSourceDirectory(const QString &dataSourceNam
     return info.absolutePath();
 }
 
-QStringList FieldmateController::getDataSourceFields(const QString &tableName)
+QStringList FieldmateController::getDataSourceFields(const QString &tableName) const
 {
     return validatedTableFields.value(tableName);
 }
 
-QList<int> FieldmateController::getDateTimeIndexesForDataSource(const QString &dataSourceName)
+QList<int> FieldmateController::getDateTimeIndexesForDataSource(const QString &dataSourceName) const
 {
     QList<int> indexes = { -1, -1 };
     const QStringList properties = getDataSourceProperties(dataSourceName);
@@ -470,7 +320,7 @@ QList<int> FieldmateController::getDateTimeIndexesForDataSource(const QString &d
     return indexes;
 }
 
-QStringList FieldmateController::getDsnList()
+QStringList FieldmateController::getDsnList() const
 {
     QStringList list;
     list.append(tr("None", "Add a 'None' or empty item."));
@@ -478,7 +328,7 @@ QStringList FieldmateController::getDsnList()
     return list;
 }
 
-QStringList FieldmateController::getDsnTables(const QString &dsnName)
+QStringList FieldmateController::getDsnTables(const QString &dsnName) const
 {
     return ODBCHelper::getTables(QUuid::createUuid().toString(), dsnName);
 }
@@ -504,7 +354,7 @@ QVariant FieldmateController::getCurrentFunctionProcessed(const QString &dataSou
     const int id = findDataSourceId(dataSourceName);
     if (id < 0)
         return QVariant();
-    const QStringList properties = rawDataSourceInfo.value(id).dataSourceProperties;
+    const QStringList properties = working.sources().value(id).dataSourceProperties;
     if (properties.isEmpty())
         return QVariant();
     return functionsHelper->getProcessedString(properties.first(), 0);
@@ -529,16 +379,16 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
     event.insert(QStringLiteral("eventType"), QStringLiteral("Create"));
     event.insert(QStringLiteral("dataType"), getDataTypeForAnalytics(dataSourceType));
     event.insert(QStringLiteral("softwareVersion"), softwareVersion);
-    AnalyticsLibrary::sendAnalyticHit(AnalyticsLibrary::AnalyticHitType(4), event);
+    AnalyticsLibrary::sendAnalyticHit(AnalyticsLibrary::EventHit, event);
 
-    dataModified = true;
+    working.setModified(true);
     const int id = datasourceController->createDatasource(dataSourceType);
     if (id < 0) {
         // The data-source library knows no such type: nothing was created.
         LOG_WARNING() << "Cannot create a data source of type" << dataSourceType;
         return;
     }
-    addedDataSourceIds.append(id);
+    working.recordAdded(id);
 
     if (dataSourceProperties.isEmpty()) {
         if (DatasourceTypes::isStandardDatabase(dataSourceType))
@@ -555,7 +405,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
         dataSourceProperties.append(defaults.isEmpty() ? QString() : defaults.first());
     }
 
-    rawDataSourceInfo[id].dataSourceProperties = dataSourceProperties;
+    working.sources()[id].dataSourceProperties = dataSourceProperties;
 
     if (dataSourceType == DatasourceTypeName::Dsn) {
         updateDsnDataSource(id, dataSourceProperties);
@@ -572,10 +422,10 @@ void FieldmateController::updateDataSourceProperties(HxDatasource *dataSource,
                                                      const QString &dataSourceType,
                                                      const QStringList &properties)
 {
-    QObject *object = notifierOf(dataSource);
-    if (object)
-        QObject::disconnect(object, SIGNAL(datasourceChanged()), datasourceController,
-                            SLOT(onDatasourceChanged()));
+    // The label's model hears of the change once, at the end, not once per key.
+    if (HxDatasourceNotifier *notifier = notifierOf(dataSource))
+        QObject::disconnect(notifier, &HxDatasourceNotifier::datasourceChanged,
+                            datasourceController, &DatasourceController::onDatasourceChanged);
 
     DatasourceTypes::applyPropertyList(dataSource, properties, dataSourceType);
 
@@ -593,29 +443,18 @@ void FieldmateController::editDataSource(QString dataSourceName, QStringList dat
 
 void FieldmateController::editDataSourceById(int dataSourceId, QStringList dataSourceProperties)
 {
-    const DataSourceInfoRaw copy = rawDataSourceInfo.value(dataSourceId);
-    dataModified = true;
-    if (!addedDataSourceIds.contains(dataSourceId) && !propertiesBeforeEdit.contains(dataSourceId))
-        propertiesBeforeEdit.insert(dataSourceId, copy.dataSourceProperties);
-    rawDataSourceInfo[dataSourceId].dataSourceProperties = dataSourceProperties;
-    updateDataSourceProperties(datasourceController->getDatasource(dataSourceId),
-                               copy.dataSourceType, dataSourceProperties);
+    const QString type = working.sources().value(dataSourceId).dataSourceType;
+    working.setModified(true);
+    working.editSource(dataSourceId, dataSourceProperties);
+    updateDataSourceProperties(datasourceController->getDatasource(dataSourceId), type,
+                               dataSourceProperties);
 }
 
 void FieldmateController::updateDsnDataSource(int dataSourceId, QStringList dataSourceProperties)
 {
-    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
-    if (!dsnUpdater) {
-        dsnUpdater = new UpdateDsnProperties(nullptr);
-        connect(dsnUpdater, SIGNAL(dsnUpdateFinished(HxDatasource *, int)), this,
-                SLOT(dsnPropertiesUpdated(HxDatasource *, int)));
-    }
-    // One refresh at a time: a second addition waits for the first to finish rather than
-    // re-initialising a running worker.
-    dsnUpdater->wait();
-    dsnUpdater->initialize(source, dataSourceId, dataSourceProperties.value(0),
-                           dataSourceProperties.isEmpty() ? QString() : dataSourceProperties.last());
-    dsnUpdater->start(QThread::InheritPriority);
+    dsnRefresh.start(datasourceController->getDatasource(dataSourceId), dataSourceId,
+                     dataSourceProperties.value(0),
+                     dataSourceProperties.isEmpty() ? QString() : dataSourceProperties.last());
 }
 
 void FieldmateController::dsnPropertiesUpdated(HxDatasource *dataSource, int dataSourceId)
@@ -632,7 +471,8 @@ void FieldmateController::dsnPropertiesUpdated(HxDatasource *dataSource, int dat
 
 // --- Renaming and deleting -----------------------------------------------------------------
 
-QStringList FieldmateController::getAllSourceNames(QStringList names, const QString &excludedName)
+QStringList FieldmateController::getAllSourceNames(QStringList names,
+                                                   const QString &excludedName) const
 {
     if (names.isEmpty())
         return names;
@@ -645,34 +485,13 @@ QStringList FieldmateController::getAllSourceNames(QStringList names, const QStr
 
 void FieldmateController::renameDataSource(const QString &oldName, const QString &newName)
 {
-    dataModified = true;
+    working.setModified(true);
     const int id = findDataSourceId(oldName);
     if (id < 0)
         return;
     if (HxDatasource *source = datasourceController->getDatasource(id))
         source->setName(newName);
-    DataSourceInfoRaw &record = rawDataSourceInfo[id];
-    record.dataSourceName = newName;
-    const bool fieldFollows = DatasourceTypes::fieldFollowsName(record.dataSourceType);
-    // The one field of such a source is named after it: the list shows the field as the
-    // source now has it, so a connection made after the rename links the field that exists.
-    if (fieldFollows) {
-        for (DataSourceField &field : record.dataSourceFields) {
-            if (field.fieldName == oldName)
-                field.fieldName = newName;
-        }
-    }
-    bool itemTouched = false;
-    for (DataAwareItem &item : canvasItems) {
-        if (item.dataSourceId != id)
-            continue;
-        item.dataSourceName = newName;
-        if (fieldFollows)
-            item.dataSourceField = newName;
-        itemTouched = true;
-    }
-    if (!addedDataSourceIds.contains(id) && !namesBeforeRename.contains(id))
-        namesBeforeRename.insert(id, oldName);
+    const bool itemTouched = working.renameSource(id, oldName, newName);
     updateQmlDataSourceInfo();
     if (itemTouched)
         updateQmlCanvasInfo();
@@ -687,10 +506,8 @@ void FieldmateController::deleteDataSource(const QString &dataSourceName)
 
 void FieldmateController::deleteDataSourceById(int dataSourceId)
 {
-    dataModified = true;
-    deletedDataSourceIds.append(dataSourceId);
-    rawDataSourceInfo.remove(dataSourceId);
-    removeDataSourceReference(dataSourceId);
+    working.setModified(true);
+    working.deleteSource(dataSourceId);
     updateQmlDataSourceInfo();
     updateQmlCanvasInfo();
 }
@@ -699,83 +516,42 @@ void FieldmateController::deleteDataSourceById(int dataSourceId)
 
 void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QString &fieldName)
 {
-    dataModified = true;
-    const QString color = nextColor();
-    auto item = canvasItems.find(itemId);
-    if (item == canvasItems.end()) {
+    working.setModified(true);
+    const QString color = catalogue.nextColor();
+    bool sourceKnown = false;
+    if (!working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown)) {
         LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
-    item->dataSourceId = dataSourceId;
-    item->dataSourceName = rawDataSourceInfo.value(dataSourceId).dataSourceName;
-    item->dataSourceField = fieldName;
-    item->selectionColor = color;
     updateQmlCanvasInfo();
-
-    auto source = rawDataSourceInfo.find(dataSourceId);
-    if (source == rawDataSourceInfo.end()) {
+    if (!sourceKnown) {
         LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
-    }
-    for (DataSourceField &field : source->dataSourceFields) {
-        if (field.fieldName == fieldName) {
-            field.itemIds.append(itemId);
-            field.connectionColors.append(color);
-            break;
-        }
     }
     updateQmlDataSourceInfo();
 }
 
 void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QString &fieldName)
 {
-    dataModified = true;
-    auto item = canvasItems.find(itemId);
-    if (item == canvasItems.end()) {
+    working.setModified(true);
+    bool sourceKnown = false;
+    if (!working.disconnectItem(dataSourceId, itemId, fieldName, &sourceKnown)) {
         LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
-    item->dataSourceId = -1;
-    item->dataSourceName.clear();
-    item->dataSourceField.clear();
-    const QString color = item->selectionColor;
-    item->selectionColor.clear();
     updateQmlCanvasInfo();
-
-    auto source = rawDataSourceInfo.find(dataSourceId);
-    if (source == rawDataSourceInfo.end()) {
+    if (!sourceKnown) {
         LOG_WARNING() << "Something is wrong, the item is not in data sources map";
         return;
     }
-    for (DataSourceField &field : source->dataSourceFields) {
-        if (field.fieldName == fieldName) {
-            field.itemIds.removeOne(itemId);
-            field.connectionColors.removeOne(color);
-            break;
-        }
-    }
     updateQmlDataSourceInfo();
-}
-
-void FieldmateController::removeDataSourceReference(int dataSourceId)
-{
-    const QMap<int, DataAwareItem> snapshot = canvasItems;
-    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
-        if (it->dataSourceId != dataSourceId)
-            continue;
-        DataAwareItem &live = canvasItems[it.key()];
-        live.dataSourceName.clear();
-        live.dataSourceId = -1;
-        live.selectionColor.clear();
-        live.dataSourceField.clear();
-    }
 }
 
 // --- Commit, revert and close --------------------------------------------------------------
 
 void FieldmateController::updateInfoOnOk()
 {
-    if (!dataModified) {
+    if (!working.isModified()) {
         if (standAlone) {
             // A save that failed before leaves changes in the models that OK writes now.
             if (labelSave->closeAfterOk(false))
@@ -788,7 +564,10 @@ void FieldmateController::updateInfoOnOk()
     }
 
     QMap<int, QStringList> fieldUse;
-    for (auto it = rawDataSourceInfo.cbegin(); it != rawDataSourceInfo.cend(); ++it)
+    const QMap<int, DataSourceInfoRaw> &sources = working.sources();
+    const QMap<int, DataAwareItem> &canvasItems = working.items();
+    const QList<int> deletedDataSourceIds = working.deletedSources();
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         fieldUse.insert(it.key(), QStringList());
 
     const QList<QGraphicsItem *> items = canvasModel->items();
@@ -815,7 +594,7 @@ void FieldmateController::updateInfoOnOk()
         dataItem->setDatasourceField(record->dataSourceField);
         if (record->dataSourceId >= 0)
             fieldUse[record->dataSourceId].append(record->dataSourceField);
-        const DataSourceInfoRaw source = rawDataSourceInfo.value(record->dataSourceId);
+        const DataSourceInfoRaw source = sources.value(record->dataSourceId);
         if (source.dataSourceType == DatasourceTypeName::Function) {
             const QMap<int, QStringList> referenced =
                 functionsHelper->checkFieldNames(source.dataSourceProperties.value(0));
@@ -839,7 +618,8 @@ void FieldmateController::updateInfoOnOk()
 void FieldmateController::applyData(const QMap<int, QStringList> &fieldUse)
 {
     const int index = datasourceManager->getDatasourceIndex();
-    for (int id : qAsConst(deletedDataSourceIds))
+    const QList<int> deleted = working.deletedSources();
+    for (int id : deleted)
         datasourceController->deleteDatasource(id);
     for (auto it = fieldUse.cbegin(); it != fieldUse.cend(); ++it) {
         if (HxDatasource *source = datasourceController->getDatasource(it.key()))
@@ -851,38 +631,19 @@ void FieldmateController::applyData(const QMap<int, QStringList> &fieldUse)
 
 void FieldmateController::revertData()
 {
-    for (int id : qAsConst(addedDataSourceIds))
-        datasourceController->deleteDatasource(id);
-    for (auto it = propertiesBeforeEdit.cbegin(); it != propertiesBeforeEdit.cend(); ++it) {
-        HxDatasource *source = datasourceController->getDatasource(it.key());
-        if (!source)
-            continue;
-        // A source edited and then deleted has left the working copy; its type still comes
-        // from the label's model, so Cancel gives it its properties back.
-        QString type = rawDataSourceInfo.value(it.key()).dataSourceType;
-        if (type.isEmpty())
-            type = source->datasourceType();
-        updateDataSourceProperties(source, type, it.value());
-    }
-    for (auto it = namesBeforeRename.cbegin(); it != namesBeforeRename.cend(); ++it) {
-        if (HxDatasource *source = datasourceController->getDatasource(it.key()))
-            source->setName(it.value());
-    }
+    working.revert(*datasourceController,
+                   [this](HxDatasource *source, const QString &type, const QStringList &list) {
+                       updateDataSourceProperties(source, type, list);
+                   });
     clearWorkingState();
 }
 
 void FieldmateController::clearWorkingState()
 {
-    addedDataSourceIds.clear();
-    propertiesBeforeEdit.clear();
-    namesBeforeRename.clear();
-    deletedDataSourceIds.clear();
+    working.clear();
     validatedTableFields.clear();
-    dataModified = false;
     qmlCanvasInfo.clear();
-    canvasItems.clear();
     dataSourceInfo.clear();
-    rawDataSourceInfo.clear();
 }
 
 void FieldmateController::signalAndClose()
@@ -891,7 +652,7 @@ void FieldmateController::signalAndClose()
         QCoreApplication::exit(0);
         return;
     }
-    if (dataModified)
+    if (working.isModified())
         revertData();
     cleanupAndClose();
     emit fieldmateComplete(false);
@@ -899,18 +660,15 @@ void FieldmateController::signalAndClose()
 
 void FieldmateController::cleanupAndClose()
 {
-    if (previewCanvasModel)
-        previewCanvasModel->clearScene();
-    // The preview's items are gone: nothing may point at them until the next paint.
-    dataAwareItems.clear();
+    labelPicture->clear();
 }
 
 bool FieldmateController::restoreInfo()
 {
     const bool unsavedModels = labelSave && labelSave->hasUnsavedChanges();
-    if (!dataModified && !unsavedModels)
+    if (!working.isModified() && !unsavedModels)
         return false;
-    dataModified = false;
+    working.setModified(false);
     if (standAlone) {
         labelSave->rememberDiskState();
         labelSave->setUnsavedChanges(false);

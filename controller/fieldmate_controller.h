@@ -1,7 +1,10 @@
 #pragma once
 
 #include "controller/fieldmate_export.h"
+#include "controller/cataloguebuilder.h"
+#include "controller/dsnrefresh.h"
 #include "controller/fieldmate_records.h"
+#include "controller/workingcopy.h"
 
 #include <QList>
 #include <QMap>
@@ -13,17 +16,19 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 class DatasourceController;
 class FileController;
 class FunctionsHelper;
 class HxCanvasModel;
 class HxDatasource;
 class HxDatasourceManager;
+class LabelPicture;
 class LabelSave;
 class LivePicture;
 class QGraphicsItem;
 class QmlImageProviderCode;
-class UpdateDsnProperties;
 
 // The connector's controller: the working copy of one label's data-aware items and data
 // sources, the picture of the label, and every operation the QML window calls. Published to
@@ -56,16 +61,11 @@ public:
     void initializeInfoOnLoad(double width, double height);
 
     // Picture and data-aware items.
-    void paintCanvas();
-    void removeDataAwareItems(HxCanvasModel *model, const QList<QGraphicsItem *> &skipItems);
-    void collectCanvasItems();
     bool initializeCanvasInfo(double imageWidth, double imageHeight);
     void updateQmlCanvasInfo();
-    void createColors();
 
     // Data-source catalogue.
     void initializeDataSourceInfo();
-    void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void updateQmlDataSourceInfo();
 
     // Creating and editing.
@@ -85,17 +85,19 @@ public:
 
     // Read access for hosts and diagnostics.
     bool isStandAlone() const { return standAlone; }
-    bool isDataModified() const { return dataModified; }
-    QStringList connectionColors() const { return colors; }
-    double baseScaleFactorX() const { return baseScaleX; }
-    double baseScaleFactorY() const { return baseScaleY; }
-    double scaleFactorX() const { return scaleX; }
-    double scaleFactorY() const { return scaleY; }
-    QMap<int, DataAwareItem> workingCanvasItems() const { return canvasItems; }
-    QMap<int, DataSourceInfoRaw> workingDataSources() const { return rawDataSourceInfo; }
+    bool isDataModified() const { return working.isModified(); }
+    QStringList connectionColors() const { return catalogue.colors(); }
+    double baseScaleFactorX() const;
+    double baseScaleFactorY() const;
+    double scaleFactorX() const;
+    double scaleFactorY() const;
+    QMap<int, DataAwareItem> workingCanvasItems() const { return working.items(); }
+    QMap<int, DataSourceInfoRaw> workingDataSources() const { return working.sources(); }
+    /// The working copy with its undo journal.
+    const WorkingCopy &workingCopy() const { return working; }
     QMap<QString, QStringList> lastValidatedTableFields() const { return validatedTableFields; }
     HxCanvasModel *labelCanvasModel() const { return canvasModel; }
-    HxCanvasModel *previewModel() const { return previewCanvasModel; }
+    HxCanvasModel *previewModel() const;
     DatasourceController *labelDatasourceController() const { return datasourceController; }
     HxDatasourceManager *labelDatasourceManager() const { return datasourceManager; }
     FileController *labelFileController() const { return fileController; }
@@ -119,6 +121,9 @@ public:
     QStringList lastDefaultTables() const;
     /// Columns per table of the file validated last, without the default-table entry.
     QMap<QString, QStringList> lastValidatedColumns() const;
+    /// Why the file validated last cannot be used, as a short cause ("Empty file", "Not text",
+    /// "Not well-formed CSV near line 3", "Not a database", "No sheet", ...); empty when it can.
+    QString lastValidationProblem() const { return validationProblem; }
     QVariantMap dataSourceTypes() const;
 
     /// Folder of the standard databases.
@@ -161,16 +166,25 @@ public slots:
     void dataSourceFileModified(const QString &dataSourceName, const QString &fileName);
     void renameDataSource(const QString &oldName, const QString &newName);
     /// The names a new name must not repeat: names less its first entry and excludedName.
-    QStringList getAllSourceNames(QStringList names, const QString &excludedName);
-    QString getDataSourceType(const QString &dataSourceName);
+    QStringList getAllSourceNames(QStringList names, const QString &excludedName) const;
+    QString getDataSourceType(const QString &dataSourceName) const;
     /// Columns of a table or sheet of the file validated last.
-    QStringList getDataSourceFields(const QString &tableName);
-    QStringList getDsnList();
-    QStringList getDsnTables(const QString &dsnName);
+    QStringList getDataSourceFields(const QString &tableName) const;
+    /// lastValidationProblem(), for the create dialog's message.
+    QString getValidationProblem() const { return validationProblem; }
+    /// What was found in the CSV file validated last: { delimiter, encoding, withHeaders,
+    /// delimiters, encodings } (the property words of csvformat.h); empty for other files.
+    QVariantMap getCsvFormat() const { return validatedCsvFormat; }
+    /// The first rows (at most `rows`, each a list of texts) of a CSV file read with a
+    /// delimiter and an encoding word, for the table page's preview.
+    QVariantList getCsvPreview(const QString &fileName, const QString &delimiter,
+                               const QString &encoding, int rows) const;
+    QStringList getDsnList() const;
+    QStringList getDsnTables(const QString &dsnName) const;
     /// [date format index, time format index], -1 where not found.
-    QList<int> getDateTimeIndexesForDataSource(const QString &dataSourceName);
-    QStringList getDataSourceProperties(const QString &dataSourceName);
-    QString getDataSourceDirectory(const QString &dataSourceName);
+    QList<int> getDateTimeIndexesForDataSource(const QString &dataSourceName) const;
+    QStringList getDataSourceProperties(const QString &dataSourceName) const;
+    QString getDataSourceDirectory(const QString &dataSourceName) const;
     QVariantList getFunctionsTypes() const;
     QStringList getFunctionFields() const;
     QVariant getCurrentFunctionProcessed(const QString &dataSourceName) const;
@@ -190,46 +204,49 @@ private slots:
     void dsnPropertiesUpdated(HxDatasource *dataSource, int dataSourceId);
 
 private:
-    void removeDataSourceReference(int dataSourceId);
-    QStringList getXslxSheetNames(const QString &fileName);
-    bool checkDatabaseSchema(const QStringList &tables, const QStringList &requiredNames);
-    bool checkStandardSchema(const QString &fileName, const QStringList &requiredTableNames);
-    bool checkCsvSchema(const QString &fileName, int dataSourceId);
-    bool checkXlsxSchema(const QString &fileName, int dataSourceId, const QString &sheetName);
+    struct OwnedLabel;
+
+    // Internal steps of building the working copy and the picture.
+    void paintCanvas();
+    void collectCanvasItems();
+    void createColors();
+    void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
+    void connectDsnRefresh();
+
+    QStringList getXslxSheetNames(const QString &fileName) const;
+    static bool checkDatabaseSchema(const QStringList &tables, const QStringList &requiredNames);
+    bool checkStandardSchema(const QString &fileName, const QStringList &requiredTableNames) const;
+    bool checkCsvSchema(const QString &fileName, int dataSourceId) const;
+    bool checkXlsxSchema(const QString &fileName, int dataSourceId,
+                         const QString &sheetName) const;
     bool checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
-                                  const QString &tableName);
+                                  const QString &tableName) const;
     /// Id of the first working record, in ascending id order, with exactly this name; -1.
     int findDataSourceId(const QString &dataSourceName) const;
-    QString nextColor();
     void clearWorkingState();
 
-    QVariantList qmlCanvasInfo;
-    QMap<int, DataAwareItem> canvasItems;
-    QVariantList dataSourceInfo;
-    QMap<int, DataSourceInfoRaw> rawDataSourceInfo;
-    QList<QGraphicsItem *> dataAwareItems;
+    // Destroyed in the reverse order of declaration: the picture's preview copy first, then
+    // the function catalogue that reads the label's sources, then (stand-alone) the label's
+    // own models, which must outlive everything that points into them.
+    std::unique_ptr<OwnedLabel> ownedLabel;
     FileController *fileController = nullptr;
     HxCanvasModel *canvasModel = nullptr;
-    HxCanvasModel *previewCanvasModel = nullptr;
     DatasourceController *datasourceController = nullptr;
     HxDatasourceManager *datasourceManager = nullptr;
     QmlImageProviderCode *imageProvider = nullptr;
-    FunctionsHelper *functionsHelper = nullptr;
+    std::unique_ptr<FunctionsHelper> functionsHelper;
     QString labelFilePath;
     bool standAlone = false;
-    double baseScaleX = -1.0;
-    double baseScaleY = -1.0;
-    double scaleX = -1.0;
-    double scaleY = -1.0;
-    QStringList colors;
-    int nextColorIndex = 0;
-    bool dataModified = false;
-    QList<int> addedDataSourceIds;
-    QList<int> deletedDataSourceIds;
-    QMap<int, QStringList> propertiesBeforeEdit;
-    QMap<int, QString> namesBeforeRename;
+    WorkingCopy working;
+    CatalogueBuilder catalogue;
+    std::unique_ptr<LabelPicture> labelPicture;
+    QVariantList qmlCanvasInfo;
+    QVariantList dataSourceInfo;
     QMap<QString, QStringList> validatedTableFields;
-    UpdateDsnProperties *dsnUpdater = nullptr;
+    QString validationProblem;
+    QVariantMap validatedCsvFormat;
+    DsnRefresh dsnRefresh;
+    // Children of this controller, deleted after every member above.
     LabelSave *labelSave = nullptr;
     LivePicture *livePicture = nullptr;
 };

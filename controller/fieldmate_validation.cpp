@@ -3,7 +3,9 @@
 
 #include "controller/fieldmate_controller.h"
 
+#include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
+#include "suite/datasources/filecheck.h"
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
@@ -43,18 +45,59 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
                                                    QString &type, QStringList &tables)
 {
     validatedTableFields.clear();
+    validatedCsvFormat.clear();
+    validationProblem.clear();
+    tables.clear();
+    // The kind the file would be, for the log; cleared again when it cannot be used.
+    type = DatasourceTypes::typeOfFileSuffix(suffix);
+    // A file that cannot be used is refused with its cause, whatever its kind.
+    auto refuse = [&](const QString &cause, const QString &detail = QString()) {
+        validationProblem = cause;
+        tables.clear();
+        validatedTableFields.clear();
+        const char *kind = type == DatasourceTypeName::Csv ? "CSV file"
+            : type == DatasourceTypeName::Xlsx                ? "workbook"
+                                                              : "database";
+        LOG_WARNING() << "Failed to open" << kind << fileName << cause << detail;
+        type.clear();
+    };
+    const QString cause = dataFileCause(fileName);
+    if (!cause.isEmpty()) {
+        refuse(cause);
+        return;
+    }
     const QString fileType = DatasourceTypes::typeOfFileSuffix(suffix);
     if (fileType == DatasourceTypeName::Csv) {
+        const CsvDetection detection = detectCsvFormat(fileName);
+        const QString problem = detection.problem.isEmpty()
+            ? csvFileProblem(fileName, detection.format)
+            : detection.problem;
+        if (!problem.isEmpty()) {
+            refuse(problem);
+            return;
+        }
         type = fileType;
+        validatedCsvFormat = {
+            {QStringLiteral("delimiter"), CsvFormat::delimiterName(detection.format.delimiter)},
+            {QStringLiteral("encoding"), CsvFormat::encodingName(detection.format.encoding)},
+            {QStringLiteral("withHeaders"), detection.firstRowLooksLikeNames},
+            {QStringLiteral("delimiters"), CsvFormat::delimiterNames()},
+            {QStringLiteral("encodings"), CsvFormat::encodingNames()},
+        };
         return;
     }
     if (fileType == DatasourceTypeName::Xlsx) {
-        type = fileType;
-        tables = getXslxSheetNames(fileName);
-        if (tables.isEmpty()) {
-            type.clear();
+        XlsxReader workbook(fileName);
+        if (!workbook.open()) {
+            refuse(QStringLiteral("Not a workbook"), workbook.errorString());
             return;
         }
+        tables = workbook.sheetNames();
+        if (tables.isEmpty()) {
+            refuse(QStringLiteral("No sheet"));
+            return;
+        }
+        type = fileType;
         validatedTableFields.insert(defaultTableKey(), tables);
         if (tables.size() == 1)
             tables.clear();
@@ -63,17 +106,21 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
 
     SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
-        LOG_WARNING() << "Failed to open database" << fileName << db.errorString();
+        refuse(QStringLiteral("Not a database"), db.errorString());
         return;
     }
     // SQLite opens any file and reads it only when asked: a file that is no database at all
     // would pass as an empty one. Reading its schema tells the two apart.
     const QString notADatabase = schemaReadError(db);
     if (!notADatabase.isEmpty()) {
-        LOG_WARNING() << "Failed to open database" << fileName << notADatabase;
+        refuse(QStringLiteral("Not a database"), notADatabase);
         return;
     }
     tables = db.tables();
+    if (tables.isEmpty()) {
+        refuse(QStringLiteral("No table"));
+        return;
+    }
     // A standard database is recognised by its tables, in the registry's order.
     for (const DatasourceType &standard : DatasourceTypes::all()) {
         if (standard.standardDatabase && checkDatabaseSchema(tables, standard.schemaTables())) {
@@ -92,7 +139,30 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
     }
 }
 
-QStringList FieldmateController::getXslxSheetNames(const QString &fileName)
+QVariantList FieldmateController::getCsvPreview(const QString &fileName, const QString &delimiter,
+                                               const QString &encoding, int rows) const
+{
+    // Enough to judge the choices; a preview never holds a whole wide or long file.
+    constexpr int maxColumns = 50;
+    constexpr int maxText = 200;
+    QVariantList result;
+    if (rows <= 0 || !dataFileCause(fileName).isEmpty())
+        return result;
+    CsvReader reader(fileName);
+    reader.setFormat(CsvFormat::fromProperties(delimiter, encoding));
+    reader.readRecords([&](const QStringList &record) {
+        QStringList row = record.mid(0, maxColumns);
+        for (QString &text : row) {
+            if (text.size() > maxText)
+                text = text.left(maxText) + QChar(0x2026);
+        }
+        result.append(row);
+        return result.size() < rows;
+    });
+    return result;
+}
+
+QStringList FieldmateController::getXslxSheetNames(const QString &fileName) const
 {
     XlsxReader workbook(fileName);
     if (!workbook.open()) {
@@ -113,7 +183,7 @@ bool FieldmateController::checkDatabaseSchema(const QStringList &tables,
 }
 
 bool FieldmateController::checkStandardSchema(const QString &fileName,
-                                              const QStringList &requiredTableNames)
+                                              const QStringList &requiredTableNames) const
 {
     const SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen())
@@ -129,7 +199,7 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
         emit invalidEditedFileName();
         return;
     }
-    const DataSourceInfoRaw record = rawDataSourceInfo.value(id);
+    const DataSourceInfoRaw record = working.sources().value(id);
     const QString &type = record.dataSourceType;
     const QString lastProperty =
         record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
@@ -156,7 +226,7 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
     editDataSourceById(id, properties);
 }
 
-bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId)
+bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
@@ -171,7 +241,7 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
 }
 
 bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourceId,
-                                          const QString &sheetName)
+                                          const QString &sheetName) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
@@ -186,7 +256,7 @@ bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourc
 }
 
 bool FieldmateController::checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
-                                                   const QString &tableName)
+                                                   const QString &tableName) const
 {
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)

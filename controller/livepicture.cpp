@@ -4,6 +4,7 @@
 #include "controller/fieldmate_records.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
+#include "suite/datasources/datasourcecontroller.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 #include "suite/records/labelrecords.h"
 
@@ -67,6 +68,11 @@ LivePicture::LivePicture(FieldmateController *controller, QmlImageProviderCode *
     connect(controller, &FieldmateController::dataSourceInfoUpdated, this,
             &LivePicture::scheduleRedraw);
     connect(controller, &FieldmateController::imageUpdated, this, &LivePicture::pictureReplaced);
+    // A source edited or pointed at another file reports it to the data-source controller
+    // (the window's lists are not always rebuilt then); its values may have changed.
+    if (DatasourceController *sources = controller->labelDatasourceController())
+        connect(sources, &DatasourceController::datasourceModified, this,
+                &LivePicture::scheduleRedraw);
 }
 
 // The sources close what they keep open when they go; the models may be gone already here.

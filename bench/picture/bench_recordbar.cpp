@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
     controller.getQmlImageSize(QSizeF(1152, 576), 696, 397);
     LivePicture *live = controller.picture();
 
-    const Figures paint = measure(steps, [&](int) { controller.paintCanvas(); });
+    // updateInfoOnShow() is the public way to repaint: the picture and the showAgain() signal.
+    const Figures paint = measure(steps, [&](int) { controller.updateInfoOnShow(); });
     controller.getQmlImageSize(QSizeF(1152, 576), 696, 397);
     const Figures placeholders = measure(steps, [&](int) { live->redraw(); });
     live->setRecordsShown(true);

@@ -31,17 +31,30 @@ bool CsvDatasource::withHeaders() const
     return datasourceProperty(QStringLiteral("WithHeaders")).toString() == QLatin1String("true");
 }
 
+CsvFormat CsvDatasource::format() const
+{
+    return CsvFormat::fromProperties(datasourceProperty(QStringLiteral("Delimiter")).toString(),
+                                     datasourceProperty(QStringLiteral("Encoding")).toString());
+}
+
 namespace {
+
+bool isUtf16(const CsvFormat &format)
+{
+    return format.encoding == CsvFormat::Encoding::Utf16LE
+        || format.encoding == CsvFormat::Encoding::Utf16BE;
+}
 
 class CsvRecordCursor : public HxRecordCursor
 {
 public:
-    CsvRecordCursor(const QString &path, bool skipHeader, int fieldCount)
-        : m_scanner(path)
+    CsvRecordCursor(const QString &path, bool skipHeader, int fieldCount, const CsvFormat &format)
+        : m_scanner(path, format.delimiter)
         , m_skipHeader(skipHeader)
         , m_fieldCount(fieldCount)
     {
         m_scanner.setFieldLimit(fieldCount);
+        m_scanner.setWindows1252(format.encoding == CsvFormat::Encoding::Windows1252);
     }
 
     bool next() override
@@ -115,7 +128,9 @@ void CsvDatasource::reloadFields()
         setLastError(problem, !file.isEmpty());
         return;
     }
+    const CsvFormat csvFormat = format();
     CsvReader reader(file);
+    reader.setFormat(csvFormat);
     if (withHeaders()) {
         QStringList names;
         qint64 width = 0;
@@ -136,7 +151,7 @@ void CsvDatasource::reloadFields()
     // The whole file decides how many columns there are: the widest record.
     QString error;
     qint64 records = 0;
-    const qint64 widest = CsvReader::widestLineFast(file, &error, &records);
+    const qint64 widest = CsvReader::widestLineFast(file, csvFormat, &error, &records);
     if (widest < 0) {
         // The scanner names the fault; the parser can also say where it is.
         qint64 ignored = 0;
@@ -168,7 +183,7 @@ int CsvDatasource::recordCount() const
     if (m_recordCount < 0) {
         QString error;
         qint64 records = 0;
-        if (CsvReader::widestLineFast(path(), &error, &records) < 0)
+        if (CsvReader::widestLineFast(path(), format(), &error, &records) < 0)
             return 0;
         m_recordCount = records;
     }
@@ -178,7 +193,10 @@ int CsvDatasource::recordCount() const
 
 std::unique_ptr<HxRecordCursor> CsvDatasource::recordCursor() const
 {
-    return std::make_unique<CsvRecordCursor>(path(), withHeaders(), fields().size());
+    const CsvFormat csvFormat = format();
+    if (isUtf16(csvFormat))
+        return HxDatasource::recordCursor();
+    return std::make_unique<CsvRecordCursor>(path(), withHeaders(), fields().size(), csvFormat);
 }
 
 QStringList CsvDatasource::fitted(QStringList values) const
@@ -198,9 +216,22 @@ QStringList CsvDatasource::recordValues(int record) const
     if (record < 0 || fields().isEmpty())
         return QStringList();
     const qint64 index = qint64(record) + (withHeaders() ? 1 : 0);
+    const CsvFormat csvFormat = format();
+    if (isUtf16(csvFormat)) {
+        // Decoded text has no byte offsets to index; read on from the start.
+        CsvReader reader(path());
+        reader.setFormat(csvFormat);
+        QStringList values;
+        if (!reader.readRecord(index, &values))
+            return QStringList();
+        m_cachedRecord = record;
+        m_cachedValues = fitted(values);
+        return m_cachedValues;
+    }
     if (!m_scanner) {
-        m_scanner = std::make_unique<CsvRecordScanner>(path());
+        m_scanner = std::make_unique<CsvRecordScanner>(path(), csvFormat.delimiter);
         m_scanner->setFieldLimit(fields().size());
+        m_scanner->setWindows1252(csvFormat.encoding == CsvFormat::Encoding::Windows1252);
         m_scannerNext = 0;
         m_index.clear();
         if (!m_scanner->open()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suite/datasources/csvformat.h"
 #include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 
@@ -7,7 +8,8 @@
 
 class CsvRecordScanner;
 
-// CsvDatasource: a comma-separated file ("Path"). With "WithHeaders" "true" the fields are
+// CsvDatasource: a comma-separated file ("Path"; "Delimiter" and "Encoding" when it is
+// written otherwise). With "WithHeaders" "true" the fields are
 // the names of the first record (an empty name becomes "Column <position>") and the records
 // start after it; otherwise the fields are "Column 1" ... "Column N" for the widest record.
 // At most CsvReader::maxColumns columns are offered; a wider file keeps its fields up to the
@@ -46,6 +48,8 @@ protected:
 private:
     QString path() const;
     bool withHeaders() const;
+    /// "Delimiter" and "Encoding"; comma, UTF-8 when unset.
+    CsvFormat format() const;
 
     /// values padded or cut to the number of fields.
     QStringList fitted(QStringList values) const;

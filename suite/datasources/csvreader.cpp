@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
+#include <QTextCodec>
+
+#include <memory>
 
 #include <csv.h>
 
@@ -15,8 +18,106 @@ namespace {
 constexpr qint64 chunkSize = 256 * 1024;
 const char bom[] = "\xEF\xBB\xBF";
 
+// Hands out a device's text in chunks of bytes the grammar reads: the file's own bytes for
+// UTF-8 and Windows-1252 (a UTF-8 byte-order mark dropped), UTF-8 decoded from UTF-16 (its
+// byte-order mark dropped). The delimiters, quotes and line breaks are ASCII in every case.
+class ChunkReader
+{
+public:
+    ChunkReader(QIODevice &device, CsvFormat::Encoding encoding, qint64 size)
+        : m_device(device)
+        , m_encoding(encoding)
+        , m_raw(int(size), Qt::Uninitialized)
+    {
+        if (isUtf16()) {
+            QTextCodec *codec = QTextCodec::codecForName(
+                encoding == CsvFormat::Encoding::Utf16LE ? "UTF-16LE" : "UTF-16BE");
+            m_decoder.reset(codec->makeDecoder(QTextCodec::IgnoreHeader));
+        }
+    }
+    bool isUtf16() const
+    {
+        return m_encoding == CsvFormat::Encoding::Utf16LE
+            || m_encoding == CsvFormat::Encoding::Utf16BE;
+    }
+    /// Bytes in *data; 0 at the end, -1 on a read error.
+    qint64 next(const char **data)
+    {
+        for (;;) {
+            const qint64 got = m_device.read(m_raw.data(), m_raw.size());
+            if (got <= 0)
+                return got;
+            const char *p = m_raw.constData();
+            qint64 length = got;
+            m_chunkOffset = m_offset;
+            m_offset += got;
+            if (m_first) {
+                m_first = false;
+                if (isUtf16() && length >= 2
+                    && (memcmp(p, "\xFF\xFE", 2) == 0 || memcmp(p, "\xFE\xFF", 2) == 0)) {
+                    p += 2;
+                    length -= 2;
+                } else if (m_encoding == CsvFormat::Encoding::Utf8 && length >= 3
+                           && memcmp(p, bom, 3) == 0) {
+                    p += 3;
+                    length -= 3;
+                    m_chunkOffset += 3;
+                }
+            }
+            if (!isUtf16()) {
+                *data = p;
+                return length;
+            }
+            m_converted = m_decoder->toUnicode(p, int(length)).toUtf8();
+            if (m_converted.isEmpty())
+                continue; // half a character so far
+            *data = m_converted.constData();
+            return m_converted.size();
+        }
+    }
+    /// Byte offset in the device of the chunk last returned (not meaningful for UTF-16).
+    qint64 chunkOffset() const { return m_chunkOffset; }
+
+private:
+    QIODevice &m_device;
+    CsvFormat::Encoding m_encoding;
+    QByteArray m_raw;
+    QByteArray m_converted;
+    std::unique_ptr<QTextDecoder> m_decoder;
+    bool m_first = true;
+    qint64 m_offset = 0;
+    qint64 m_chunkOffset = 0;
+};
+
+// Windows-1252 byte to character, built once.
+const QChar *windows1252Table()
+{
+    static const std::array<QChar, 256> table = [] {
+        std::array<QChar, 256> t{};
+        QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
+        for (int i = 0; i < 256; ++i) {
+            const char byte = char(i);
+            const QString text = codec ? codec->toUnicode(&byte, 1) : QString(QChar(i));
+            t[size_t(i)] = text.isEmpty() ? QChar(QChar::ReplacementCharacter) : text.at(0);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+int spaceOnly(unsigned char c)
+{
+    return c == ' ';
+}
+
+int spaceOrTab(unsigned char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 struct ParseContext
 {
+    const QChar *byteTable = nullptr; // Windows-1252; null for UTF-8
     bool buildFields = false;
     const CsvReader::RecordFunction *onRecord = nullptr;
     bool stopped = false;
@@ -35,9 +136,19 @@ void fieldEnded(void *text, size_t length, void *data)
     ++context->fieldCount;
     // Fields past the limit are counted only, so a record of millions of empty fields costs
     // nothing more than a narrow one.
-    if (context->buildFields && context->current.size() < CsvReader::maxColumns)
-        context->current.append(
-            QString::fromUtf8(static_cast<const char *>(text), int(length)));
+    if (context->buildFields && context->current.size() < CsvReader::maxColumns) {
+        const auto *bytes = static_cast<const unsigned char *>(text);
+        if (context->byteTable) {
+            QString field(int(length), Qt::Uninitialized);
+            QChar *out = field.data();
+            for (size_t i = 0; i < length; ++i)
+                out[i] = context->byteTable[bytes[i]];
+            context->current.append(field);
+        } else {
+            context->current.append(
+                QString::fromUtf8(static_cast<const char *>(text), int(length)));
+        }
+    }
 }
 
 void recordEnded(int terminator, void *data)
@@ -55,14 +166,14 @@ void recordEnded(int terminator, void *data)
     context->current.clear();
 }
 
-// Whether any byte of the word is ',', '"', CR or LF (the classic "has zero byte" test on the
-// word xor each of them); portable, unlike vector instructions.
-inline bool hasSpecialByte(quint64 word)
+// Whether any byte of the word is the delimiter, '"', CR or LF (the classic "has zero byte"
+// test on the word xor each of them); portable, unlike vector instructions.
+inline bool hasSpecialByte(quint64 word, unsigned char delimiter)
 {
     constexpr quint64 ones = 0x0101010101010101ULL;
     constexpr quint64 highs = 0x8080808080808080ULL;
     auto hasZero = [](quint64 x) { return (x - ones) & ~x & highs; };
-    return hasZero(word ^ (ones * ',')) | hasZero(word ^ (ones * '"'))
+    return hasZero(word ^ (ones * delimiter)) | hasZero(word ^ (ones * '"'))
         | hasZero(word ^ (ones * '\r')) | hasZero(word ^ (ones * '\n'));
 }
 
@@ -75,7 +186,7 @@ inline const unsigned char *find(const unsigned char *p, const unsigned char *en
 
 // Number of commas in [p, end), eight bytes at a time: a byte of t = word ^ commas is zero
 // exactly where the word has a comma, and the expression marks exactly the zero bytes.
-qint64 countCommas(const unsigned char *p, const unsigned char *end)
+qint64 countCommas(const unsigned char *p, const unsigned char *end, unsigned char delimiter)
 {
     constexpr quint64 ones = 0x0101010101010101ULL;
     constexpr quint64 lows = 0x7F7F7F7F7F7F7F7FULL;
@@ -83,12 +194,12 @@ qint64 countCommas(const unsigned char *p, const unsigned char *end)
     while (end - p >= 8) {
         quint64 word;
         memcpy(&word, p, 8);
-        const quint64 t = word ^ (ones * ',');
+        const quint64 t = word ^ (ones * delimiter);
         count += __builtin_popcountll(~(((t & lows) + lows) | t | lows));
         p += 8;
     }
     while (p < end)
-        count += *p++ == ',';
+        count += *p++ == delimiter;
     return count;
 }
 
@@ -184,19 +295,27 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
 
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        m_error = QStringLiteral("Cannot set up the CSV parser for %1").arg(m_path);
+        m_error = QStringLiteral("Cannot set up the CSV parser for %1").arg(name);
         return false;
     }
+    m_errorLine = 0;
+    csv_set_delim(&parser, static_cast<unsigned char>(m_format.delimiter));
+    // A tab that separates fields is no blank to drop.
+    csv_set_space_func(&parser, m_format.delimiter == '\t' ? spaceOnly : spaceOrTab);
     ParseContext context;
     context.buildFields = buildFields;
     context.onRecord = &onRecord;
+    if (m_format.encoding == CsvFormat::Encoding::Windows1252)
+        context.byteTable = windows1252Table();
 
-    QByteArray buffer(int(chunkSize), Qt::Uninitialized);
-    qint64 offset = 0;
-    bool first = true;
+    ChunkReader chunks(file, m_format.encoding, chunkSize);
+    // Lines are counted as the text goes by where the file cannot be read again by offset.
+    const bool countLines = m_device || chunks.isUtf16();
+    qint64 linesBefore = 0;
     bool ok = true;
     while (!context.stopped) {
-        const qint64 got = file.read(buffer.data(), chunkSize);
+        const char *data = nullptr;
+        const qint64 got = chunks.next(&data);
         if (got < 0) {
             m_error = QStringLiteral("Cannot read %1: %2").arg(name, file.errorString());
             ok = false;
@@ -204,28 +323,23 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
         }
         if (got == 0)
             break;
-        const char *data = buffer.constData();
-        size_t length = size_t(got);
-        // libcsv would hand the byte-order mark over as part of the first field.
-        if (first && got >= 3 && memcmp(data, bom, 3) == 0) {
-            data += 3;
-            length -= 3;
-            offset += 3;
-        }
-        first = false;
+        const size_t length = size_t(got);
         const size_t consumed = csv_parse(&parser, data, length, fieldEnded, recordEnded,
                                           &context);
         if (consumed != length) {
             // In strict mode a malformed record shows only as bytes left unconsumed.
-            const qint64 at = offset + qint64(consumed);
-            const QString where = m_device ? QStringLiteral("byte %1").arg(at + 1)
-                                           : QStringLiteral("line %1").arg(lineOfOffset(m_path, at));
-            m_error = QStringLiteral("%1 is not well-formed CSV near %2 (%3)")
-                          .arg(name, where, QString::fromUtf8(csv_strerror(csv_error(&parser))));
+            m_errorLine = countLines
+                ? linesBefore + 1 + std::count(data, data + consumed, '\n')
+                : lineOfOffset(m_path, chunks.chunkOffset() + qint64(consumed));
+            m_error = QStringLiteral("%1 is not well-formed CSV near line %2 (%3)")
+                          .arg(name)
+                          .arg(m_errorLine)
+                          .arg(QString::fromUtf8(csv_strerror(csv_error(&parser))));
             ok = false;
             break;
         }
-        offset += got - (data - buffer.constData());
+        if (countLines)
+            linesBefore += std::count(data, data + length, '\n');
     }
     // The last record arrives here when the file does not end with a line break.
     if (ok && !context.stopped
@@ -245,17 +359,23 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
 
 qint64 CsvReader::widestLineFast(const QString &path, QString *error, qint64 *records)
 {
+    return widestLineFast(path, CsvFormat(), error, records);
+}
+
+qint64 CsvReader::widestLineFast(const QString &path, const CsvFormat &format, QString *error,
+                                 qint64 *records)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
         return -1;
     }
-    return widestLineFast(&file, path, error, records);
+    return widestLineFast(&file, path, error, records, format);
 }
 
 qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString *error,
-                                 qint64 *records)
+                                 qint64 *records, const CsvFormat &format)
 {
     enum State : unsigned char {
         RowNotBegun,   // between records: blanks and line breaks are skipped
@@ -271,20 +391,23 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
         return -1;
     };
 
-    QIODevice &file = *device;
+    const auto delimiter = static_cast<unsigned char>(format.delimiter);
+    // Blanks around fields are dropped; a tab is none when it separates fields.
+    const bool tabIsBlank = delimiter != '\t';
+    auto isBlank = [tabIsBlank](unsigned char c) { return c == ' ' || (c == '\t' && tabIsBlank); };
 
     // Bytes that end the fast run through an unquoted field.
     std::array<bool, 256> special{};
-    for (unsigned char c : {',', '"', '\r', '\n'})
+    for (unsigned char c : {delimiter, static_cast<unsigned char>('"'),
+                            static_cast<unsigned char>('\r'), static_cast<unsigned char>('\n')})
         special[c] = true;
 
     constexpr qint64 bufferSize = 1024 * 1024;
-    QByteArray buffer(int(bufferSize), Qt::Uninitialized);
+    ChunkReader chunks(*device, format.encoding, bufferSize);
     State state = RowNotBegun;
     qint64 fields = 0; // fields ended so far in the current record
     qint64 widest = 0;
     qint64 recordCount = 0;
-    bool first = true;
     auto endRecord = [&] {
         widest = std::max(widest, fields + 1);
         ++recordCount;
@@ -293,18 +416,16 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
     };
 
     for (;;) {
-        const qint64 got = file.read(buffer.data(), bufferSize);
+        const char *data = nullptr;
+        const qint64 got = chunks.next(&data);
         if (got < 0)
-            return fail(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+            return fail(QStringLiteral("Cannot read %1: %2").arg(path, device->errorString()));
         if (got == 0)
             break;
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(buffer.constData());
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(data);
         const unsigned char *end = p + got;
         const unsigned char *nextQuote = nullptr;
         const unsigned char *nextCr = nullptr;
-        if (first && got >= 3 && memcmp(p, bom, 3) == 0)
-            p += 3;
-        first = false;
         while (p < end) {
             // Between records, a complete line without quotes and without CR is simply its
             // commas plus one (or nothing, when it is blank): counting them word-wise is as
@@ -320,9 +441,9 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
                 const auto *newline =
                     static_cast<const unsigned char *>(memchr(p, '\n', size_t(limit - p)));
                 if (newline) {
-                    const qint64 commas = countCommas(p, newline);
+                    const qint64 commas = countCommas(p, newline, delimiter);
                     const unsigned char *q = p;
-                    while (commas == 0 && q < newline && (*q == ' ' || *q == '\t'))
+                    while (commas == 0 && q < newline && isBlank(*q))
                         ++q;
                     if (commas > 0 || q < newline) {
                         fields = commas;
@@ -339,7 +460,7 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
                 while (end - p >= 8) {
                     quint64 word;
                     memcpy(&word, p, 8);
-                    if (hasSpecialByte(word))
+                    if (hasSpecialByte(word, delimiter))
                         break;
                     p += 8;
                 }
@@ -347,7 +468,7 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
                     ++p;
                 if (p == end)
                     continue;
-                if (*p == ',') {
+                if (*p == delimiter) {
                     ++fields;
                     state = FieldNotBegun;
                 } else if (*p == '"') {
@@ -368,11 +489,11 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
             }
             case RowNotBegun:
             case FieldNotBegun:
-                if (c == ' ' || c == '\t') {
+                if (isBlank(c)) {
                 } else if (c == '\r' || c == '\n') {
                     if (state == FieldNotBegun)
                         endRecord();
-                } else if (c == ',') {
+                } else if (c == delimiter) {
                     ++fields;
                     state = FieldNotBegun;
                 } else if (c == '"') {
@@ -383,11 +504,11 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
                 break;
             case QuoteSeen:
             case AfterClose:
-                if (c == ' ' || c == '\t') {
+                if (isBlank(c)) {
                     state = AfterClose;
                 } else if (c == '"' && state == QuoteSeen) {
                     state = Quoted;
-                } else if (c == ',') {
+                } else if (c == delimiter) {
                     ++fields;
                     state = FieldNotBegun;
                 } else if (c == '\r' || c == '\n') {

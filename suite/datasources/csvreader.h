@@ -1,5 +1,7 @@
 #pragma once
 
+#include "suite/datasources/csvformat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,7 @@
 
 class QIODevice;
 
-// Reads comma-separated text in one streaming pass with constant memory (apart from the
+// Reads comma-separated (or semicolon-, tab- or pipe-separated) text in one streaming pass with constant memory (apart from the
 // record being delivered). The grammar is libcsv's strict mode: fields may be enclosed in
 // double quotes, a doubled quote inside stands for one, quoted fields may hold commas and line
 // breaks, blanks around fields are dropped, CR, LF and CRLF all end a record, lines holding
@@ -29,6 +31,11 @@ public:
     /// the reader. Only one pass can be made.
     explicit CsvReader(QIODevice *device);
 
+    /// The delimiter and encoding to read with (default: comma, UTF-8). A UTF-16 file is
+    /// decoded to UTF-8 before parsing; Windows-1252 fields are decoded byte by byte.
+    void setFormat(const CsvFormat &format) { m_format = format; }
+    CsvFormat format() const { return m_format; }
+
     /// Called once per record with its fields (decoded as UTF-8, at most maxColumns of them);
     /// return false to stop.
     using RecordFunction = std::function<bool(const QStringList &record)>;
@@ -46,6 +53,8 @@ public:
     bool countColumnsAndRecords(qint64 *widestLine, qint64 *records);
 
     QString errorString() const { return m_error; }
+    /// The line (1-based) near which the last read found the text malformed; 0 otherwise.
+    qint64 errorLine() const { return m_errorLine; }
 
     /// The same widest-record count by a hand-written scanner over the raw bytes, for large
     /// files. Agrees with countColumnsAndRecords(); -1 on error (described in *error).
@@ -54,7 +63,10 @@ public:
     /// The same over an open device, read from its current position to its end; name is
     /// used in messages.
     static qint64 widestLineFast(QIODevice *device, const QString &name, QString *error = nullptr,
-                                 qint64 *records = nullptr);
+                                 qint64 *records = nullptr, const CsvFormat &format = CsvFormat());
+    /// The same for a file of the given delimiter and encoding.
+    static qint64 widestLineFast(const QString &path, const CsvFormat &format,
+                                 QString *error = nullptr, qint64 *records = nullptr);
 
 private:
     bool parse(bool buildFields, const RecordFunction &onRecord, qint64 *widestLine,
@@ -62,5 +74,7 @@ private:
 
     QString m_path;
     QIODevice *m_device = nullptr;
+    CsvFormat m_format;
+    qint64 m_errorLine = 0;
     QString m_error;
 };

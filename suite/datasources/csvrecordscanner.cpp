@@ -1,5 +1,7 @@
 #include "suite/datasources/csvrecordscanner.h"
 
+#include <QTextCodec>
+
 #include <cstring>
 
 namespace {
@@ -102,11 +104,16 @@ bool CsvRecordScanner::next(QStringList *fields)
     int trailingBlanks = 0; // blanks at the end of m_field that are not part of the value
     m_field.clear();
     const char delimiter = m_delimiter;
+    QTextCodec *const windows1252 =
+        m_windows1252 ? QTextCodec::codecForName("Windows-1252") : nullptr;
     // Fields past the limit are parsed but neither stored nor decoded.
     bool keep = m_fieldLimit > 0;
     auto endField = [&] {
-        if (keep)
-            fields->append(QString::fromUtf8(m_field.constData(), m_field.size() - trailingBlanks));
+        if (keep) {
+            const int length = m_field.size() - trailingBlanks;
+            fields->append(m_windows1252 ? windows1252->toUnicode(m_field.constData(), length)
+                                         : QString::fromUtf8(m_field.constData(), length));
+        }
         m_field.clear();
         trailingBlanks = 0;
         keep = fields->size() < m_fieldLimit;

@@ -21,6 +21,9 @@ public:
     /// Keeps at most limit fields of each record (default: all); the rest are parsed, not
     /// built, so a record of millions of fields costs no memory for the fields not wanted.
     void setFieldLimit(int limit) { m_fieldLimit = limit; }
+    /// Decodes fields as Windows-1252 instead of UTF-8 (the byte grammar is the same). A
+    /// UTF-16 file cannot be scanned by byte offsets; CsvReader reads those.
+    void setWindows1252(bool on) { m_windows1252 = on; }
 
     /// Opens the file; false (with errorString()) when it cannot be read.
     bool open();
@@ -43,6 +46,7 @@ private:
     QString m_path;
     char m_delimiter;
     int m_fieldLimit = INT_MAX;
+    bool m_windows1252 = false;
     QFile m_file;
     QByteArray m_buffer;
     const char *m_pos = nullptr;

@@ -78,7 +78,12 @@ QList<DatasourceType> buildTypes()
     csv.name = N::Csv;
     csv.key = QStringLiteral("csv");
     csv.displayName = csv.analyticsName = QStringLiteral("CSV");
-    csv.propertyKeys = csv.locationKeys = QStringList{ path, withHeaders };
+    // Delimiter and encoding come after the two keys lists of older versions held, and are
+    // set by position, so a list of two entries still means Path and WithHeaders.
+    csv.propertyKeys = csv.locationKeys = QStringList{ path, withHeaders, QStringLiteral("Delimiter"),
+                                                       QStringLiteral("Encoding") };
+    csv.optionalKeys = QStringList{ QStringLiteral("Delimiter"), QStringLiteral("Encoding") };
+    csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
     csv.create = &make<CsvDatasource>;
     types.append(csv);
@@ -234,25 +239,32 @@ void DatasourceTypes::applyPropertyList(HxDatasource *source, const QStringList 
     if (!type || type->refreshedOffThread)
         return;
     const QStringList &keys = type->propertyKeys;
+    // The whole location at once, so that the source reads it once, not once per key.
+    QVariantMap values;
     switch (type->listForm) {
     case DatasourceType::ListForm::WholeList:
-        source->setDatasourceProperty(keys.first(), properties);
+        values.insert(keys.first(), properties);
         break;
     case DatasourceType::ListForm::Positional:
-        for (int i = 0; i < keys.size() && i < properties.size(); ++i)
-            source->setDatasourceProperty(keys.at(i), properties.at(i));
+        for (int i = 0; i < keys.size() && i < properties.size(); ++i) {
+            if (properties.at(i).isEmpty() && type->optionalKeys.contains(keys.at(i))
+                && source->datasourceProperty(keys.at(i)).toString().isEmpty())
+                continue;
+            values.insert(keys.at(i), properties.at(i));
+        }
         break;
     case DatasourceType::ListForm::FirstAndLast:
         if (properties.isEmpty() || keys.isEmpty())
             break;
-        // Key order, so a location's "Path" is set before its "Table".
-        source->setDatasourceProperty(keys.first(), properties.first());
+        values.insert(keys.first(), properties.first());
         for (int i = 1; i + 1 < keys.size(); ++i)
-            source->setDatasourceProperty(keys.at(i), properties.value(i));
+            values.insert(keys.at(i), properties.value(i));
         if (keys.size() > 1)
-            source->setDatasourceProperty(keys.last(), properties.last());
+            values.insert(keys.last(), properties.last());
         break;
     }
+    if (!values.isEmpty())
+        source->setDatasourceProperties(values);
 }
 
 QStringList DatasourceTypes::propertyList(const HxDatasource &source)
@@ -265,6 +277,10 @@ QStringList DatasourceTypes::propertyList(const HxDatasource &source)
     QStringList list;
     for (const QString &key : type->propertyKeys)
         list.append(source.datasourceProperty(key).toString());
+    for (int i = list.size() - 1; i >= 0 && list.at(i).isEmpty()
+         && type->optionalKeys.contains(type->propertyKeys.at(i));
+         --i)
+        list.removeLast();
     return list;
 }
 

@@ -46,6 +46,9 @@ struct DatasourceType
     QString analyticsName; // "dataType" of the usage event sent when one is created
     QStringList propertyKeys;
     QStringList locationKeys; // keys whose change makes the source read its fields again
+    // Keys at the end of propertyKeys that older labels and lists lack: an empty entry is not
+    // stored on a source that has none, and propertyList() leaves trailing empty ones out.
+    QStringList optionalKeys;
     ListForm listForm = ListForm::FirstAndLast;
     bool fieldFollowsName = false; // its one field is named after the source
     bool standardDatabase = false; // one of the three safety databases
@@ -81,7 +84,8 @@ public:
     static QString analyticsName(const QString &typeString);
 
     /// Writes a properties list onto a source of the type named (the source's own type when
-    /// empty). Types refreshed off the GUI thread are left alone.
+    /// empty), all keys at once, so the source reads its location once. Types refreshed off
+    /// the GUI thread are left alone.
     static void applyPropertyList(HxDatasource *source, const QStringList &properties,
                                   const QString &typeName = QString());
     /// The properties list of a source: its values in propertyKeys order, as text.

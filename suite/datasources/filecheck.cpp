@@ -17,3 +17,19 @@ QString problemWithDataFile(const QString &path, bool emptyIsProblem)
         return QStringLiteral("%1 is empty").arg(path);
     return QString();
 }
+
+QString dataFileCause(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("No file chosen");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("No such file");
+    if (info.isDir())
+        return QStringLiteral("A folder, not a file");
+    if (!info.isReadable())
+        return QStringLiteral("Not readable");
+    if (info.size() == 0)
+        return QStringLiteral("Empty file");
+    return QString();
+}

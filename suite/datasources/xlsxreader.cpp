@@ -1,5 +1,7 @@
 #include "suite/datasources/xlsxreader.h"
 
+#include "suite/datasources/xlsxxmlscanner.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QXmlStreamReader>
@@ -296,19 +298,17 @@ QHash<QString, QString> readRelationships(QuaZip *zip, const QString &part, QStr
 
 enum class Reference { Valid, Invalid, RowBeyond, ColumnBeyond };
 
-// "$C$12" -> row 12, column 3. Without digits (when allowed) only the column is read.
-template<typename Text>
-Reference parseReference(const Text &text, int *row, int *column, bool rowRequired = true)
+// "$C$12" -> row 12, column 3.
+Reference parseReference(const char *text, int n, int *row, int *column)
 {
     int c = 0;
     qint64 r = 0;
     int i = 0;
-    const int n = text.size();
-    if (i < n && text.at(i) == QLatin1Char('$'))
+    if (i < n && text[i] == '$')
         ++i;
     const int lettersStart = i;
     while (i < n) {
-        const ushort u = text.at(i).unicode();
+        const char u = text[i];
         int letter;
         if (u >= 'A' && u <= 'Z')
             letter = u - 'A' + 1;
@@ -323,16 +323,16 @@ Reference parseReference(const Text &text, int *row, int *column, bool rowRequir
     }
     if (i == lettersStart)
         return Reference::Invalid;
-    if (i < n && text.at(i) == QLatin1Char('$'))
+    if (i < n && text[i] == '$')
         ++i;
     const int digitsStart = i;
-    while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-        r = r * 10 + (text.at(i).unicode() - '0');
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+        r = r * 10 + (text[i] - '0');
         if (r > XlsxReader::maxRows)
             r = XlsxReader::maxRows + 1; // keep reading, but never overflow
         ++i;
     }
-    if (i != n || (rowRequired && i == digitsStart) || (i > digitsStart && r == 0))
+    if (i != n || i == digitsStart || r == 0)
         return Reference::Invalid;
     if (c > XlsxReader::maxColumns)
         return Reference::ColumnBeyond;
@@ -342,6 +342,58 @@ Reference parseReference(const Text &text, int *row, int *column, bool rowRequir
     *column = c;
     return Reference::Valid;
 }
+
+QString shortText(const char *data, int size)
+{
+    return QString::fromUtf8(data, std::min(size, 20));
+}
+
+// One large part (a worksheet, the shared strings) opened for the fast scanner.
+class ScannedPart
+{
+public:
+    ScannedPart(QuaZip *zip, const QString &part)
+    {
+        if (!zip->setCurrentFile(part)) {
+            m_error = QStringLiteral("no part %1").arg(part);
+            return;
+        }
+        QuaZipFileInfo64 info;
+        if (zip->getCurrentFileInfo(&info))
+            m_total = qint64(info.uncompressedSize);
+        m_file.reset(new QuaZipFile(zip));
+        if (!m_file->open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("cannot read part %1 (zip error %2)")
+                          .arg(part)
+                          .arg(m_file->getZipError());
+            m_file.reset();
+            return;
+        }
+        QuaZipFile *file = m_file.get();
+        m_scanner.reset(new XlsxXmlScanner(file, part, [file, part]() {
+            return file->getZipError() == UNZ_OK
+                ? QString()
+                : QStringLiteral("cannot inflate part %1 (zip error %2)").arg(part).arg(file->getZipError());
+        }));
+    }
+    ~ScannedPart()
+    {
+        m_scanner.reset();
+        if (m_file)
+            m_file->close();
+    }
+
+    bool isOpen() const { return m_scanner != nullptr; }
+    QString errorString() const { return m_scanner ? m_scanner->errorString() : m_error; }
+    XlsxXmlScanner *operator->() { return m_scanner.get(); }
+    qint64 totalBytes() const { return m_total; }
+
+private:
+    QString m_error;
+    qint64 m_total = 0;
+    std::unique_ptr<QuaZipFile> m_file;
+    std::unique_ptr<XlsxXmlScanner> m_scanner;
+};
 
 } // namespace
 
@@ -372,7 +424,8 @@ bool XlsxReader::parseCellReference(const QString &text, int *row, int *column)
 {
     int r = 0;
     int c = 0;
-    if (parseReference(text, &r, &c) != Reference::Valid)
+    const QByteArray latin = text.toLatin1();
+    if (parseReference(latin.constData(), latin.size(), &r, &c) != Reference::Valid)
         return false;
     *row = r;
     *column = c;
@@ -512,21 +565,23 @@ bool XlsxReader::lookUpSharedStrings(QHash<int, QString> *strings)
         m_error = QStringLiteral("%1 is not open").arg(m_path);
         return false;
     }
-    XmlPartReader reader(m_zip.get(), m_sharedStringsPart);
+    ScannedPart reader(m_zip.get(), m_sharedStringsPart);
     if (!reader.isOpen()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
         return false;
     }
     int index = -1;
     int remaining = strings->size();
-    while (remaining > 0 && reader.readToStart(QLatin1String("si"))) {
+    while (remaining > 0 && reader->readToStart("si")) {
         ++index;
         if (!strings->contains(index)) {
-            reader.skipElement();
+            reader->skipElement();
             continue;
         }
         QString text;
-        if (!reader.readRichText(&text, maxCellLength)) {
+        if (!reader->readRichText(&text, maxCellLength)) {
+            if (!reader.errorString().isEmpty())
+                break;
             m_error = QStringLiteral("%1: shared string %2 holds more than %3 characters")
                           .arg(m_path)
                           .arg(index)
@@ -552,13 +607,13 @@ bool XlsxReader::loadSharedStringTable()
         m_sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
     if (!m_zip)
         return false;
-    XmlPartReader reader(m_zip.get(), m_sharedStringsPart);
+    ScannedPart reader(m_zip.get(), m_sharedStringsPart);
     if (!reader.isOpen())
         return false; // the look-up reports it
     qint64 charge = 0;
-    while (reader.readToStart(QLatin1String("si"))) {
+    while (reader->readToStart("si")) {
         QString text;
-        if (!reader.readRichText(&text, maxCellLength))
+        if (!reader->readRichText(&text, maxCellLength))
             break; // the row-by-row look-up reports it
         charge += text.size() + tableChargePerString;
         if (charge > maxTableCharacters) {
@@ -600,7 +655,7 @@ struct XlsxSheetStream::Private
     int lastColumn = 0;
     bool useTable = true;
     std::unique_ptr<QuaZip> zip;
-    std::unique_ptr<XmlPartReader> part;
+    std::unique_ptr<ScannedPart> part;
     QString error;
     XlsxReader::Range dimension;
     bool opened = false;
@@ -650,34 +705,33 @@ struct XlsxSheetStream::Private
             zip.reset();
             return;
         }
-        part.reset(new XmlPartReader(zip.get(), partName));
+        part.reset(new ScannedPart(zip.get(), partName));
         if (!part->isOpen()) {
             error = QStringLiteral("%1: %2").arg(reader->path(), part->errorString());
             part.reset();
             return;
         }
+        XlsxXmlScanner &xml = *part->operator->();
         if (timeLimit >= 0) {
-            part->setDeadline(QDeadlineTimer(timeLimit),
-                              QStringLiteral("reading stopped at the time limit of %1 s")
-                                  .arg(timeLimit / 1000.0));
+            xml.setDeadline(QDeadlineTimer(timeLimit),
+                            QStringLiteral("reading stopped at the time limit of %1 s")
+                                .arg(timeLimit / 1000.0));
         }
-        part->setProgress(progress);
+        xml.setProgress(progress, part->totalBytes());
         // Everything before the sheet's data: the dimension is the one element we use.
-        QXmlStreamReader &xml = part->xml();
-        while (part->readNext()) {
+        while (xml.readNext()) {
             if (!xml.isStartElement())
                 continue;
-            const auto name = xml.name();
-            if (name == QLatin1String("sheetData")) {
+            if (xml.nameIs("sheetData")) {
                 opened = true;
                 return;
             }
-            if (name == QLatin1String("dimension")) {
-                readDimension(xml.attributes().value(QLatin1String("ref")));
+            if (xml.nameIs("dimension")) {
+                readDimension(xml.attribute("ref"));
                 continue;
             }
-            if (xml.name() != QLatin1String("worksheet"))
-                part->skipElement();
+            if (xml.depth() > 1)
+                xml.skipElement();
         }
         if (!partFailed()) {
             opened = true;
@@ -685,44 +739,50 @@ struct XlsxSheetStream::Private
         }
     }
 
-    void readDimension(const QStringRef &ref)
+    void readDimension(const XlsxXmlScanner::Span &ref)
     {
-        const int colon = ref.indexOf(QLatin1Char(':'));
-        const QStringRef first = colon < 0 ? ref : ref.left(colon);
-        const QStringRef last = colon < 0 ? ref : ref.mid(colon + 1);
-        XlsxReader::Range range;
-        if (parseReference(first, &range.firstRow, &range.firstColumn) != Reference::Valid
-            || parseReference(last, &range.lastRow, &range.lastColumn) != Reference::Valid)
-            return; // a damaged dimension is ignored; the cells tell the range
-        if (range.lastRow < range.firstRow || range.lastColumn < range.firstColumn)
+        if (ref.isEmpty())
             return;
+        const char *colon = static_cast<const char *>(std::memchr(ref.data, ':', size_t(ref.size)));
+        const int firstSize = colon ? int(colon - ref.data) : ref.size;
+        XlsxReader::Range range;
         // "A1" alone is what writers put in an empty sheet as well as a one-cell one; only
         // the cells can tell which.
-        if (colon < 0)
+        if (!colon)
+            return;
+        if (parseReference(ref.data, firstSize, &range.firstRow, &range.firstColumn) != Reference::Valid
+            || parseReference(colon + 1, ref.size - firstSize - 1, &range.lastRow, &range.lastColumn)
+                != Reference::Valid)
+            return; // a damaged dimension is ignored; the cells tell the range
+        if (range.lastRow < range.firstRow || range.lastColumn < range.firstColumn)
             return;
         dimension = range;
     }
 
-    // The current token is a <row> start element. With skipBefore > 0 a row numbered below
-    // it is skipped without reading its cells.
+    // The current token is a <row> start element. A row numbered below skipBefore is skipped
+    // without reading its cells.
     bool readRow(int skipBefore)
     {
-        QXmlStreamReader &xml = part->xml();
-        const QStringRef r = xml.attributes().value(QLatin1String("r"));
+        XlsxXmlScanner &xml = *part->operator->();
+        const XlsxXmlScanner::Span r = xml.attribute("r");
         const bool numbered = !r.isEmpty();
         int number = row + 1;
         if (numbered) {
-            bool ok = false;
-            const qint64 value = r.toLongLong(&ok);
+            qint64 value = 0;
+            bool ok = true;
+            for (int i = 0; i < r.size && ok; ++i) {
+                ok = r.data[i] >= '0' && r.data[i] <= '9';
+                value = std::min<qint64>(value * 10 + (r.data[i] - '0'), qint64(1) << 40);
+            }
             if (!ok || value < 1) {
                 fail(QStringLiteral("row number \"%1\" after row %2 is not valid")
-                         .arg(r.left(20).toString())
+                         .arg(shortText(r.data, r.size))
                          .arg(row));
                 return false;
             }
             if (value > XlsxReader::maxRows) {
                 fail(QStringLiteral("a row is numbered %1, beyond row %2, the last a sheet may have")
-                         .arg(value)
+                         .arg(shortText(r.data, r.size))
                          .arg(XlsxReader::maxRows));
                 return false;
             }
@@ -742,42 +802,41 @@ struct XlsxSheetStream::Private
         rowFirst = rowLast = 0;
         if (numbered && number < skipBefore) {
             row = number;
-            return part->skipElement() || !partFailed();
+            return xml.skipElement() || !partFailed();
         }
 
         int column = 0;
         int count = 0;
         bool first = true;
-        while (part->readNext()) {
+        while (xml.readNext()) {
             if (xml.isEndElement())
                 break; // the row's end: cells are read through their own ends
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() != QLatin1String("c")) {
-                part->skipElement();
+            if (!xml.nameIs("c")) {
+                xml.skipElement();
                 continue;
             }
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const QStringRef ref = attributes.value(QLatin1String("r"));
+            const XlsxXmlScanner::Span ref = xml.attribute("r");
             int cellColumn = column + 1;
             if (!ref.isEmpty()) {
                 int refRow = 0;
-                switch (parseReference(ref, &refRow, &cellColumn)) {
+                switch (parseReference(ref.data, ref.size, &refRow, &cellColumn)) {
                 case Reference::Valid:
                     break;
                 case Reference::ColumnBeyond:
                     fail(QStringLiteral("cell %1 lies beyond column XFD (%2), the last a sheet may have")
-                             .arg(ref.left(20).toString())
+                             .arg(shortText(ref.data, ref.size))
                              .arg(XlsxReader::maxColumns));
                     return false;
                 case Reference::RowBeyond:
                     fail(QStringLiteral("cell %1 lies beyond row %2, the last a sheet may have")
-                             .arg(ref.left(20).toString())
+                             .arg(shortText(ref.data, ref.size))
                              .arg(XlsxReader::maxRows));
                     return false;
                 case Reference::Invalid:
                     fail(QStringLiteral("cell reference \"%1\" in row %2 is not valid")
-                             .arg(ref.left(20).toString())
+                             .arg(shortText(ref.data, ref.size))
                              .arg(number));
                     return false;
                 }
@@ -802,16 +861,16 @@ struct XlsxSheetStream::Private
             rowFirst = rowFirst == 0 ? cellColumn : std::min(rowFirst, cellColumn);
             rowLast = std::max(rowLast, cellColumn);
             if (cellColumn < firstColumn || cellColumn > lastColumn) {
-                if (!part->skipElement())
+                if (!xml.skipElement())
                     break;
                 continue;
             }
             KeptCell cell;
             cell.column = cellColumn;
-            const QStringRef type = attributes.value(QLatin1String("t"));
-            if (type == QLatin1String("s"))
+            const XlsxXmlScanner::Span type = xml.attribute("t");
+            if (type == "s")
                 cell.type = CellType::Shared;
-            else if (type == QLatin1String("b"))
+            else if (type == "b")
                 cell.type = CellType::Boolean;
             if (!readCellValue(&cell.value, number, cellColumn))
                 return false;
@@ -826,19 +885,18 @@ struct XlsxSheetStream::Private
     // <v> holds the value; an inline string's text sits in <is>; a formula (<f>) is skipped.
     bool readCellValue(QString *value, int number, int cellColumn)
     {
-        QXmlStreamReader &xml = part->xml();
+        XlsxXmlScanner &xml = *part->operator->();
         int depth = 1;
-        while (depth > 0 && part->readNext()) {
+        while (depth > 0 && xml.readNext()) {
             if (xml.isStartElement()) {
-                const auto name = xml.name();
                 bool fits = true;
-                if (name == QLatin1String("v"))
-                    fits = part->readText(value, XlsxReader::maxCellLength);
-                else if (name == QLatin1String("is"))
-                    fits = part->readRichText(value, XlsxReader::maxCellLength);
+                if (xml.nameIs("v"))
+                    fits = xml.readText(value, XlsxReader::maxCellLength);
+                else if (xml.nameIs("is"))
+                    fits = xml.readRichText(value, XlsxReader::maxCellLength);
                 else
-                    part->skipElement();
-                if (!fits) {
+                    xml.skipElement();
+                if (!fits && xml.errorString().isEmpty()) {
                     fail(QStringLiteral("cell %1%2 holds more than %3 characters, the most a cell may hold")
                              .arg(XlsxReader::columnName(cellColumn))
                              .arg(number)
@@ -856,8 +914,8 @@ struct XlsxSheetStream::Private
     {
         if (ended || !part)
             return false;
-        QXmlStreamReader &xml = part->xml();
-        while (part->readNext()) {
+        XlsxXmlScanner &xml = *part->operator->();
+        while (xml.readNext()) {
             if (xml.isEndElement()) {
                 // The only end element met here is that of sheetData.
                 ended = true;
@@ -865,9 +923,9 @@ struct XlsxSheetStream::Private
             }
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() == QLatin1String("row"))
+            if (xml.nameIs("row"))
                 return readRow(skipBefore);
-            part->skipElement();
+            xml.skipElement();
         }
         partFailed();
         ended = true;
@@ -980,7 +1038,7 @@ bool XlsxSheetStream::cells(QStringList *texts)
 
 qint64 XlsxSheetStream::bytesRead() const
 {
-    return d->part ? d->part->bytesRead() : 0;
+    return d->part ? (*d->part)->bytesRead() : 0;
 }
 
 qint64 XlsxSheetStream::totalBytes() const

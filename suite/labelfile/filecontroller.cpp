@@ -684,8 +684,12 @@ bool FileController::saveLabel(const QString &path)
             if (!source)
                 continue;
             QJsonObject properties;
+            const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
             for (const QString &key : propertyKeys(source->datasourceType())) {
                 const QVariant value = source->datasourceProperty(key);
+                // Keys newer than the format's first version are written only when set.
+                if (type && type->optionalKeys.contains(key) && value.toString().isEmpty())
+                    continue;
                 if (isListKey(key))
                     properties.insert(key, QJsonArray::fromStringList(value.toStringList()));
                 else if (isPathKey(key))

@@ -155,7 +155,7 @@ void tst_ControllerValidation::fileSelected_data()
     QTest::addColumn<QString>("columns");
 
     QTest::newRow("suffix in capitals") << "Report.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
-    QTest::newRow("csv not read") << "Ghost.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("missing csv") << "Ghost.CSV" << "" << QStringList() << QStringList() << "";
     QTest::newRow("complete suffix backup.csv") << "data.backup.csv" << "SqliteDatasource" << QStringList()
                                                 << QStringList{ "t" } << "";
     QTest::newRow("no dot") << "nodot" << "SqliteDatasource" << QStringList{ "a", "b" } << QStringList()
@@ -184,7 +184,7 @@ void tst_ControllerValidation::fileSelected_data()
                                                     << QStringList{ "t" } << "";
     QTest::newRow("dotted name and generated column")
         << "dotted.db" << "SqliteDatasource" << QStringList{ "a.b", "c" } << QStringList() << "a.b=[\"x\"] c=[\"x\",\"y\"]";
-    QTest::newRow("empty database") << "empty.db" << "SqliteDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("empty database") << "empty.db" << "" << QStringList() << QStringList() << "";
     // SQLite opens any file lazily; one that is no database is refused, not taken as empty.
     QTest::newRow("text file as database") << "text.db" << "" << QStringList() << QStringList() << "";
     QTest::newRow("missing") << "missing.db" << "" << QStringList() << QStringList() << "";

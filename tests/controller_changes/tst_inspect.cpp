@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QtTest>
 
 class tst_Inspect : public QObject
@@ -49,6 +50,18 @@ void tst_Inspect::initTestCase()
              qPrintable(error));
     QVERIFY2(changes::writeSqlite(m_dir.filePath("one.db"), { "CREATE TABLE t1 (k TEXT)" }, &error),
              qPrintable(error));
+    // Files no source can be made of.
+    QByteArray random(3000, '\0');
+    QRandomGenerator generator(14);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+    QVERIFY(changes::writeFile(m_dir.filePath("empty.csv"), QByteArray()));
+    QVERIFY(changes::writeFile(m_dir.filePath("random.csv"), random));
+    QVERIFY(changes::writeFile(m_dir.filePath("picture.csv"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
+    QVERIFY(changes::writeFile(m_dir.filePath("broken.csv"), "a,b\n\"x\"y,z\n"));
+    QVERIFY(changes::writeFile(m_dir.filePath("text.xlsx"), "plain text\n"));
+    QVERIFY(changes::writeFile(m_dir.filePath("text.db"), "plain text, not a database\n"));
+    QVERIFY(changes::writeFile(m_dir.filePath("semicolons.csv"), "\"Name\";\"Preis\"\n\"Tee\";\"1,50\"\n"));
     m_guard.addAll(m_dir.path());
     m_guard.add(m_dir.filePath("missing.db"));
 }
@@ -89,20 +102,39 @@ void tst_Inspect::describesEachFile_data()
     QTest::addColumn<QJsonObject>("columns");
     QTest::addColumn<QJsonValue>("defaultTable");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QJsonValue>("problem");
 
     const QJsonValue none = QJsonValue::Null;
-    QTest::newRow("csv") << "Report.csv" << "CsvDatasource" << QStringList() << QJsonObject() << none << 0;
+    QTest::newRow("csv") << "Report.csv" << "CsvDatasource" << QStringList() << QJsonObject() << none << 0 << none;
     QTest::newRow("xlsx two sheets")
         << "book.xlsx" << "XlsxDatasource" << QStringList{ "Stock", "Prices" } << QJsonObject()
-        << QJsonValue(QJsonArray{ "Stock", "Prices" }) << 0;
+        << QJsonValue(QJsonArray{ "Stock", "Prices" }) << 0 << none;
     QTest::newRow("xlsx one sheet") << "single.xlsx" << "XlsxDatasource" << QStringList() << QJsonObject()
-                                    << QJsonValue(QJsonArray{ "Only" }) << 0;
+                                    << QJsonValue(QJsonArray{ "Only" }) << 0 << none;
     QTest::newRow("sqlite two tables")
         << "two.db" << "SqliteDatasource" << QStringList{ "a", "b" }
-        << QJsonObject{ { "a", QJsonArray{ "x", "y" } }, { "b", QJsonArray{ "z" } } } << none << 0;
+        << QJsonObject{ { "a", QJsonArray{ "x", "y" } }, { "b", QJsonArray{ "z" } } } << none << 0 << none;
     QTest::newRow("sqlite one table") << "one.db" << "SqliteDatasource" << QStringList() << QJsonObject()
-                                      << QJsonValue(QJsonArray{ "t1" }) << 0;
-    QTest::newRow("missing") << "missing.db" << "" << QStringList() << QJsonObject() << none << 1;
+                                      << QJsonValue(QJsonArray{ "t1" }) << 0 << none;
+    QTest::newRow("missing") << "missing.db" << "" << QStringList() << QJsonObject() << none << 1
+                             << QJsonValue("No such file");
+    QTest::newRow("semicolon csv") << "semicolons.csv" << "CsvDatasource" << QStringList() << QJsonObject() << none
+                                   << 0 << none;
+    const struct
+    {
+        const char *file;
+        const char *problem;
+    } refused[] = {
+        { "empty.csv", "Empty file" },
+        { "random.csv", "Not text" },
+        { "picture.csv", "Not text" },
+        { "broken.csv", "Not well-formed CSV near line 2" },
+        { "text.xlsx", "Not a workbook" },
+        { "text.db", "Not a database" },
+    };
+    for (const auto &row : refused)
+        QTest::newRow(row.file) << row.file << "" << QStringList() << QJsonObject() << none << 1
+                                << QJsonValue(row.problem);
 }
 
 void tst_Inspect::describesEachFile()
@@ -113,19 +145,22 @@ void tst_Inspect::describesEachFile()
     QFETCH(QJsonObject, columns);
     QFETCH(QJsonValue, defaultTable);
     QFETCH(int, exitCode);
+    QFETCH(QJsonValue, problem);
 
     const QString path = m_dir.filePath(file);
     const Run result = run({ path });
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.objects.size(), 1);
     const QJsonObject object = result.objects.first();
-    QCOMPARE(object.keys(), (QStringList{ "columns", "defaultTable", "path", "shortName", "tables", "type" }));
+    QCOMPARE(object.keys(),
+             (QStringList{ "columns", "defaultTable", "path", "problem", "shortName", "tables", "type" }));
     QCOMPARE(object.value("path").toString(), path);
     QCOMPARE(object.value("shortName").toString(), file);
     QCOMPARE(object.value("type").toString(), type);
     QCOMPARE(object.value("tables").toArray(), QJsonArray::fromStringList(tables));
     QCOMPARE(object.value("columns").toObject(), columns);
     QCOMPARE(object.value("defaultTable"), defaultTable);
+    QCOMPARE(object.value("problem"), problem);
 }
 
 void tst_Inspect::oneLinePerFileInOrder()

@@ -308,6 +308,12 @@ void TestLivePicture::recordBarNavigation()
     QTRY_COMPARE(m_live->shownValue(20), QString("6.95"));
     m_controller->newPairRemoved(0, 20, "Price");
     QTRY_COMPARE(m_live->shownValue(20), QString("Free text"));
+
+    // Re-pointing the CSV source at another file of the same columns shows that file's values.
+    const QString other = QDir(m_dir.path()).filePath("products-2.csv");
+    QVERIFY(writeFile(other, "Name,Price\nRye Bread,2.10\nButter,1.95\n"));
+    m_controller->dataSourceFileModified("Products", other);
+    QTRY_COMPARE(m_live->shownValue(1), QString("Butter"));
 }
 
 QTEST_MAIN(TestLivePicture)

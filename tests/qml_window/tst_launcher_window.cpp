@@ -237,6 +237,17 @@ void TestLauncherWindow::dragThenOk()
     QVERIFY2(newRowSwatch != colourAt(firstRowSwatch),
              "the new connection has the colour of the row's first one");
 
+    // Without --save the header says that changes are not saved (its text in orange.lighten3
+    // right of the title); with --save the header has no such note.
+    bool noteShown = false;
+    for (int y = 5; y < 40 && !noteShown; ++y) {
+        for (int x = 420; x < 940 && !noteShown; ++x) {
+            const QColor c = window.pixelColor(x, y);
+            noteShown = c.red() > 200 && c.green() > 150 && c.blue() < 170 && c.blue() > 60;
+        }
+    }
+    QCOMPARE(noteShown, !saveOn);
+
     // The file: written with the new link under --save, the same bytes without it.
     if (saveOn) {
         QVERIFY2(!linkAt(label, qint16(targetId)).startsWith(QLatin1String("-1/")),

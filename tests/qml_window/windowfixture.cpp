@@ -1,6 +1,7 @@
 #include "tests/qml_window/windowfixture.h"
 
 #include "controller/fieldmate_controller.h"
+#include "controller/labelsave.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/canvas/item.h"
@@ -13,6 +14,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,6 +107,24 @@ LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictu
     }
     m_controller = std::make_unique<FieldmateController>(m_canvas.get(),
                                                          m_datasourceController.get(), pictures);
+}
+
+LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictures,
+                           bool saveOnOk)
+    : m_controller(std::make_unique<FieldmateController>(labelPath, pictures))
+{
+    m_controller->labelSaving()->setEnabled(saveOnOk);
+}
+
+HxCanvasModel *LabelSession::canvas() const
+{
+    return m_canvas ? m_canvas.get() : m_controller->labelCanvasModel();
+}
+
+DatasourceController *LabelSession::datasources() const
+{
+    return m_datasourceController ? m_datasourceController.get()
+                                  : m_controller->labelDatasourceController();
 }
 
 // The controller works on the models, so it goes first.
@@ -234,7 +254,41 @@ bool WindowFixture::writeFiles()
                              {QStringLiteral("cornerRadius"), 0}});
     frameOnly.insert(QStringLiteral("items"), QJsonArray{frame});
     m_frameOnlyLabelPath = m_dir.filePath(QStringLiteral("frame-only.json"));
-    return writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson());
+    if (!writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson()))
+        return false;
+
+    // The record bar's label: one item per kind of source, each connected (the image item to
+    // the picture folder); the sequence has the most records (three).
+    QJsonObject records = label;
+    QJsonObject picture = textItem(7, 150, 10, 40, 40, 0, 1, QStringLiteral("Pictures"));
+    picture.insert(QStringLiteral("kind"), QStringLiteral("image"));
+    picture.insert(QStringLiteral("content"), QJsonObject());
+    records.insert(QStringLiteral("items"),
+                   QJsonArray{textItem(1, 10, 5, 120, 12, 0, 0, QStringLiteral("Name")),
+                              textItem(2, 10, 20, 120, 12, 0, 2, QStringLiteral("Lot")),
+                              textItem(3, 10, 35, 120, 12, 0, 3, QStringLiteral("Colours")),
+                              textItem(4, 10, 50, 120, 12, 0, 4, QStringLiteral("Numbers")),
+                              textItem(5, 10, 65, 120, 12, 0, 5, QStringLiteral("Today")),
+                              textItem(6, 10, 80, 120, 12, 0, 6, QStringLiteral("Greeting")),
+                              picture});
+    QJsonArray recordSources = label.value(QStringLiteral("datasources")).toArray();
+    recordSources.append(source(4, QStringLiteral("SequenceDatasource"), QStringLiteral("Numbers"),
+                                QJsonObject{{QStringLiteral("Start"), QStringLiteral("1")},
+                                            {QStringLiteral("End"), QStringLiteral("3")},
+                                            {QStringLiteral("Step"), QStringLiteral("1")},
+                                            {QStringLiteral("ZeroPad"), QStringLiteral("2")},
+                                            {QStringLiteral("Prefix"), QStringLiteral("No. ")},
+                                            {QStringLiteral("Suffix"), QString()}}));
+    recordSources.append(source(5, QStringLiteral("SystemDatasource"), QStringLiteral("Today"),
+                                QJsonObject{{QStringLiteral("DateFormat"),
+                                             QStringLiteral("yyyy-MM-dd")},
+                                            {QStringLiteral("TimeFormat"), QString()}}));
+    recordSources.append(source(6, QStringLiteral("FunctionDatasource"), QStringLiteral("Greeting"),
+                                QJsonObject{{QStringLiteral("Function"),
+                                             QJsonArray{QStringLiteral("Hello <<Products.Name>>")}}}));
+    records.insert(QStringLiteral("datasources"), recordSources);
+    m_recordsLabelPath = m_dir.filePath(QStringLiteral("records.json"));
+    return writeText(QStringLiteral("records.json"), QJsonDocument(records).toJson());
 }
 
 void WindowFixture::attach(QQmlEngine *engine)
@@ -261,9 +315,23 @@ bool WindowFixture::reset(const QString &which)
         m_error = QStringLiteral("no engine");
         return false;
     }
-    const QString path =
-        which == QLatin1String("frame-only") ? m_frameOnlyLabelPath : m_labelPath;
-    auto *session = new LabelSession(path, m_pictures.get());
+    QString path = which == QLatin1String("frame-only") ? m_frameOnlyLabelPath
+        : which == QLatin1String("records")             ? m_recordsLabelPath
+                                                        : m_labelPath;
+    LabelSession *session = nullptr;
+    if (which == QLatin1String("save") || which == QLatin1String("no-save")) {
+        // A copy beside the label, so that its relative paths still lead to the files.
+        path = m_dir.filePath(QStringLiteral("saving-%1.json").arg(++m_copies));
+        if (!QFile::copy(m_labelPath, path)) {
+            m_error = QStringLiteral("cannot copy the label to ") + path;
+            return false;
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        session = new LabelSession(path, m_pictures.get(), which == QLatin1String("save"));
+    } else {
+        session = new LabelSession(path, m_pictures.get());
+    }
+    m_sessionPath = path;
     if (!session->isValid()) {
         m_error = session->error();
         delete session;
@@ -317,4 +385,21 @@ double WindowFixture::scaleFactorX() const
 double WindowFixture::baseScaleFactorX() const
 {
     return m_session ? m_session->controller()->baseScaleFactorX() : -1.0;
+}
+
+bool WindowFixture::changeLabelOnDisk()
+{
+    QFile file(m_sessionPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("\"Products\"", "\"Products (elsewhere)\"");
+    return writeText(QFileInfo(m_sessionPath).fileName(), bytes);
+}
+
+QString WindowFixture::fileText(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

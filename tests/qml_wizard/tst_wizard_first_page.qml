@@ -339,8 +339,11 @@ WizardTestCase {
 
     function test_refused_file_data() {
         return [
-            { tag: "broken workbook", file: "broken.xlsx" },
-            { tag: "text file tried as a database", file: "notes.txt" }
+            { tag: "broken workbook", file: "broken.xlsx", cause: "Not a workbook" },
+            { tag: "text file tried as a database", file: "notes.txt", cause: "Not a database" },
+            { tag: "empty CSV file", file: "empty.csv", cause: "Empty file" },
+            { tag: "picture renamed .csv", file: "picture.csv", cause: "Not text" },
+            { tag: "malformed CSV", file: "broken.csv", cause: "Not well-formed CSV near line 2" }
         ]
     }
 
@@ -353,7 +356,7 @@ WizardTestCase {
         tryCompare(message, "visible", true)
         verify(part("dbGrayOutRectangle").visible)
         compare(message.dialogTitleText, "Data Source Selection Failed")
-        compare(message.dialogDescriptionText, "Unable to open the selected file.")
+        compare(message.dialogDescriptionText, "Unable to open the selected file.\n" + data.cause)
         compare(message.confirmButtonVisible, false)
         compare(message.xButtonVisible, false)
         var first = firstPage()

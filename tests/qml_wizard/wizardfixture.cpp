@@ -124,7 +124,14 @@ bool WizardFixture::prepareFiles()
                              QStringLiteral("CREATE TABLE string_names (id INTEGER)"),
                              QStringLiteral("CREATE TABLE strings (id INTEGER)") })
             && writeText(QStringLiteral("broken.xlsx"), "not a workbook\n")
-            && writeText(QStringLiteral("notes.txt"), "a text file is no database\n");
+            && writeText(QStringLiteral("notes.txt"), "a text file is no database\n")
+            && writeText(QStringLiteral("empty.csv"), QByteArray())
+            && writeText(QStringLiteral("picture.csv"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))
+            && writeText(QStringLiteral("broken.csv"), "a,b\n\"x\"y,z\n")
+            // An export of a European spreadsheet program: semicolons, Windows-1252.
+            && writeText(QStringLiteral("export.csv"),
+                         "Artikel;Gr\xF6\xDF" "e;Preis\nVentil;DN 50;12,50\nPumpe;DN 80;99,00\n")
+            && writeText(QStringLiteral("numbers.csv"), "1|2\n3|4\n");
     if (!ok)
         return false;
 

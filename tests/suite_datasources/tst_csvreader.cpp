@@ -1,4 +1,5 @@
 #include "suite/datasources/csvdatasource.h"
+#include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
 #include "suite/logging/logger.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +68,10 @@ private slots:
     void wideRecords();
     void fieldCountsPast32Bits_data();
     void fieldCountsPast32Bits();
+    void formats_data();
+    void formats();
+    void unusableFiles_data();
+    void unusableFiles();
 
 private:
     QString write(const QByteArray &content, const QString &name = QStringLiteral("data.csv"));
@@ -353,6 +359,126 @@ void TestCsvReader::fieldCountsPast32Bits()
     }
     QCOMPARE(widest, commas + 1);
     QCOMPARE(records, qint64(2));
+}
+
+namespace {
+
+QByteArray encoded(const char *codec, const QString &text, const QByteArray &bom)
+{
+    return bom + QTextCodec::codecForName(codec)->fromUnicode(text).mid(text.startsWith(QChar(0xFEFF)) ? 2 : 0);
+}
+
+} // namespace
+
+void TestCsvReader::formats_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("names");       // first row looks like names
+    QTest::addColumn<QStringList>("first"); // the first record read with what was found
+    QTest::addColumn<QString>("value");     // first field of the second record
+    QTest::addColumn<int>("widest");
+    QTest::addColumn<int>("records");
+
+    const QString umlauts = QString::fromUtf8("Größe;Ort\r\n1;Köln\r\n");
+    const QStringList umlautNames{QString::fromUtf8("Größe"), QStringLiteral("Ort")};
+    QTest::newRow("semicolon export") << QByteArray("Name;Preis\nApfel;1,50\nBirne;2\n") << "semicolon"
+                                      << "UTF-8" << true << QStringList{"Name", "Preis"} << "Apfel" << 2 << 3;
+    QTest::newRow("tab, blanks around fields") << QByteArray("a \t b\tc\n1\t\t3\n") << "tab" << "UTF-8" << true
+                                               << QStringList{"a", "b", "c"} << "1" << 3 << 2;
+    QTest::newRow("pipe") << QByteArray("id|name\n7|x\n") << "pipe" << "UTF-8" << true
+                          << QStringList{"id", "name"} << "7" << 2 << 2;
+    QTest::newRow("comma, semicolons quoted") << QByteArray("\"a;b\",c\n\"1;2\",3\n") << "comma" << "UTF-8"
+                                              << true << QStringList{"a;b", "c"} << "1;2" << 2 << 2;
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFx;y\n1;2\n") << "semicolon" << "UTF-8"
+                                           << true << QStringList{"x", "y"} << "1" << 2 << 2;
+    QTest::newRow("UTF-16LE") << encoded("UTF-16LE", umlauts, "\xFF\xFE") << "semicolon" << "UTF-16LE" << true
+                              << umlautNames << "1" << 2 << 2;
+    QTest::newRow("UTF-16BE") << encoded("UTF-16BE", umlauts, "\xFE\xFF") << "semicolon" << "UTF-16BE" << true
+                              << umlautNames << "1" << 2 << 2;
+    QTest::newRow("Windows-1252") << QByteArray("Stra\xDF" "e,Preis\nM\xFCnchen,5 \x80\n") << "comma"
+                                  << "Windows-1252" << true << QStringList{QString::fromUtf8("Straße"), "Preis"}
+                                  << QString::fromUtf8("München") << 2 << 2;
+    QTest::newRow("numbers in the first row") << QByteArray("1;2\n3;4\n") << "semicolon" << "UTF-8" << false
+                                              << QStringList{"1", "2"} << "3" << 2 << 2;
+    QTest::newRow("repeated names") << QByteArray("a,a\nx,y\n") << "comma" << "UTF-8" << false
+                                    << QStringList{"a", "a"} << "x" << 2 << 2;
+}
+
+void TestCsvReader::formats()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, encoding);
+    QFETCH(bool, names);
+    QFETCH(QStringList, first);
+    QFETCH(QString, value);
+    QFETCH(int, widest);
+    QFETCH(int, records);
+    const QString path = write(content);
+
+    const CsvDetection detection = detectCsvFormat(path);
+    QCOMPARE(detection.problem, QString());
+    QCOMPARE(CsvFormat::delimiterName(detection.format.delimiter), delimiter);
+    QCOMPARE(CsvFormat::encodingName(detection.format.encoding), encoding);
+    QCOMPARE(detection.firstRowLooksLikeNames, names);
+    QCOMPARE(csvFileProblem(path, detection.format), QString());
+
+    CsvReader reader(path);
+    reader.setFormat(detection.format);
+    QStringList record;
+    QVERIFY2(reader.readFirstRecord(&record), qPrintable(reader.errorString()));
+    QCOMPARE(record, first);
+    qint64 widestFound = 0;
+    qint64 recordsFound = 0;
+    QVERIFY(reader.countColumnsAndRecords(&widestFound, &recordsFound));
+    QCOMPARE(widestFound, qint64(widest));
+    QCOMPARE(recordsFound, qint64(records));
+    qint64 fastRecords = 0;
+    QCOMPARE(CsvReader::widestLineFast(path, detection.format, nullptr, &fastRecords), qint64(widest));
+    QCOMPARE(fastRecords, qint64(records));
+
+    // The source reads with the stored choices, by position and by cursor.
+    CsvDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Delimiter"), delimiter);
+    source.setDatasourceProperty(QStringLiteral("Encoding"), encoding);
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QCOMPARE(source.fields(), first);
+    QCOMPARE(source.recordCount(), records - 1);
+    QCOMPARE(source.value(first.first(), 0), value);
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QVERIFY(cursor->next());
+    QCOMPARE(cursor->values().value(0), value);
+}
+
+void TestCsvReader::unusableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+
+    QByteArray random(3000, Qt::Uninitialized);
+    QRandomGenerator generator(3000);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+    QTest::newRow("empty file") << QByteArray() << "Empty file";
+    QTest::newRow("random bytes") << random << "Not text";
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20) << "Not text";
+    QTest::newRow("malformed") << QByteArray("a,b\n1,2\n\"c\"d\n") << "Not well-formed CSV near line 3";
+    QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << "No record";
+    QTest::newRow("ragged is usable") << QByteArray("a\n1,2,3\n4\n") << "";
+    QTest::newRow("blank lines are usable") << QByteArray("\n\na,b\n\n\n1,2\n\n") << "";
+    QTest::newRow("quoted semicolons are usable") << QByteArray("\"a\";\"b\"\n\"1\";\"2\"\n") << "";
+}
+
+void TestCsvReader::unusableFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    const QString path = write(content);
+    const CsvDetection detection = detectCsvFormat(path);
+    QCOMPARE(csvFileProblem(path, detection.format), problem);
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

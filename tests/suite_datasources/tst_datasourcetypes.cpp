@@ -82,6 +82,7 @@ void TestDatasourceTypes::propertyListRoundTrip()
     QVERIFY(source);
     DatasourceTypes::applyPropertyList(source.get(), written);
     QCOMPARE(DatasourceTypes::propertyList(*source), readBack);
+    QVERIFY(source->fieldReadCount() <= 1); // a whole location is read once
 }
 
 void TestDatasourceTypes::fileSuffixes_data()

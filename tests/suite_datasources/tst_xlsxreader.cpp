@@ -1,6 +1,10 @@
 #include "suite/datasources/xlsxdatasource.h"
 #include "suite/datasources/xlsxreader.h"
+#include "suite/datasources/xlsxxmlscanner.h"
 #include "suite/logging/logger.h"
+
+#include <QBuffer>
+#include <QTextCodec>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -49,6 +53,8 @@ private slots:
     void cellsWithoutReferences_data();
     void cellsWithoutReferences();
     void streamedRows();
+    void scanner_data();
+    void scanner();
     void badInput_data();
     void badInput();
 
@@ -324,6 +330,83 @@ void TestXlsxReader::streamedRows()
     large.setProgress([](qint64 done, qint64) { return done < 1024 * 1024; });
     QVERIFY(!large.usedRange(QStringLiteral("Data"), &range));
     QVERIFY2(large.errorString().contains("cancelled"), qPrintable(large.errorString()));
+}
+
+void TestXlsxReader::scanner_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("events"); // S:name[r=...] E:name T:text, or the error's cause
+
+    QTest::newRow("references") << QByteArray("<a>x &lt; &#x41;&#66; &amp;&gt;&quot;&apos;</a>")
+                                << "S:a T:x < AB &>\"' E:a";
+    QTest::newRow("CDATA, comment, instruction")
+        << QByteArray("<?xml version=\"1.0\"?><!-- c --><a><![CDATA[<b>&amp;]]><?pi x?></a>")
+        << "S:a T:<b>&amp; E:a";
+    QTest::newRow("prefixes and self-closed")
+        << QByteArray("<x:a xmlns:x=\"u\"><x:b r=\"1\" xmlns:r=\"v\"/></x:a >") << "S:a S:b[r=1] E:b E:a";
+    QTest::newRow("quotes and > in values")
+        << QByteArray("<a r='x>\"y' t = \"&quot;q&#x27;\"/>") << "S:a[r=x>\"y] E:a";
+    QTest::newRow("line ends") << QByteArray("<a>1\r\n2\r3</a>") << "S:a T:1\n2\n3 E:a";
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF<a>\xC3\xA4</a>")
+                                           << QString::fromUtf8("S:a T:\xC3\xA4 E:a");
+    QTest::newRow("UTF-16") << QTextCodec::codecForName("UTF-16")->fromUnicode(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u00e4</a>"))
+                            << QString::fromUtf8("S:a T:\xC3\xA4 E:a");
+    QTest::newRow("windows-1252")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xE4\x80</a>")
+        << QString::fromUtf8("S:a T:\xC3\xA4\xE2\x82\xAC E:a");
+    QTest::newRow("tag split across chunks")
+        << QByteArray("<a>" + QByteArray(64 * 1024 - 5, ' ') + "<b r=\"long value\"/></a>")
+        << "S:a T: S:b[r=long value] E:b E:a";
+
+    QTest::newRow("mismatched end") << QByteArray("<a></b>") << "matches no open element";
+    QTest::newRow("unterminated") << QByteArray("<a><b>") << "ends inside element b";
+    QTest::newRow("second root") << QByteArray("<a/><b/>") << "second root";
+    QTest::newRow("text before the root") << QByteArray("x<a/>") << "outside the root";
+    QTest::newRow("unknown entity") << QByteArray("<a>&foo;</a>") << "bad entity";
+    QTest::newRow("character zero") << QByteArray("<a>&#0;</a>") << "bad entity";
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE a><a/>") << "document type";
+    QTest::newRow("value without quotes") << QByteArray("<a r=1/>") << "without quotes";
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><a/>") << "unknown encoding";
+    QTest::newRow("deep") << QByteArray(257 * 3, 'x').replace("xxx", "<a>") << "deeper than 256";
+    QTest::newRow("no root") << QByteArray(" <!-- only --> ") << "no root element";
+    QTest::newRow("unterminated comment") << QByteArray("<a><!-- x</a>") << "unterminated comment";
+}
+
+void TestXlsxReader::scanner()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, events);
+
+    QBuffer buffer(&xml);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    XlsxXmlScanner scanner(&buffer, QStringLiteral("test part"));
+    QStringList found;
+    while (scanner.readNext()) {
+        if (scanner.isStartElement()) {
+            QString name = QString::fromUtf8(scanner.name());
+            name = QStringLiteral("S:") + name.mid(name.indexOf(QLatin1Char(':')) + 1);
+            const XlsxXmlScanner::Span r = scanner.attribute("r");
+            if (!r.isEmpty())
+                name += QStringLiteral("[r=%1]").arg(r.toString());
+            found.append(name);
+        } else if (scanner.isEndElement()) {
+            QString name = QString::fromUtf8(scanner.name());
+            found.append(QStringLiteral("E:") + name.mid(name.indexOf(QLatin1Char(':')) + 1));
+        } else {
+            QString text;
+            if (!scanner.appendText(&text))
+                break;
+            found.append(QStringLiteral("T:") + text.trimmed());
+        }
+    }
+    if (scanner.errorString().isEmpty()) {
+        QCOMPARE(found.join(QLatin1Char(' ')), events);
+    } else {
+        QVERIFY2(scanner.errorString().contains(events), qPrintable(scanner.errorString()));
+        QVERIFY(scanner.errorString().contains(QLatin1String("test part")));
+    }
 }
 
 void TestXlsxReader::badInput_data()

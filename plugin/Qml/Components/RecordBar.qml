@@ -85,9 +85,14 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
             font.pixelSize: 15
             validator: IntValidator { bottom: 1 }
-            onAccepted: recordBar.picture.showRecord(parseInt(text, 10))
-            // A number that is out of range or left half-typed shows the record in view again.
-            onEditingFinished: text = recordBar.recordNumber > 0 ? String(recordBar.recordNumber) : ""
+            // Return or leaving the field shows the record typed (kept within the records);
+            // the field then shows the record in view, also after a number out of range.
+            onEditingFinished: {
+                var number = parseInt(text, 10)
+                if (!isNaN(number) && recordBar.picture)
+                    recordBar.picture.showRecord(number)
+                text = recordBar.recordNumber > 0 ? String(recordBar.recordNumber) : ""
+            }
         }
 
         Text {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "controller/fieldmate_export.h"
+#include "controller/fieldmate_records.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariantList>
+
+class HxDatasource;
+class HxDatasourceManager;
+class QRandomGenerator;
+
+// Builds the window's catalogue: one working record per data source of the label with its
+// fields, the items connected to each field and one colour per connection, and the lists the
+// QML window reads.
+//
+// Colours come from a fixed palette in an order shuffled once per builder, so that two
+// windows opened one after the other do not start with the same colours; every connection
+// takes the next colour, and a rebuild of the whole catalogue starts again at the first.
+class FIELDMATE_EXPORT CatalogueBuilder
+{
+public:
+    /// Shuffles the palette with the system's random generator.
+    CatalogueBuilder();
+    /// Shuffles the palette with the generator given (a seeded one in tests).
+    explicit CatalogueBuilder(QRandomGenerator &generator);
+
+    /// The palette in this builder's order.
+    QStringList colors() const { return m_colors; }
+    /// The colour for the next connection.
+    QString nextColor();
+
+    /// The working record of one source. Every item connected to one of its fields gets the
+    /// source's name and the next colour.
+    DataSourceInfoRaw readSource(int dataSourceId, const HxDatasource &dataSource,
+                                 QMap<int, DataAwareItem> &items);
+    /// The records of every source of the manager, colours from the first again.
+    QMap<int, DataSourceInfoRaw> readAll(const HxDatasourceManager &manager,
+                                         QMap<int, DataAwareItem> &items);
+
+    /// The lists the window reads: DataAwareItem and DataSourceInfo values in id order.
+    static QVariantList qmlItems(const QMap<int, DataAwareItem> &items);
+    static QVariantList qmlSources(const QMap<int, DataSourceInfoRaw> &sources);
+
+    /// The fixed palette, before shuffling.
+    static const QStringList &palette();
+
+private:
+    QStringList m_colors;
+    int m_nextColorIndex = 0;
+};

@@ -1,0 +1,2 @@
+// The libFuzzer programs take main() from libFuzzer (-fsanitize=fuzzer) and their entry point
+// from the target's object library; this file only gives the program a source of its own.
