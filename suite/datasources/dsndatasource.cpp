@@ -9,15 +9,15 @@ void DsnDatasource::reloadFields()
     setFields(QStringList());
     // Without both keys there is nothing to read; do not make the user wait for a login.
     if (location().isEmpty() || wantedTable().isEmpty()) {
-        setLastError(location().isEmpty() ? QStringLiteral("No DSN chosen")
-                                          : QStringLiteral("No table chosen for DSN %1")
-                                                .arg(location()),
-                     false);
+        setLastError(location().isEmpty()
+                ? QStringLiteral("No DSN chosen")
+                : QStringLiteral("No table chosen for DSN %1").arg(location()),
+            false);
         return;
     }
     QString error;
-    std::unique_ptr<OdbcSession> session =
-        OdbcSession::open(location(), loginTimeoutSeconds, &error);
+    std::unique_ptr<OdbcSession> session
+        = OdbcSession::open(location(), loginTimeoutSeconds, &error);
     if (!session) {
         setLastError(error);
         return;
@@ -61,8 +61,8 @@ SqlConnection DsnDatasource::openConnection() const
 
 std::unique_ptr<SqlSession> DsnDatasource::openSession(QString *error) const
 {
-    std::unique_ptr<OdbcSession> session =
-        OdbcSession::open(location(), loginTimeoutSeconds, error);
+    std::unique_ptr<OdbcSession> session
+        = OdbcSession::open(location(), loginTimeoutSeconds, error);
     if (!session)
         return nullptr;
     // The cursor names the table in the readable form; the session resolves it to its

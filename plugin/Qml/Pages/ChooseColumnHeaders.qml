@@ -5,15 +5,11 @@ import librariesqml.HxComponents 1.0
 
 // Header row and sheet of a CSV or XLSX file. The first page fills dataSourceType,
 // fileNameSelected and sheetList; a sheet is offered exactly when sheetList is not empty.
-Item {
+WizardPage {
     id: chooseColumnHeaders
 
-    property string dialogTitle: qsTr("Spreadsheet Options")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: ""
+    dialogTitle: qsTr("Spreadsheet Options")
+
     property string fileNameSelected: ""
     property var sheetList: []
     property int dialogHeight: 535
