@@ -30,6 +30,34 @@
         <source>First row contains column headers</source>
         <translation>Erste Zeile enthält die Spaltenüberschriften</translation>
     </message>
+    <message>
+        <source>Delimiter:</source>
+        <translation>Trennzeichen:</translation>
+    </message>
+    <message>
+        <source>Comma ,</source>
+        <translation>Komma ,</translation>
+    </message>
+    <message>
+        <source>Semicolon ;</source>
+        <translation>Semikolon ;</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Pipe |</source>
+        <translation>Senkrechter Strich |</translation>
+    </message>
+    <message>
+        <source>Encoding:</source>
+        <translation>Zeichensatz:</translation>
+    </message>
+    <message>
+        <source>No rows to preview</source>
+        <translation>Keine Zeilen zur Vorschau</translation>
+    </message>
 </context>
 <context>
     <name>ChooseDataSourceOption</name>
