@@ -30,6 +30,34 @@
         <source>First row contains column headers</source>
         <translation>Erste Zeile enthält die Spaltenüberschriften</translation>
     </message>
+    <message>
+        <source>Delimiter:</source>
+        <translation>Trennzeichen:</translation>
+    </message>
+    <message>
+        <source>Comma ,</source>
+        <translation>Komma ,</translation>
+    </message>
+    <message>
+        <source>Semicolon ;</source>
+        <translation>Semikolon ;</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>Pipe |</source>
+        <translation>Senkrechter Strich |</translation>
+    </message>
+    <message>
+        <source>Encoding:</source>
+        <translation>Zeichensatz:</translation>
+    </message>
+    <message>
+        <source>No rows to preview</source>
+        <translation>Keine Zeilen zur Vorschau</translation>
+    </message>
 </context>
 <context>
     <name>ChooseDataSourceOption</name>
@@ -784,6 +812,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No matching files</source>
         <translation>Keine passenden Dateien</translation>
+    </message>
+    <message>
+        <source>No file or folder named %1</source>
+        <translation>Keine Datei und kein Ordner mit dem Namen %1</translation>
     </message>
     <message>
         <source>File name</source>
