@@ -5,6 +5,10 @@ UpdateDsnProperties::~UpdateDsnProperties()
     // Released with deleteLater(); a read still running must end before the thread object
     // goes. It touches no data source, so it may outlive the label.
     wait();
+    // The worker's last writes were made under the mutex: taking it once orders them before
+    // the members go (wait() alone synchronises through Qt's futex, which thread checkers do
+    // not see).
+    const std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 void UpdateDsnProperties::initialize(HxDatasource *source, int id, const QString &dsn,
