@@ -312,6 +312,13 @@ QString FieldmateController::getDataSourceDirectory(const QString &dataSourceNam
     return info.absolutePath();
 }
 
+QString FieldmateController::getLabelDirectory() const
+{
+    if (labelFilePath.isEmpty())
+        return QString();
+    return QFileInfo(labelFilePath).absolutePath();
+}
+
 QStringList FieldmateController::getDataSourceFields(const QString &tableName) const
 {
     return validatedTableFields.value(tableName);

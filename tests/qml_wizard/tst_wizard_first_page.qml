@@ -391,8 +391,10 @@ WizardTestCase {
     Connections {
         target: FieldmateController
 
+        // The window's first build also rebuilds the list, before there is a dialog to watch.
         function onDataSourceInfoUpdated() {
-            testCase.visibleDuringCall.push(testCase.dialog.visible)
+            if (testCase.dialog)
+                testCase.visibleDuringCall.push(testCase.dialog.visible)
         }
     }
 
