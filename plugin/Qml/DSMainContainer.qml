@@ -50,65 +50,25 @@ Item {
 
         var allText = qsTr("All Datasources")
         var newComboModel = [allText]
-        selDataFieldsListModel.clear()
-        dataFieldsListModel.clear()
 
         var showAll = comboSelectedText === allText
         var selectedIndex = 0
-        var listed = showAll
-        var filterMet = false
         var sources = libDataSourceInfo ? libDataSourceInfo : []
         for (var i = 0; i < sources.length; ++i) {
             var source = sources[i]
             var inCombo = source.dataSourceType !== FieldmateController.dataSourceTypes.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
-            // A source that happens to be called like the "all" entry must not narrow the
-            // "all" view: name matching applies only while one source is chosen.
             if (!showAll && source.dataSourceName === comboSelectedText) {
                 var position = inCombo ? newComboModel.length - 1
                                        : newComboModel.indexOf(source.dataSourceName)
                 if (position >= 0)
                     selectedIndex = position
-                listed = true
-                filterMet = true
-            } else if (filterMet) {
-                listed = false
-            }
-            if (!listed)
-                continue
-
-            var fields = source.dataSourceFields
-            for (var j = 0; j < fields.length; ++j) {
-                var field = fields[j]
-                if (searchFieldText !== ""
-                        && field.fieldName.toLowerCase().indexOf(searchFieldText) < 0)
-                    continue
-                var itemIds = field.itemIds
-                if (itemIds.length > 0) {
-                    var colors = []
-                    for (var k = 0; k < field.connectionColors.length; ++k)
-                        colors.push(field.connectionColors[k])
-                    selDataFieldsListModel.append({
-                        "dataSourceId": source.dataSourceId,
-                        "dataSourceName": source.dataSourceName,
-                        "fieldName": field.fieldName,
-                        "itemId": itemIds[itemIds.length - 1],
-                        "selectionColors": { "colors": colors },
-                        "isDragging": false
-                    })
-                } else {
-                    dataFieldsListModel.append({
-                        "dataSourceId": source.dataSourceId,
-                        "dataSourceName": source.dataSourceName,
-                        "fieldName": field.fieldName,
-                        "itemId": -1,
-                        "selectionColors": { "colors": [] },
-                        "isDragging": false
-                    })
-                }
             }
         }
+        // The field rows are made and filtered in C++ (FieldLists): a source that happens to
+        // be called like the "all" entry does not narrow the "all" view.
+        FieldmateController.fieldLists.rebuild(showAll, comboSelectedText, searchFieldText)
 
         comboModel = newComboModel
         // The combo does not follow a replaced model by itself.
@@ -218,8 +178,9 @@ Item {
         }
     }
 
-    ListModel { id: selDataFieldsListModel }
-    ListModel { id: dataFieldsListModel }
+    // The field lists: models with roles kept by the controller (connected and free fields).
+    readonly property QtObject selDataFieldsListModel: FieldmateController.fieldLists.connectedFields
+    readonly property QtObject dataFieldsListModel: FieldmateController.fieldLists.freeFields
     ListModel { id: canvasFieldsListModel }
 
     QtObject {

@@ -1,4 +1,4 @@
-import QtQuick 2.12
+import QtQuick 2.15
 import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
 import librariesqml.HxComponents 1.0
@@ -150,6 +150,14 @@ Rectangle {
 
         ListView {
             id: selFieldsListView
+            // The list is as tall as its rows and the field area scrolls it; negative display
+            // margins cut the range the list fills with delegates down to the rows the area
+            // shows, so a list of thousands of fields makes and recycles a screenful of rows.
+            displayMarginBeginning: -Math.max(0, Math.min(height, flickr.contentY - y))
+            displayMarginEnd: -Math.max(0, Math.min(height, y + height - flickr.contentY
+                                                              - flickr.height))
+            cacheBuffer: 200
+            reuseItems: true
             objectName: "selFieldsListView"
             x: 0
             y: 0
@@ -176,6 +184,14 @@ Rectangle {
 
         ListView {
             id: fieldsListView
+            // The list is as tall as its rows and the field area scrolls it; negative display
+            // margins cut the range the list fills with delegates down to the rows the area
+            // shows, so a list of thousands of fields makes and recycles a screenful of rows.
+            displayMarginBeginning: -Math.max(0, Math.min(height, flickr.contentY - y))
+            displayMarginEnd: -Math.max(0, Math.min(height, y + height - flickr.contentY
+                                                              - flickr.height))
+            cacheBuffer: 200
+            reuseItems: true
             objectName: "fieldsListView"
             x: 0
             y: listSeparator.visible ? listSeparator.y + listSeparator.height + 10
