@@ -122,6 +122,43 @@ WindowTestCase {
         verify(!findChild(fieldRow("fieldsListView", "Name"), "fieldRemoveIcon").visible)
     }
 
+    // A long field list makes row delegates only for the rows the field area shows, and
+    // makes the others as it scrolls to them.
+    function test_longListMakesVisibleRowsOnly() {
+        var names = []
+        for (var c = 0; c < 600; ++c)
+            names.push("Column" + c)
+        var path = windowFixture.writeLabelFolderFile("wide.csv", names.join(",") + "\n"
+                                                      + names.join(",") + "\n")
+        verify(path !== "", windowFixture.error())
+        FieldmateController.addNewDataSource("CsvDatasource", [path, "true"])
+        var list = child("fieldsListView")
+        tryVerify(function() { return list.count > 600 })
+        var flickr = child("flickr")
+        function madeRows() {
+            var made = 0
+            var rows = list.contentItem.children
+            for (var i = 0; i < rows.length; ++i)
+                made += rows[i].visible && rows[i].height > 0 ? 1 : 0
+            return made
+        }
+        list.forceLayout()
+        verify(madeRows() > 0)
+        verify(madeRows() < 30, madeRows() + " row delegates for a field area of "
+                                + flickr.height + " pixels")
+        // At the bottom the last row is there to be dragged, the first one is not.
+        flickr.contentY = flickr.contentHeight - flickr.height
+        tryVerify(function() { return list.itemAtIndex(list.count - 1) !== null })
+        verify(list.itemAtIndex(0) === null || !list.itemAtIndex(0).visible)
+        verify(madeRows() < 30)
+        compare(fieldRow("fieldsListView", "Column599").visible, true)
+        // The search still filters the whole list.
+        search("column59")
+        compare(fieldNames("fieldsListView"), ["Column59", "Column590", "Column591", "Column592",
+                                               "Column593", "Column594", "Column595", "Column596",
+                                               "Column597", "Column598", "Column599"])
+    }
+
     function test_scrollKeptAcrossRebuilds() {
         // Three more sources make the field lists longer than their area.
         for (var n = 0; n < 3; ++n)
