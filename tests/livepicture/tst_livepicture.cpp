@@ -76,6 +76,7 @@ private slots:
     void recordBarShowsValues();
     void undrawableValueIsMarked();
     void recordBarNavigation();
+    void standardDatabasesShowRecordValues();
 
 private:
     QTemporaryDir m_dir;
@@ -340,6 +341,66 @@ void TestLivePicture::recordBarNavigation()
     QVERIFY(writeFile(other, "Name,Price,Picture\nRye Bread,2.10,a.png\nButter,1.95,b.png\n"));
     m_controller->dataSourceFileModified("Products", other);
     QTRY_COMPARE(m_live->shownValue(1), QString("Butter"));
+}
+
+// The three standard databases (the build's sample files): record N of each, as SQLite reads
+// the table in its row order.
+void TestLivePicture::standardDatabasesShowRecordValues()
+{
+    const QDir databases(QStringLiteral(FIELDMATE_BUILD_DIR "/share/databases"));
+    const struct
+    {
+        const char *type;
+        const char *file;
+        const char *table;
+        const char *field;
+    } kinds[] = {
+        {"ArcFlashDatasource", "Arc_Flash/afl.db", "equipment", "equipment_name"},
+        {"NfpaDatasource", "NFPA/nfpa.db", "chemicals", "name"},
+        {"GhsDatasource", "GHS/chemicals", "Product", "ProductName"},
+    };
+    QJsonArray items;
+    QJsonArray sources;
+    QList<QStringList> expected;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = databases.filePath(kinds[i].file);
+        if (!QFile::exists(path))
+            QSKIP(qPrintable("the build has no sample database " + path));
+        items.append(text(i + 1, 10 + 20 * i, i, kinds[i].field, "own"));
+        sources.append(source(i, kinds[i].type, kinds[i].type, QJsonObject{{"Path", path}}));
+        QStringList column;
+        const QString connection = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid")
+                                .arg(kinds[i].field, kinds[i].table),
+                            db);
+            while (query.next())
+                column.append(query.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(connection);
+        QVERIFY2(column.size() >= 2, kinds[i].table);
+        expected.append(column);
+    }
+    const QString label = QDir(m_dir.path()).filePath("standard.json");
+    QVERIFY(writeFile(label, QJsonDocument(QJsonObject{{"format", "hx-label"},
+                                                       {"version", 1},
+                                                       {"canvas", QJsonObject{{"width", 200},
+                                                                              {"height", 80}}},
+                                                       {"items", items},
+                                                       {"datasources", sources}})
+                                 .toJson()));
+    FieldmateController controller(label, m_pictures.get());
+    controller.getQmlImageSize(QSizeF(800, 320), 600, 240);
+    LivePicture *live = controller.picture();
+    live->setRecordsShown(true);
+    for (int record = 1; record <= 2; ++record) {
+        live->showRecord(record);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(live->shownValue(i + 1), expected.at(i).at(record - 1));
+    }
 }
 
 QTEST_MAIN(TestLivePicture)
