@@ -185,6 +185,9 @@ public slots:
     QList<int> getDateTimeIndexesForDataSource(const QString &dataSourceName) const;
     QStringList getDataSourceProperties(const QString &dataSourceName) const;
     QString getDataSourceDirectory(const QString &dataSourceName) const;
+    /// The label file's folder, where file dialogs open when they have no better folder;
+    /// empty when the controller has no label file.
+    QString getLabelDirectory() const;
     QVariantList getFunctionsTypes() const;
     QStringList getFunctionFields() const;
     QVariant getCurrentFunctionProcessed(const QString &dataSourceName) const;

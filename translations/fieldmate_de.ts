@@ -814,6 +814,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Keine passenden Dateien</translation>
     </message>
     <message>
+        <source>No file or folder named %1</source>
+        <translation>Keine Datei und kein Ordner mit dem Namen %1</translation>
+    </message>
+    <message>
         <source>File name</source>
         <translation>Dateiname</translation>
     </message>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Figures for reading every value of every record of an SQL source, each beside a reference
 // reading the same table in the same run:
 //  - SQLite tables of 10,000 and 100,000 rows: the source's record cursor and its value()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // DSN sources against a real PostgreSQL server (a private cluster started by the test, see
 // tests/support/postgresfixture.h) through Debian's psqlODBC driver: listing, columns, values
 // by type, login failures, streaming a large table, a server stopped mid-session, and no
@@ -339,9 +340,14 @@ void TestPostgresDsn::serverStoppedMidSession()
     QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg"))
                 .contains(QStringLiteral("inventory.lots")));
-    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    other.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    QVERIFY2(other.lastError().isEmpty(), qPrintable(other.lastError()));
+    QCOMPARE(other.value(QStringLiteral("code"), 2), QStringLiteral("L-003"));
+    // The source that lost its connection connects again by itself once the retry delay
+    // has passed, and its message goes.
+    QTRY_COMPARE_WITH_TIMEOUT(source.value(QStringLiteral("code"), 3), QStringLiteral("日本語ラベル"),
+                              SqlTableDatasource::retryDelayMs + 5000);
     QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QCOMPARE(source.value(QStringLiteral("code"), 2), QStringLiteral("L-003"));
 }
 
 void TestPostgresDsn::noSecretLeftBehind()

@@ -315,6 +315,7 @@ WizardPage {
         anchors.centerIn: parent
         visible: false
         dialogTitle: qsTr("Select a File for the Data Source")
+        defaultFolder: FieldmateController.getLabelDirectory()
         acceptButtonText: qsTr("Open")
         isSaving: false
         applicationFileFilters: qsTr("All Files") + " (*.db, *.csv, *.xlsx) + "
