@@ -1,5 +1,6 @@
 #include "controller/fieldmate_controller.h"
 
+#include "controller/controllerlog.h"
 #include "controller/fieldmate_version.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
@@ -88,6 +89,11 @@ void connectToController(HxDatasource *dataSource, DatasourceController *control
 
 } // namespace
 
+const char *controllerSourceFile()
+{
+    return __FILE__;
+}
+
 // The label's own models in the stand-alone program. Members are destroyed in the reverse
 // order of declaration: the file controller (which points at the canvas and the sources), the
 // canvas with its items, the data-source controller, and last the manager with the sources
@@ -150,6 +156,8 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
 
 void FieldmateController::connectDsnRefresh()
 {
+    dsnRefresh.setSourceLookup(
+        [this](int id) { return datasourceController->getDatasource(id); });
     connect(&dsnRefresh, &DsnRefresh::finished, this, &FieldmateController::dsnPropertiesUpdated);
 }
 
@@ -304,6 +312,13 @@ QString FieldmateController::getDataSourceDirectory(const QString &dataSourceNam
     return info.absolutePath();
 }
 
+QString FieldmateController::getLabelDirectory() const
+{
+    if (labelFilePath.isEmpty())
+        return QString();
+    return QFileInfo(labelFilePath).absolutePath();
+}
+
 QStringList FieldmateController::getDataSourceFields(const QString &tableName) const
 {
     return validatedTableFields.value(tableName);
@@ -375,6 +390,11 @@ QString FieldmateController::getDataTypeForAnalytics(const QString &dataSourceTy
 void FieldmateController::addNewDataSource(const QString &dataSourceType,
                                            QStringList dataSourceProperties)
 {
+    if (!DatasourceTypes::find(dataSourceType)) {
+        // Nothing can be created: no usage event, and the label is not changed.
+        LOG_WARNING() << "Cannot create a data source of type" << dataSourceType;
+        return;
+    }
     QJsonObject event;
     event.insert(QStringLiteral("eventType"), QStringLiteral("Create"));
     event.insert(QStringLiteral("dataType"), getDataTypeForAnalytics(dataSourceType));
@@ -519,23 +539,21 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
     working.setModified(true);
     const QString color = catalogue.nextColor();
     bool sourceKnown = false;
-    if (!working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown)) {
-        LOG_WARNING() << "Something is wrong, the item is not on canvas";
-        return;
-    }
-    updateQmlCanvasInfo();
-    if (!sourceKnown) {
-        LOG_WARNING() << "Something is wrong, the item is not in data sources map";
-        return;
-    }
-    updateQmlDataSourceInfo();
+    const bool itemKnown = working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);
+    pairChanged(itemKnown, sourceKnown);
 }
 
 void FieldmateController::newPairRemoved(int dataSourceId, int itemId, const QString &fieldName)
 {
     working.setModified(true);
     bool sourceKnown = false;
-    if (!working.disconnectItem(dataSourceId, itemId, fieldName, &sourceKnown)) {
+    const bool itemKnown = working.disconnectItem(dataSourceId, itemId, fieldName, &sourceKnown);
+    pairChanged(itemKnown, sourceKnown);
+}
+
+void FieldmateController::pairChanged(bool itemKnown, bool sourceKnown)
+{
+    if (!itemKnown) {
         LOG_WARNING() << "Something is wrong, the item is not on canvas";
         return;
     }
@@ -586,7 +604,15 @@ void FieldmateController::updateInfoOnOk()
                 dataItem->setDatasourceId(-1);
                 dataItem->setDatasourceField(QString());
             } else if (linkedId >= 0 && fieldUse.contains(linkedId)) {
+                const DataSourceInfoRaw &linked = sources[linkedId];
+                // The one field of a name-following source was renamed with it: the link
+                // follows, as it does for the items the window offers.
+                const QString nameBefore = working.namesBeforeRename().value(linkedId);
+                if (DatasourceTypes::fieldFollowsName(linked.dataSourceType)
+                    && !nameBefore.isEmpty() && dataItem->datasourceField() == nameBefore)
+                    dataItem->setDatasourceField(linked.dataSourceName);
                 fieldUse[linkedId].append(dataItem->datasourceField());
+                addFunctionReferences(linked, fieldUse);
             }
             continue;
         }
@@ -594,13 +620,7 @@ void FieldmateController::updateInfoOnOk()
         dataItem->setDatasourceField(record->dataSourceField);
         if (record->dataSourceId >= 0)
             fieldUse[record->dataSourceId].append(record->dataSourceField);
-        const DataSourceInfoRaw source = sources.value(record->dataSourceId);
-        if (source.dataSourceType == DatasourceTypeName::Function) {
-            const QMap<int, QStringList> referenced =
-                functionsHelper->checkFieldNames(source.dataSourceProperties.value(0));
-            for (auto ref = referenced.cbegin(); ref != referenced.cend(); ++ref)
-                fieldUse[ref.key()].append(ref.value());
-        }
+        addFunctionReferences(sources.value(record->dataSourceId), fieldUse);
     }
     applyData(fieldUse);
 
@@ -613,6 +633,18 @@ void FieldmateController::updateInfoOnOk()
         cleanupAndClose();
         emit fieldmateComplete(true);
     }
+}
+
+void FieldmateController::addFunctionReferences(const DataSourceInfoRaw &source,
+                                                QMap<int, QStringList> &fieldUse) const
+{
+    if (source.dataSourceType != DatasourceTypeName::Function)
+        return;
+    // The fields a function reads stay in use while an item shows the function.
+    const QMap<int, QStringList> referenced =
+        functionsHelper->checkFieldNames(source.dataSourceProperties.value(0));
+    for (auto ref = referenced.cbegin(); ref != referenced.cend(); ++ref)
+        fieldUse[ref.key()].append(ref.value());
 }
 
 void FieldmateController::applyData(const QMap<int, QStringList> &fieldUse)
@@ -631,6 +663,8 @@ void FieldmateController::applyData(const QMap<int, QStringList> &fieldUse)
 
 void FieldmateController::revertData()
 {
+    // A refresh still running or waiting would touch a source being put back or deleted.
+    dsnRefresh.cancel();
     working.revert(*datasourceController,
                    [this](HxDatasource *source, const QString &type, const QStringList &list) {
                        updateDataSourceProperties(source, type, list);
@@ -669,10 +703,24 @@ bool FieldmateController::restoreInfo()
     if (!working.isModified() && !unsavedModels)
         return false;
     working.setModified(false);
+    bool restored = true;
     if (standAlone) {
+        // The sources are read again from the file: no refresh may reach the old ones.
+        dsnRefresh.cancel();
         labelSave->rememberDiskState();
-        labelSave->setUnsavedChanges(false);
-        fileController->loadLabel(labelFilePath, true, true);
+        if (fileController->loadLabel(labelFilePath, true, true)) {
+            // The label starts again from the file: what the session recorded is forgotten,
+            // so a deletion or an edit undone here is not carried out by a later OK.
+            clearWorkingState();
+            labelSave->setUnsavedChanges(false);
+        } else {
+            // The file can no longer be read: the models keep the label with the session's
+            // changes undone, and Reset reports that it could not start again from the file.
+            LOG_WARNING() << "Reset cannot load the label again" << labelFilePath
+                          << fileController->lastErrors();
+            revertData();
+            restored = false;
+        }
         // The items offered and the picture come from the preview copy: it must be the label
         // as loaded now (after a failed save the models held the changes; the file may have
         // been changed on disk since the start).
@@ -684,7 +732,7 @@ bool FieldmateController::restoreInfo()
     initializeDataSourceInfo();
     updateQmlCanvasInfo();
     updateQmlDataSourceInfo();
-    return true;
+    return restored;
 }
 
 // --- Logging -------------------------------------------------------------------------------

@@ -185,6 +185,9 @@ public slots:
     QList<int> getDateTimeIndexesForDataSource(const QString &dataSourceName) const;
     QStringList getDataSourceProperties(const QString &dataSourceName) const;
     QString getDataSourceDirectory(const QString &dataSourceName) const;
+    /// The label file's folder, where file dialogs open when they have no better folder;
+    /// empty when the controller has no label file.
+    QString getLabelDirectory() const;
     QVariantList getFunctionsTypes() const;
     QStringList getFunctionFields() const;
     QVariant getCurrentFunctionProcessed(const QString &dataSourceName) const;
@@ -212,6 +215,11 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
+    /// On OK: adds the fields a function source reads to the fields in use.
+    void addFunctionReferences(const DataSourceInfoRaw &source,
+                               QMap<int, QStringList> &fieldUse) const;
+    /// After a connection changed: the lists that changed are rebuilt, a fault is logged.
+    void pairChanged(bool itemKnown, bool sourceKnown);
 
     QStringList getXslxSheetNames(const QString &fileName) const;
     static bool checkDatabaseSchema(const QStringList &tables, const QStringList &requiredNames);

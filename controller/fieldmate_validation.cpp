@@ -3,6 +3,8 @@
 
 #include "controller/fieldmate_controller.h"
 
+#include "controller/controllerlog.h"
+
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/filecheck.h"
@@ -58,7 +60,7 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
         const char *kind = type == DatasourceTypeName::Csv ? "CSV file"
             : type == DatasourceTypeName::Xlsx                ? "workbook"
                                                               : "database";
-        LOG_WARNING() << "Failed to open" << kind << fileName << cause << detail;
+        CONTROLLER_LOG_WARNING() << "Failed to open" << kind << fileName << cause << detail;
         type.clear();
     };
     const QString cause = dataFileCause(fileName);
@@ -166,7 +168,7 @@ QStringList FieldmateController::getXslxSheetNames(const QString &fileName) cons
 {
     XlsxReader workbook(fileName);
     if (!workbook.open()) {
-        LOG_WARNING() << "Cannot read workbook" << fileName << workbook.errorString();
+        CONTROLLER_LOG_WARNING() << "Cannot read workbook" << fileName << workbook.errorString();
         return QStringList();
     }
     return workbook.sheetNames();
@@ -231,10 +233,14 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
         return false;
+    // The new file is read as the source reads its files: with its delimiter and encoding.
+    const CsvFormat format =
+        CsvFormat::fromProperties(source->datasourceProperty(QStringLiteral("Delimiter")).toString(),
+                                  source->datasourceProperty(QStringLiteral("Encoding")).toString());
     QString error;
-    const qint64 widest = CsvReader::widestLineFast(fileName, &error);
+    const qint64 widest = CsvReader::widestLineFast(fileName, format, &error);
     if (widest < 0) {
-        LOG_WARNING() << "Cannot read CSV file" << fileName << error;
+        CONTROLLER_LOG_WARNING() << "Cannot read CSV file" << fileName << error;
         return false;
     }
     return widest >= source->fields().size();

@@ -59,7 +59,14 @@ QImage LabelPicture::snapshot()
         if (!skipItems.contains(item) && isListed(item))
             m_dataAwareItems.append(item);
     }
+    return render(m_preview.get(), m_label);
+}
 
+QImage LabelPicture::render(HxCanvasModel *preview, const HxCanvasModel *label)
+{
+    const QSizeF size = label->getCanvasSize();
+    const double w = size.width();
+    const double h = size.height();
     double density = pixelsPerCanvasUnit;
     if (w * h * density * density > maximumPicturePixels)
         density = std::sqrt(maximumPicturePixels / (w * h));
@@ -67,10 +74,10 @@ QImage LabelPicture::snapshot()
     const int imageHeight = int(std::floor(h * density));
     QImage picture(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
     if (!picture.isNull()) {
-        picture.fill(m_label->canvasBackgroundColor().rgb());
+        picture.fill(label->canvasBackgroundColor().rgb());
         QPainter painter(&picture);
-        m_preview->render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h),
-                          Qt::KeepAspectRatio);
+        preview->render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h),
+                        Qt::KeepAspectRatio);
         painter.end();
     }
     return picture;

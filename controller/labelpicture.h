@@ -48,6 +48,9 @@ public:
     double scaleX() const { return m_scaleX; }
     double scaleY() const { return m_scaleY; }
 
+    /// Draws a canvas model (the preview) as the picture of label: at four pixels per canvas
+    /// unit, lower when that would pass 64 Mi pixels, on the label's background colour.
+    static QImage render(HxCanvasModel *preview, const HxCanvasModel *label);
     /// The size of a picture of sourceSize fitted into a box, keeping its aspect ratio.
     static QSizeF fit(const QSizeF &sourceSize, double boxWidth, double boxHeight);
     /// Whether the window lists this item of a copied canvas (skipped items aside).

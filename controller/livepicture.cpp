@@ -2,6 +2,7 @@
 
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
+#include "controller/labelpicture.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
@@ -18,31 +19,6 @@
 namespace {
 
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
-// The controller's picture density and size limit (see FieldmateController::paintCanvas).
-constexpr double pixelsPerCanvasUnit = 4.0;
-constexpr double maximumPicturePixels = 64.0 * 1024 * 1024;
-
-QImage renderPicture(HxCanvasModel *preview, const HxCanvasModel *label)
-{
-    const QSizeF size = label->getCanvasSize();
-    const double w = size.width();
-    const double h = size.height();
-    double density = pixelsPerCanvasUnit;
-    if (w * h * density * density > maximumPicturePixels)
-        density = std::sqrt(maximumPicturePixels / (w * h));
-    const int imageWidth = int(std::floor(w * density));
-    const int imageHeight = int(std::floor(h * density));
-    QImage picture(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull())
-        return picture;
-    picture.fill(label->canvasBackgroundColor().rgb());
-    QPainter painter(&picture);
-    preview->render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h),
-                    Qt::KeepAspectRatio);
-    painter.end();
-    return picture;
-}
-
 QList<LinkableItem *> linkableItems(HxCanvasModel *model)
 {
     QList<LinkableItem *> result;
@@ -236,7 +212,7 @@ void LivePicture::redraw()
             LabelRecords::apply(preview, m_records->values(m_record));
     }
 
-    const QImage picture = renderPicture(preview, label);
+    const QImage picture = LabelPicture::render(preview, label);
 
     m_shownTexts.clear();
     for (const LinkableItem *item : linkableItems(preview))

@@ -66,28 +66,32 @@ void WorkingCopy::deleteSource(int id)
     }
 }
 
+DataSourceField *WorkingCopy::findField(int dataSourceId, const QString &fieldName)
+{
+    auto source = m_sources.find(dataSourceId);
+    if (source == m_sources.end())
+        return nullptr;
+    for (DataSourceField &field : source->dataSourceFields) {
+        if (field.fieldName == fieldName)
+            return &field;
+    }
+    return nullptr;
+}
+
 bool WorkingCopy::connectItem(int dataSourceId, int itemId, const QString &fieldName,
                               const QString &color, bool *sourceKnown)
 {
-    *sourceKnown = false;
     auto item = m_items.find(itemId);
+    *sourceKnown = item != m_items.end() && m_sources.contains(dataSourceId);
     if (item == m_items.end())
         return false;
     item->dataSourceId = dataSourceId;
     item->dataSourceName = m_sources.value(dataSourceId).dataSourceName;
     item->dataSourceField = fieldName;
     item->selectionColor = color;
-
-    auto source = m_sources.find(dataSourceId);
-    if (source == m_sources.end())
-        return true;
-    *sourceKnown = true;
-    for (DataSourceField &field : source->dataSourceFields) {
-        if (field.fieldName == fieldName) {
-            field.itemIds.append(itemId);
-            field.connectionColors.append(color);
-            break;
-        }
+    if (DataSourceField *field = findField(dataSourceId, fieldName)) {
+        field->itemIds.append(itemId);
+        field->connectionColors.append(color);
     }
     return true;
 }
@@ -95,26 +99,18 @@ bool WorkingCopy::connectItem(int dataSourceId, int itemId, const QString &field
 bool WorkingCopy::disconnectItem(int dataSourceId, int itemId, const QString &fieldName,
                                  bool *sourceKnown)
 {
-    *sourceKnown = false;
     auto item = m_items.find(itemId);
+    *sourceKnown = item != m_items.end() && m_sources.contains(dataSourceId);
     if (item == m_items.end())
         return false;
+    const QString color = item->selectionColor;
     item->dataSourceId = -1;
     item->dataSourceName.clear();
     item->dataSourceField.clear();
-    const QString color = item->selectionColor;
     item->selectionColor.clear();
-
-    auto source = m_sources.find(dataSourceId);
-    if (source == m_sources.end())
-        return true;
-    *sourceKnown = true;
-    for (DataSourceField &field : source->dataSourceFields) {
-        if (field.fieldName == fieldName) {
-            field.itemIds.removeOne(itemId);
-            field.connectionColors.removeOne(color);
-            break;
-        }
+    if (DataSourceField *field = findField(dataSourceId, fieldName)) {
+        field->itemIds.removeOne(itemId);
+        field->connectionColors.removeOne(color);
     }
     return true;
 }

@@ -71,6 +71,8 @@ public:
     void clear();
 
 private:
+    DataSourceField *findField(int dataSourceId, const QString &fieldName);
+
     QMap<int, DataAwareItem> m_items;
     QMap<int, DataSourceInfoRaw> m_sources;
     bool m_modified = false;

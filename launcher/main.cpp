@@ -3,10 +3,13 @@
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
+#include "launcher/commandline.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
+#include "suite/commandline/commandline.h"
 #include "suite/logging/logger.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "suite/qmlutils/translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,7 +49,10 @@ int main(int argc, char *argv[])
 
     setupLogger();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    useOffscreenPlatformForInformationOptions(argc, argv);
     QApplication app(argc, argv);
+    installFieldmateTranslations();
+    answerLauncherInformationOptions(app);
 
     // Declared in the reverse order of their destruction: the component, the controller, the
     // engine, the run id, the path and the arguments go, in that order, before the application.

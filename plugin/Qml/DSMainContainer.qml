@@ -357,6 +357,7 @@ Item {
         visible: false
         acceptButtonText: qsTr("Update")
         isSaving: false
+        defaultFolder: FieldmateController.getLabelDirectory()
         onFileSelected: FieldmateController.dataSourceFileModified(dataSourceEditingName,
                                                                    fileToOpen)
         onDialogClosed: dataSourceEditingName = ""

@@ -516,8 +516,23 @@ QString BarcodeItem::recordValueProblem() const
     const QString value = recordValue();
     if (value.isEmpty())
         return QStringLiteral("No value to encode");
-    if (!code128CanEncode(value))
-        return QStringLiteral("Code 128 cannot encode \"%1\"").arg(value);
+    if (!code128CanEncode(value)) {
+        // Control characters are named, so that the reason stays on one line.
+        QString shown;
+        for (const QChar ch : value) {
+            if (ch == QLatin1Char('\n'))
+                shown += QStringLiteral("\\n");
+            else if (ch == QLatin1Char('\r'))
+                shown += QStringLiteral("\\r");
+            else if (ch == QLatin1Char('\t'))
+                shown += QStringLiteral("\\t");
+            else if (ch.unicode() < 32 || ch.unicode() == 127)
+                shown += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += ch;
+        }
+        return QStringLiteral("Code 128 cannot encode \"%1\"").arg(shown);
+    }
     return QString();
 }
 

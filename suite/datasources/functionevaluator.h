@@ -3,6 +3,7 @@
 #include "suite/datasources/functionparser.h"
 #include "suite/datasources/functionunits.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <vector>
@@ -14,6 +15,9 @@ namespace functions {
 
 class Evaluator
 {
+    // Its messages are shown in the function page, translated with the catalogue's texts.
+    Q_DECLARE_TR_FUNCTIONS(FunctionsHelper)
+
 public:
     explicit Evaluator(int record);
 

@@ -2,6 +2,7 @@
 
 #include "suite/datasources/functionunits.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -54,6 +55,9 @@ private:
 
 class Parser
 {
+    // Its messages are shown in the function page, translated with the catalogue's texts.
+    Q_DECLARE_TR_FUNCTIONS(FunctionsHelper)
+
 public:
     Parser(const QString &text, const SourceList &sources);
 

@@ -9,6 +9,8 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 
+#include <QCoreApplication>
+
 #include <new>
 
 // The function language (docs/functions.md) is parsed into a small tree (functionparser, on
@@ -30,7 +32,9 @@ QString escapedMessage(const QString &message)
 
 QString textTooLong(int length)
 {
-    return tr("The function text has %1 characters; at most %2 are evaluated")
+    // Spelled out with its context, which the translation tools cannot see through tr() here.
+    return QCoreApplication::translate("FunctionsHelper",
+                                       "The function text has %1 characters; at most %2 are evaluated")
         .arg(length)
         .arg(kMaxTextLength);
 }

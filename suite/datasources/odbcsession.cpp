@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/odbcsession.h"
 
 #include <QFileInfo>
@@ -49,8 +50,8 @@ QString profileString(const QString &section, const QString &key, const QString 
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();
     const QByteArray f = file.toUtf8();
-    SQLGetPrivateProfileString(s.constData(), k.constData(), "", value, sizeof(value),
-                               f.constData());
+    SQLGetPrivateProfileString(
+        s.constData(), k.constData(), "", value, sizeof(value), f.constData());
     return QString::fromUtf8(value);
 }
 
@@ -60,13 +61,12 @@ bool usesPostgresDriver(const QString &dsn)
 {
     QString driver = profileString(dsn, QStringLiteral("Driver"), QStringLiteral("ODBC.INI"));
     if (!driver.contains(QLatin1Char('/'))) {
-        const QString file =
-            profileString(driver, QStringLiteral("Driver"), QStringLiteral("ODBCINST.INI"));
+        const QString file
+            = profileString(driver, QStringLiteral("Driver"), QStringLiteral("ODBCINST.INI"));
         if (!file.isEmpty())
             driver = file;
     }
-    return QFileInfo(driver).fileName().startsWith(QLatin1String("psqlodbc"),
-                                                   Qt::CaseInsensitive);
+    return QFileInfo(driver).fileName().startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
 }
 
 QString quotedWith(const QString &identifier, const QString &quote)
@@ -109,8 +109,8 @@ QString OdbcSession::tableName(const QString &schema, const QString &table)
     return schema.isEmpty() ? part(table) : part(schema) + QLatin1Char('.') + part(table);
 }
 
-std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSeconds,
-                                               QString *error)
+std::unique_ptr<OdbcSession> OdbcSession::open(
+    const QString &dsn, int timeoutSeconds, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -129,7 +129,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
     session->m_dsn = dsn;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->m_environment))
         || !SQL_SUCCEEDED(SQLSetEnvAttr(session->m_environment, SQL_ATTR_ODBC_VERSION,
-                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+            reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
         || !SQL_SUCCEEDED(
             SQLAllocHandle(SQL_HANDLE_DBC, session->m_environment, &session->m_connection)))
         return fail(QStringLiteral("cannot set up the ODBC driver manager"));
@@ -137,7 +137,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
     SQLSetConnectAttr(session->m_connection, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
     SQLSetConnectAttr(session->m_connection, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
     SQLSetConnectAttr(session->m_connection, SQL_ATTR_ACCESS_MODE,
-                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+        reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     QString connectionString = QStringLiteral("DSN=") + dsn + QLatin1Char(';');
     if (usesPostgresDriver(dsn)) {
@@ -147,10 +147,9 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
                                 .arg(timeoutSeconds);
     }
     // No completed connection string is asked for: it would hold the DSN's password.
-    const SQLRETURN status =
-        SQLDriverConnectW(session->m_connection, nullptr,
-                          const_cast<SQLWCHAR *>(wide(connectionString)), SQL_NTS, nullptr, 0,
-                          nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN status = SQLDriverConnectW(session->m_connection, nullptr,
+        const_cast<SQLWCHAR *>(wide(connectionString)), SQL_NTS, nullptr, 0, nullptr,
+        SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(status)) {
         const QString reason = session->diagnostics(SQL_HANDLE_DBC, session->m_connection);
         // The destructor must not disconnect what never connected.
@@ -161,12 +160,12 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
 
     SQLWCHAR info[256] = {};
     SQLSMALLINT length = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(session->m_connection, SQL_DBMS_NAME, info, sizeof(info),
-                                  &length)))
+    if (SQL_SUCCEEDED(
+            SQLGetInfoW(session->m_connection, SQL_DBMS_NAME, info, sizeof(info), &length)))
         session->m_dbms = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR)));
     length = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(session->m_connection, SQL_IDENTIFIER_QUOTE_CHAR, info,
-                                  sizeof(info), &length)))
+    if (SQL_SUCCEEDED(SQLGetInfoW(
+            session->m_connection, SQL_IDENTIFIER_QUOTE_CHAR, info, sizeof(info), &length)))
         session->m_quote = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR))).trimmed();
     return session;
 }
@@ -191,10 +190,10 @@ QString OdbcSession::diagnostics(short handleType, void *handle) const
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
         if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, message,
-                                          SQLSMALLINT(std::size(message)), &length)))
+                SQLSMALLINT(std::size(message)), &length)))
             break;
-        const QString text =
-            fromWide(message, std::min<qint64>(length, qint64(std::size(message)) - 1)).trimmed();
+        const QString text
+            = fromWide(message, std::min<qint64>(length, qint64(std::size(message)) - 1)).trimmed();
         if (!text.isEmpty() && !messages.contains(text))
             messages.append(text);
     }
@@ -212,16 +211,16 @@ QStringList OdbcSession::tables()
         return QStringList();
     }
     const QString type = QStringLiteral("TABLE");
-    SQLRETURN status = SQLTablesW(statement, nullptr, 0, nullptr, 0, nullptr, 0,
-                                  const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
+    SQLRETURN status = SQLTablesW(
+        statement, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
     QStringList result;
     if (SQL_SUCCEEDED(status)) {
         const auto column = [statement](SQLUSMALLINT index) {
             QString text;
             SQLWCHAR buffer[1024];
             SQLLEN length = 0;
-            while (SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_WCHAR, buffer,
-                                            sizeof(buffer), &length))) {
+            while (SQL_SUCCEEDED(
+                SQLGetData(statement, index, SQL_C_WCHAR, buffer, sizeof(buffer), &length))) {
                 if (length == SQL_NULL_DATA)
                     break;
                 const qint64 chars = length == SQL_NO_TOTAL || length >= qint64(sizeof(buffer))
@@ -275,9 +274,9 @@ QString OdbcSession::quotedTable(const QString &table) const
     TableEntry entry;
     if (!findTable(table, &entry))
         return quotedPart(table);
-    return entry.schema.isEmpty() ? quotedPart(entry.name)
-                                  : quotedPart(entry.schema) + QLatin1Char('.')
-            + quotedPart(entry.name);
+    return entry.schema.isEmpty()
+        ? quotedPart(entry.name)
+        : quotedPart(entry.schema) + QLatin1Char('.') + quotedPart(entry.name);
 }
 
 QString OdbcSession::quotedColumn(const QString &column) const
@@ -298,8 +297,8 @@ QStringList OdbcSession::columns(const QString &table)
     QStringList result;
     // Describing an empty result gives the columns in order, with no pattern matching on
     // the names as the catalogue functions would do.
-    if (!execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
-                 + QStringLiteral(" WHERE 1=0")))
+    if (!execute(
+            QStringLiteral("SELECT * FROM ") + quotedTable(table) + QStringLiteral(" WHERE 1=0")))
         return result;
     SQLSMALLINT count = 0;
     SQLNumResultCols(m_statement, &count);
@@ -311,8 +310,7 @@ QStringList OdbcSession::columns(const QString &table)
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         if (!SQL_SUCCEEDED(SQLDescribeColW(m_statement, SQLUSMALLINT(i), name,
-                                           SQLSMALLINT(std::size(name)), &length, &type, &size,
-                                           &digits, &nullable))) {
+                SQLSMALLINT(std::size(name)), &length, &type, &size, &digits, &nullable))) {
             m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
             result.clear();
             break;
@@ -325,14 +323,17 @@ QStringList OdbcSession::columns(const QString &table)
 
 QStringList OdbcSession::orderColumns(const QString &table) const
 {
+    // Asked again at every jump of the record bar; the catalogue is asked once.
+    const auto known = m_order.constFind(table);
+    if (known != m_order.cend())
+        return *known;
     TableEntry entry;
     if (!findTable(table, &entry))
         return QStringList();
     std::map<int, QString> key;
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
-        const SQLRETURN status = SQLPrimaryKeysW(
-            statement, nullptr, 0,
+        const SQLRETURN status = SQLPrimaryKeysW(statement, nullptr, 0,
             entry.schema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(entry.schema)),
             entry.schema.isEmpty() ? 0 : SQL_NTS, const_cast<SQLWCHAR *>(wide(entry.name)),
             SQL_NTS);
@@ -342,14 +343,14 @@ QStringList OdbcSession::orderColumns(const QString &table) const
                 SQLLEN length = 0;
                 SQLSMALLINT sequence = 0;
                 SQLLEN sequenceLength = 0;
-                if (SQL_SUCCEEDED(SQLGetData(statement, 4, SQL_C_WCHAR, name, sizeof(name),
-                                             &length))
+                if (SQL_SUCCEEDED(
+                        SQLGetData(statement, 4, SQL_C_WCHAR, name, sizeof(name), &length))
                     && length > 0
-                    && SQL_SUCCEEDED(SQLGetData(statement, 5, SQL_C_SSHORT, &sequence, 0,
-                                                &sequenceLength)))
-                    key[sequence] = fromWide(
-                        name, std::min<qint64>(length / qint64(sizeof(SQLWCHAR)),
-                                               qint64(std::size(name)) - 1));
+                    && SQL_SUCCEEDED(
+                        SQLGetData(statement, 5, SQL_C_SSHORT, &sequence, 0, &sequenceLength)))
+                    key[sequence] = fromWide(name,
+                        std::min<qint64>(
+                            length / qint64(sizeof(SQLWCHAR)), qint64(std::size(name)) - 1));
             }
         }
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
@@ -364,6 +365,7 @@ QStringList OdbcSession::orderColumns(const QString &table) const
         for (const QString &column : all)
             result.append(quotedPart(column));
     }
+    m_order.insert(table, result);
     return result;
 }
 
@@ -390,9 +392,9 @@ bool OdbcSession::execute(const QString &statementText)
         return false;
     }
     SQLSetStmtAttr(m_statement, SQL_ATTR_CURSOR_TYPE,
-                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-    if (!SQL_SUCCEEDED(SQLExecDirectW(m_statement,
-                                      const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS))) {
+        reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    if (!SQL_SUCCEEDED(
+            SQLExecDirectW(m_statement, const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS))) {
         m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
         finish();
         return false;
@@ -407,30 +409,29 @@ bool OdbcSession::execute(const QString &statementText)
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         SQLDescribeColW(m_statement, SQLUSMALLINT(i + 1), nullptr, 0, nullptr, &type, &size,
-                        &digits, &nullable);
+            &digits, &nullable);
         // Room for a sign, a decimal point and an exponent beside the declared digits.
         const qint64 declared = qint64(size);
-        m_columns[i].width =
-            (declared > 0 && declared < maxBoundWidth - 16 ? std::max<qint64>(declared + 16, 40)
-                                                           : maxBoundWidth)
+        m_columns[i].width
+            = (declared > 0 && declared < maxBoundWidth - 16 ? std::max<qint64>(declared + 16, 40)
+                                                             : maxBoundWidth)
             + 1;
         rowBytes += m_columns[i].width * qint64(sizeof(SQLWCHAR));
     }
-    const qint64 rows = std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1,
-                                           maxRowsPerBlock);
-    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_TYPE,
-                   reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    const qint64 rows
+        = std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1, maxRowsPerBlock);
+    SQLSetStmtAttr(
+        m_statement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsInBlock, 0);
     for (SQLSMALLINT i = 0; i < count; ++i) {
         Column &column = m_columns[i];
         column.buffer.resize(int(column.width * rows));
         column.indicator.resize(int(rows));
         if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), SQL_C_WCHAR,
-                                      column.buffer.data(),
-                                      SQLLEN(column.width * qint64(sizeof(SQLWCHAR))),
-                                      reinterpret_cast<SQLLEN *>(column.indicator.data())))) {
+                column.buffer.data(), SQLLEN(column.width * qint64(sizeof(SQLWCHAR))),
+                reinterpret_cast<SQLLEN *>(column.indicator.data())))) {
             m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
             finish();
             return false;
@@ -470,8 +471,8 @@ QString OdbcSession::text(int column) const
     if (length == SQL_NULL_DATA)
         return QString();
     const qint64 capacity = (c.width - 1) * qint64(sizeof(SQLWCHAR));
-    const SQLWCHAR *start =
-        reinterpret_cast<const SQLWCHAR *>(c.buffer.constData() + m_rowInBlock * c.width);
+    const SQLWCHAR *start
+        = reinterpret_cast<const SQLWCHAR *>(c.buffer.constData() + m_rowInBlock * c.width);
     if (length == SQL_NO_TOTAL || length > capacity) {
         const QString full = longValue(column);
         return full.isNull() ? fromWide(start, c.width - 1) : full;
@@ -482,15 +483,15 @@ QString OdbcSession::text(int column) const
 QString OdbcSession::longValue(int column) const
 {
     // A value longer than its bound buffer: position on its row and read it in parts.
-    if (!SQL_SUCCEEDED(SQLSetPos(m_statement, SQLSETPOSIROW(m_rowInBlock + 1), SQL_POSITION,
-                                 SQL_LOCK_NO_CHANGE)))
+    if (!SQL_SUCCEEDED(SQLSetPos(
+            m_statement, SQLSETPOSIROW(m_rowInBlock + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         return QString();
     QString text;
     SQLWCHAR buffer[4096];
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN status = SQLGetData(m_statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR,
-                                            buffer, sizeof(buffer), &length);
+        const SQLRETURN status = SQLGetData(
+            m_statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer, sizeof(buffer), &length);
         if (status == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(status))

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
 #include "suite/datasources/sqlcursor.h"
 
+#include <QHash>
 #include <QVector>
 
 #include <memory>
@@ -19,8 +21,8 @@ class OdbcSession : public SqlSession
 public:
     /// Connects to `dsn`, giving up after timeoutSeconds; null with *error on failure. The
     /// error never holds the connection string or a password.
-    static std::unique_ptr<OdbcSession> open(const QString &dsn, int timeoutSeconds,
-                                             QString *error);
+    static std::unique_ptr<OdbcSession> open(
+        const QString &dsn, int timeoutSeconds, QString *error);
     ~OdbcSession() override;
 
     /// Why `dsn` cannot be a data source name (characters ODBC does not allow, which would
@@ -51,9 +53,9 @@ public:
 private:
     struct Column
     {
-        qint64 width = 0;              // characters per value in the buffer, with the end mark
-        QVector<char16_t> buffer;      // rows x width
-        QVector<qint64> indicator;     // per row: byte length or a null/no-total mark
+        qint64 width = 0; // characters per value in the buffer, with the end mark
+        QVector<char16_t> buffer; // rows x width
+        QVector<qint64> indicator; // per row: byte length or a null/no-total mark
     };
     struct TableEntry
     {
@@ -75,6 +77,7 @@ private:
     QString m_quote;
     QString m_error;
     QVector<TableEntry> m_tables;
+    mutable QHash<QString, QStringList> m_order; // orderColumns() by table
     bool m_tablesListed = false;
     QVector<Column> m_columns;
     unsigned long m_rowsInBlock = 0;

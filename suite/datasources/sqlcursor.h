@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
 #include <QString>
@@ -39,9 +40,9 @@ public:
 /// Counters of what a cursor has done, for tests and benchmarks.
 struct SqlReadStatistics
 {
-    int sessions = 0;   ///< connections opened
-    int queries = 0;    ///< row queries run
-    qint64 rows = 0;    ///< rows fetched from the database
+    int sessions = 0; ///< connections opened
+    int queries = 0; ///< row queries run
+    qint64 rows = 0; ///< rows fetched from the database
 };
 
 // The records of one table, read through one forward-only query in a stable order. Reading
@@ -54,8 +55,8 @@ public:
     /// database takes an offset.
     static constexpr qint64 maxStepAhead = 512;
 
-    SqlRecordCursor(std::unique_ptr<SqlSession> session, const QString &table,
-                    const QStringList &columns);
+    SqlRecordCursor(
+        std::unique_ptr<SqlSession> session, const QString &table, const QStringList &columns);
     ~SqlRecordCursor();
 
     /// Makes `record` (0-based) the current record; false when there is no such record, and
@@ -80,10 +81,10 @@ private:
     std::unique_ptr<SqlSession> m_session;
     QString m_table;
     QStringList m_columns;
-    bool m_running = false;   // a query is open
-    bool m_atEnd = false;     // the open query has no further rows
-    bool m_ordered = true;    // false once an ORDER BY was refused by the database
-    qint64 m_position = -1;   // the current record, -1 before the first
+    bool m_running = false; // a query is open
+    bool m_atEnd = false; // the open query has no further rows
+    bool m_ordered = true; // false once an ORDER BY was refused by the database
+    qint64 m_position = -1; // the current record, -1 before the first
     qint64 m_count = -1;
     QStringList m_values;
     QString m_error;

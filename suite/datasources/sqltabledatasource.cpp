@@ -96,7 +96,8 @@ void SqlTableDatasource::reloadFields()
     }
     SqlConnection connection = openConnection();
     if (!connection.isOpen()) {
-        setLastError(QStringLiteral("Cannot open %1: %2").arg(location(), connection.errorString()));
+        setLastError(
+            QStringLiteral("Cannot open %1: %2").arg(location(), connection.errorString()));
         return;
     }
     // Only a name the database itself lists is ever used in a statement.
@@ -105,9 +106,9 @@ void SqlTableDatasource::reloadFields()
         const QString driverError = connection.database().lastError().text();
         setLastError(QStringLiteral("%1 has no table %2%3")
                          .arg(location(), table,
-                              driverError.trimmed().isEmpty() ? QString()
-                                                              : QStringLiteral(" (") + driverError
-                                      + QLatin1Char(')')));
+                             driverError.trimmed().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (") + driverError + QLatin1Char(')')));
         return;
     }
     const QStringList columns = connection.columns(actual);

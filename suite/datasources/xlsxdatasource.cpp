@@ -174,6 +174,7 @@ std::unique_ptr<HxRecordCursor> XlsxDatasource::recordCursor() const
 
 void XlsxDatasource::releaseRecordAccess() const
 {
+    m_withoutStore = false;
     m_cursor.reset();
     m_store.reset();
     m_storeOffsets.clear();
@@ -188,16 +189,27 @@ QStringList XlsxDatasource::recordValues(int record) const
         return QStringList();
     if (record == m_cachedRecord)
         return m_cachedValues;
-    if (!m_store) {
+    if (!m_store && !m_withoutStore) {
         m_store = std::make_unique<QTemporaryFile>(QDir::temp().filePath(
             QStringLiteral("fieldmate-rows-XXXXXX")));
         if (!m_store->open()) {
             m_store.reset();
-            return QStringList();
+            m_withoutStore = true;
         }
         m_cursor = recordCursor();
         m_storeOffsets.clear();
         m_storeEnd = 0;
+    }
+    if (m_withoutStore) {
+        if (!m_cursor || record < m_cursor->record())
+            m_cursor = recordCursor();
+        while (m_cursor->record() < record) {
+            if (!m_cursor->next())
+                return QStringList();
+        }
+        m_cachedRecord = record;
+        m_cachedValues = m_cursor->values();
+        return m_cachedValues;
     }
     QStringList values;
     if (record < m_storeOffsets.size()) {
@@ -217,8 +229,14 @@ QStringList XlsxDatasource::recordValues(int record) const
             if (!m_cursor->next())
                 return QStringList();
             out << m_cursor->values();
-            if (out.status() != QDataStream::Ok)
-                return QStringList();
+            if (out.status() != QDataStream::Ok || m_store->error() != QFileDevice::NoError) {
+                // The store cannot grow: go on with the cursor alone.
+                m_store.reset();
+                m_storeOffsets.clear();
+                m_withoutStore = true;
+                m_cursor.reset();
+                return recordValues(record);
+            }
             m_storeOffsets.append(m_storeEnd);
             m_storeEnd = m_store->pos();
         }

@@ -49,4 +49,7 @@ private:
     mutable std::unique_ptr<QTemporaryFile> m_store;
     mutable QVector<qint64> m_storeOffsets;
     mutable qint64 m_storeEnd = 0;
+    // Without a usable store (no writable temporary folder, a full disk) the cursor alone
+    // answers: reading on, and from the start again for a record behind it.
+    mutable bool m_withoutStore = false;
 };

@@ -2,10 +2,46 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 QString HxFileSystemHelper::homePath() const
 {
     return QDir::homePath();
+}
+
+void HxFileSystemHelper::setLastUsedFolder(const QString &folder)
+{
+    if (folder == m_lastUsedFolder)
+        return;
+    m_lastUsedFolder = folder;
+    emit lastUsedFolderChanged();
+}
+
+QString HxFileSystemHelper::resolvedPath(const QString &path, const QString &base) const
+{
+    QString typed = path.trimmed();
+    if (typed.startsWith(QLatin1String("file:")))
+        typed = QUrl(typed).toLocalFile();
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        typed = QDir::homePath() + typed.mid(1);
+    if (typed.isEmpty())
+        return QString();
+    if (QDir::isRelativePath(typed))
+        typed = QDir(base.isEmpty() ? QDir::homePath() : base).filePath(typed);
+    return QDir::cleanPath(typed);
+}
+
+QString HxFileSystemHelper::pathKind(const QString &path, const QString &base) const
+{
+    const QString resolved = resolvedPath(path, base);
+    if (resolved.isEmpty())
+        return QString();
+    const QFileInfo info(resolved);
+    if (info.isDir())
+        return QStringLiteral("folder");
+    if (info.isFile())
+        return QStringLiteral("file");
+    return QString();
 }
 
 QString HxFileSystemHelper::nearestExistingFolder(const QString &path) const

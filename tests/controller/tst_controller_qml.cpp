@@ -4,6 +4,7 @@
 #include "controller/fieldmate_controller.h"
 #include "labelfixture.h"
 #include "suite/logging/logger.h"
+#include "tests/support/qmlwarningguard.h"
 
 #include <QApplication>
 #include <QQmlContext>
@@ -38,6 +39,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        guardQmlWarnings(engine);
         label = std::make_unique<LabelFixture>();
         const int csv = label->addCsv(QStringLiteral("Products"), "Name,Price\nTea,2.50\n");
         LabelFixture::link(label->addItem(3, QRectF(10, 5, 20, 10)), csv, QStringLiteral("Name"));

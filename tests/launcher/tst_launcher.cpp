@@ -51,6 +51,7 @@ private slots:
     void init();
     void cleanup();
 
+    void withoutArgumentExits255_data();
     void withoutArgumentExits255();
     void stopSignalEndsWithCloseEvent_data();
     void stopSignalEndsWithCloseEvent();
@@ -127,9 +128,18 @@ QString TestLauncher::errorOutput()
     return QString::fromUtf8(m_stderr);
 }
 
+void TestLauncher::withoutArgumentExits255_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList();
+    // --save is an option, never taken for the label's path.
+    QTest::newRow("--save alone") << QStringList{"--save"};
+}
+
 void TestLauncher::withoutArgumentExits255()
 {
-    start({});
+    QFETCH(QStringList, arguments);
+    start(arguments);
     QVERIFY(m_process->waitForFinished(startTimeout));
     QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process->exitCode(), 255);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // DSN sources against a real PostgreSQL server (a private cluster started by the test, see
 // tests/support/postgresfixture.h) through Debian's psqlODBC driver: listing, columns, values
 // by type, login failures, streaming a large table, a server stopped mid-session, and no
@@ -10,6 +11,7 @@
 #include "suite/datasources/odbchelper.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
+#include "suite/records/labelrecords.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -34,7 +36,7 @@ public:
     SilentPort()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
@@ -105,9 +107,9 @@ void TestPostgresDsn::initTestCase()
     qputenv("FIELDMATE_ANALYTICS_FILE", QFile::encodeName(m_dir.filePath("events.jsonl")));
     setupLogger();
     connect(loggerInstance(), &Logger::recordWritten, this,
-            [this](Logger::LogLevel, const QString &, int, const QString &, const QString &message) {
-                m_records.append(message);
-            });
+        [this](Logger::LogLevel, const QString &, int, const QString &, const QString &message) {
+            m_records.append(message);
+        });
 
     m_server = std::make_unique<PostgresFixture>(bigRows);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
@@ -122,13 +124,14 @@ void TestPostgresDsn::initTestCase()
     silent.insert(QStringLiteral("Port"), QString::number(m_silent->port()));
     QMap<QString, QString> socket = m_server->dsn(true);
     socket.insert(QStringLiteral("Servername"), m_server->socketDir());
-    QVERIFY2(m_server->writeOdbcConfiguration({{QStringLiteral("FieldmatePg"), m_server->dsn(true)},
-                                               {QStringLiteral("FieldmatePgSocket"), socket},
-                                               {QStringLiteral("FieldmatePgNoPassword"), m_server->dsn(false)},
-                                               {QStringLiteral("FieldmatePgWrongPassword"), wrongPassword},
-                                               {QStringLiteral("FieldmatePgNobody"), nobody},
-                                               {QStringLiteral("FieldmatePgSilent"), silent}}),
-             qPrintable(m_server->errorString()));
+    QVERIFY2(
+        m_server->writeOdbcConfiguration({ { QStringLiteral("FieldmatePg"), m_server->dsn(true) },
+            { QStringLiteral("FieldmatePgSocket"), socket },
+            { QStringLiteral("FieldmatePgNoPassword"), m_server->dsn(false) },
+            { QStringLiteral("FieldmatePgWrongPassword"), wrongPassword },
+            { QStringLiteral("FieldmatePgNobody"), nobody },
+            { QStringLiteral("FieldmatePgSilent"), silent } }),
+        qPrintable(m_server->errorString()));
 }
 
 void TestPostgresDsn::cleanupTestCase()
@@ -142,12 +145,13 @@ void TestPostgresDsn::dsnsAndTablesListed()
 {
     QStringList dsns = ODBCHelper::userDatasources();
     dsns.sort();
-    QCOMPARE(dsns, (QStringList{"FieldmatePg", "FieldmatePgNoPassword", "FieldmatePgNobody",
-                                "FieldmatePgSilent", "FieldmatePgSocket",
-                                "FieldmatePgWrongPassword"}));
-    const QStringList expected{"inventory.bin list", "inventory.lots", "sales.big", "sales.lots",
-                               "sales.o'neil \"q\""};
-    for (const QString &dsn : {QStringLiteral("FieldmatePg"), QStringLiteral("FieldmatePgSocket")}) {
+    QCOMPARE(dsns,
+        (QStringList { "FieldmatePg", "FieldmatePgNoPassword", "FieldmatePgNobody",
+            "FieldmatePgSilent", "FieldmatePgSocket", "FieldmatePgWrongPassword" }));
+    const QStringList expected { "inventory.bin list", "inventory.lots", "sales.big", "sales.lots",
+        "sales.o'neil \"q\"" };
+    for (const QString &dsn :
+        { QStringLiteral("FieldmatePg"), QStringLiteral("FieldmatePgSocket") }) {
         const QString name = QUuid::createUuid().toString();
         QStringList tables = ODBCHelper::getTables(name, dsn);
         tables.sort();
@@ -169,31 +173,33 @@ void TestPostgresDsn::columnsAndValues_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QList<QStringList>>("records"); // in key order; all rows when no key
-    QTest::addColumn<QString>("error");              // part of lastError(), or empty
+    QTest::addColumn<QString>("error"); // part of lastError(), or empty
 
     const QString longNote = QStringLiteral("long ").repeated(4000);
     QTest::newRow("types, NULL, non-ASCII, long text")
         << "inventory.lots"
-        << QStringList{"lot_id", "code", "qty", "price", "made", "checked", "active", "note"}
-        << QList<QStringList>{
-               {"1", "L-001", "-40", "0.05", "1999-12-31", "2000-01-01 00:00:00", "0", ""},
-               {"2", "L-002", "", "", "", "", "", longNote},
-               {"3", "L-003", "7", "12.50", "2024-02-29", "2024-03-01 08:15:00", "1",
-                QStringLiteral("Größe Ø 5 µm – “quoted”")},
-               {"10", QStringLiteral("日本語ラベル"), "0", "1234567.89", "2030-06-15",
-                "2030-06-15 23:59:59", "1", ""}}
+        << QStringList { "lot_id", "code", "qty", "price", "made", "checked", "active", "note" }
+        << QList<QStringList> { { "1", "L-001", "-40", "0.05", "1999-12-31", "2000-01-01 00:00:00",
+                                    "0", "" },
+               { "2", "L-002", "", "", "", "", "", longNote },
+               { "3", "L-003", "7", "12.50", "2024-02-29", "2024-03-01 08:15:00", "1",
+                   QStringLiteral("Größe Ø 5 µm – “quoted”") },
+               { "10", QStringLiteral("日本語ラベル"), "0", "1234567.89", "2030-06-15",
+                   "2030-06-15 23:59:59", "1", "" } }
         << QString();
     // No key: ordered by every column, so each read gives the same order.
     QTest::newRow("no key, name with a blank")
-        << "inventory.bin list" << QStringList{"bin", "aisle"}
-        << QList<QStringList>{{"A-9", ""}, {"B-1", "1"}, {"B-1", "1"}, {"B-2", "2"}} << QString();
-    QTest::newRow("quotes in names") << "sales.o'neil \"q\"" << QStringList{"it's", "say \"hi\""}
-                                     << QList<QStringList>{{"a", "b"}} << QString();
+        << "inventory.bin list" << QStringList { "bin", "aisle" }
+        << QList<QStringList> { { "A-9", "" }, { "B-1", "1" }, { "B-1", "1" }, { "B-2", "2" } }
+        << QString();
+    QTest::newRow("quotes in names") << "sales.o'neil \"q\"" << QStringList { "it's", "say \"hi\"" }
+                                     << QList<QStringList> { { "a", "b" } } << QString();
     QTest::newRow("bare name found in its only schema")
-        << "bin list" << QStringList{"bin", "aisle"}
-        << QList<QStringList>{{"A-9", ""}, {"B-1", "1"}, {"B-1", "1"}, {"B-2", "2"}} << QString();
-    QTest::newRow("bare name in two schemas") << "lots" << QStringList() << QList<QStringList>()
-                                              << "has no table lots";
+        << "bin list" << QStringList { "bin", "aisle" }
+        << QList<QStringList> { { "A-9", "" }, { "B-1", "1" }, { "B-1", "1" }, { "B-2", "2" } }
+        << QString();
+    QTest::newRow("bare name in two schemas")
+        << "lots" << QStringList() << QList<QStringList>() << "has no table lots";
     QTest::newRow("hostile name") << "inventory.lots; DROP TABLE inventory.lots" << QStringList()
                                   << QList<QStringList>() << "has no table";
 }
@@ -235,12 +241,18 @@ void TestPostgresDsn::loginFailures_data()
 {
     QTest::addColumn<QString>("dsn");
     QTest::addColumn<QString>("reason"); // part of the server's or the driver's reason
-    QTest::newRow("password missing") << "FieldmatePgNoPassword" << "password";
-    QTest::newRow("wrong password") << "FieldmatePgWrongPassword" << "password authentication failed";
-    QTest::newRow("nobody listens") << "FieldmatePgNobody" << "refused";
-    QTest::newRow("server does not answer") << "FieldmatePgSilent" << "timeout";
-    QTest::newRow("unknown DSN") << "NoSuchDsn" << "not found";
-    QTest::newRow("DSN name with a keyword") << "FieldmatePg;Password=x" << "not a valid DSN name";
+    QTest::newRow("password missing") << "FieldmatePgNoPassword"
+                                      << "password";
+    QTest::newRow("wrong password") << "FieldmatePgWrongPassword"
+                                    << "password authentication failed";
+    QTest::newRow("nobody listens") << "FieldmatePgNobody"
+                                    << "refused";
+    QTest::newRow("server does not answer") << "FieldmatePgSilent"
+                                            << "timeout";
+    QTest::newRow("unknown DSN") << "NoSuchDsn"
+                                 << "not found";
+    QTest::newRow("DSN name with a keyword") << "FieldmatePg;Password=x"
+                                             << "not a valid DSN name";
 }
 
 void TestPostgresDsn::loginFailures()
@@ -254,13 +266,13 @@ void TestPostgresDsn::loginFailures()
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
     // The login timeout holds (5 seconds, with room for a loaded machine).
     QVERIFY2(clock.elapsed() < (DsnDatasource::loginTimeoutSeconds + 4) * 1000,
-             qPrintable(QString::number(clock.elapsed())));
+        qPrintable(QString::number(clock.elapsed())));
     QVERIFY(source.fields().isEmpty());
     const QString message = source.lastError();
     const bool validName = !dsn.contains(QLatin1Char(';'));
     QVERIFY2(message.startsWith(validName ? QStringLiteral("Login failed for DSN %1: ").arg(dsn)
                                           : QStringLiteral("Login failed for a DSN: ")),
-             qPrintable(message));
+        qPrintable(message));
     QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
 }
@@ -270,7 +282,7 @@ void TestPostgresDsn::largeTableStreamed()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
-    QCOMPARE(source.fields(), (QStringList{"id", "code", "qty", "price", "made"}));
+    QCOMPARE(source.fields(), (QStringList { "id", "code", "qty", "price", "made" }));
     QCOMPARE(source.recordCount(), bigRows);
 
     // Every record in key order, through one query.
@@ -281,7 +293,8 @@ void TestPostgresDsn::largeTableStreamed()
             const int id = count + 1;
             if (cursor->value(0) != QString::number(id)
                 || cursor->value(2) != QString::number(id % 1000))
-                QFAIL(qPrintable(QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
+                QFAIL(qPrintable(
+                    QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
             ++count;
         }
         QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
@@ -312,43 +325,69 @@ void TestPostgresDsn::serverStoppedMidSession()
     // The kept connection is gone: a message, no value, no crash; nothing answers while down.
     QCOMPARE(source.value(QStringLiteral("code"), 5000), QString());
     QVERIFY2(source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmatePg")),
-             qPrintable(source.lastError()));
+        qPrintable(source.lastError()));
     QCOMPARE(source.recordValues(1), QStringList());
-    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg")).isEmpty());
+    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg"))
+                .isEmpty());
     DsnDatasource other;
     other.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     other.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
     QVERIFY(other.fields().isEmpty());
     QVERIFY2(other.lastError().startsWith(QLatin1String("Login failed for DSN FieldmatePg")),
-             qPrintable(other.lastError()));
+        qPrintable(other.lastError()));
 
     // Back again: re-opening the page lists the tables, setting the table again reads it.
     QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg"))
                 .contains(QStringLiteral("inventory.lots")));
-    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    other.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+    QVERIFY2(other.lastError().isEmpty(), qPrintable(other.lastError()));
+    QCOMPARE(other.value(QStringLiteral("code"), 2), QStringLiteral("L-003"));
+    // The source that lost its connection connects again by itself once the retry delay
+    // has passed, and its message goes.
+    QTRY_COMPARE_WITH_TIMEOUT(source.value(QStringLiteral("code"), 3), QStringLiteral("日本語ラベル"),
+                              SqlTableDatasource::retryDelayMs + 5000);
     QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QCOMPARE(source.value(QStringLiteral("code"), 2), QStringLiteral("L-003"));
 }
 
 void TestPostgresDsn::noSecretLeftBehind()
 {
-    // A session: a DSN source added through the controller, a field connected, OK, saved.
+    // A session as the window has it: a DSN source added through the controller, a field
+    // connected, the label drawn with a record's values, the server stopping and coming back,
+    // OK, the label saved.
     const QString labelPath = m_dir.filePath(QStringLiteral("session.json"));
     {
         LabelFixture label;
         Item *item = label.addItem(1, QRectF(0, 0, 20, 10));
-        auto controller = std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
+        auto controller
+            = std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
         controller->getQmlImageSize(QSizeF(400, 200), 400, 200);
         QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
         controller->addNewDataSource(QStringLiteral("DsnDatasource"),
-                                     {QStringLiteral("FieldmatePg"), QStringLiteral("inventory.lots")});
+            { QStringLiteral("FieldmatePg"), QStringLiteral("inventory.lots") });
         QVERIFY(listed.wait(20000));
         const int id = controller->workingDataSources().lastKey();
-        QCOMPARE(controller->workingDataSources().value(id).dataSourceType, QStringLiteral("DsnDatasource"));
+        QCOMPARE(controller->workingDataSources().value(id).dataSourceType,
+            QStringLiteral("DsnDatasource"));
         controller->newPairCreated(id, 1, QStringLiteral("code"));
         controller->updateInfoOnOk();
         QCOMPARE(dynamic_cast<IDatasourceItem *>(item)->datasourceField(), QStringLiteral("code"));
+
+        const LabelRecords records(&label.canvas, &label.manager);
+        QCOMPARE(records.recordCount(), 4);
+        QCOMPARE(records.values(2).value(0).value, QStringLiteral("L-003"));
+
+        QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
+        // Record 3 came in the same block as record 2; going back to record 0 needs the server.
+        QCOMPARE(records.values(3).value(0).value, QStringLiteral("日本語ラベル"));
+        const LabelRecords::ItemValue lost = records.values(0).value(0);
+        QCOMPARE(lost.value, QString());
+        QVERIFY(!lost.problem.isEmpty());
+        QVERIFY(controller->getDsnTables(QStringLiteral("FieldmatePg")).isEmpty());
+        QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
+        QVERIFY(controller->getDsnTables(QStringLiteral("FieldmatePg"))
+                    .contains(QStringLiteral("inventory.lots")));
+
         FileController files(&label.canvas, &label.controller);
         QVERIFY2(files.saveLabel(labelPath), qPrintable(files.lastErrors().join('\n')));
         // Failing logins are part of a session too.
@@ -371,8 +410,8 @@ void TestPostgresDsn::noSecretLeftBehind()
 
     const QByteArray password = m_server->readerPassword().toUtf8();
     const QByteArray records = m_records.join(QLatin1Char('\n')).toUtf8();
-    const QList<QPair<const char *, QByteArray>> texts{
-        {"label", label}, {"log file", log}, {"log records", records}, {"analytics", events}};
+    const QList<QPair<const char *, QByteArray>> texts { { "label", label }, { "log file", log },
+        { "log records", records }, { "analytics", events } };
     for (const auto &text : texts) {
         QVERIFY2(!text.second.contains(password), text.first);
         QVERIFY2(!text.second.contains("not-the-password"), text.first);

@@ -40,7 +40,7 @@ Item {
             folder = testHelper.makeTempDir()
             verify(folder.length > 0)
             var files = ["alpha.db", "Bravo.DB", "charlie.xlsx", "delta.xls", "echo.csv", "notes.txt",
-                         "sub folder/inner.db", "sub folder/inner.csv"]
+                         "sub folder/inner.db", "sub folder/inner2.db", "sub folder/inner.csv"]
             for (var i = 0; i < files.length; ++i)
                 verify(testHelper.createFile(folder, files[i], "x"), files[i])
             verify(testHelper.createDir(folder, "empty"))
@@ -52,6 +52,8 @@ Item {
             root.fileToOpenSeen = ""
             dialog.applicationFileFilters = "Databases (*.db) + Spreadsheets (*.xlsx, *.xls)"
             dialog.initialPath = folder
+            dialog.defaultFolder = ""
+            HxFileSystemHelper.lastUsedFolder = ""
             closedSpy.clear()
             selectedSpy.clear()
         }
@@ -113,9 +115,17 @@ Item {
         function test_navigatesIntoFolderAndBack() {
             openAt(folder)
             waitForNames(rootNames)
+            // A click only selects a folder; a double click opens it and chooses nothing in it,
+            // whatever entry of the new folder lands under the pointer.
             mouseClick(entry("sub folder"))
+            compare(dialog.currentFolder, folder)
+            compare(dialog.activeIndex, 1)
+            mouseDoubleClickSequence(entry("sub folder"))
             compare(dialog.currentFolder, folder + "/sub folder")
-            waitForNames(["inner.db"])
+            waitForNames(["inner.db", "inner2.db"])
+            compare(selectedSpy.count, 0)
+            compare(dialog.activeIndex, -1)
+            verify(dialog.visible)
 
             mouseClick(findChild(dialog, "parentFolderButton"))
             compare(dialog.currentFolder, folder)
@@ -140,7 +150,7 @@ Item {
 
         function test_doubleClickAcceptsFile() {
             openAt(folder + "/sub folder")
-            waitForNames(["inner.db"])
+            waitForNames(["inner.db", "inner2.db"])
             mouseDoubleClickSequence(entry("inner.db"))
             compare(root.events, ["fileSelected", "dialogClosed"])
             compare(root.fileToOpenSeen, folder + "/sub folder/inner.db")
@@ -176,6 +186,93 @@ Item {
             openAt(folder + "/no such folder/deeper")
             compare(dialog.currentFolder, folder)
             waitForNames(rootNames)
+        }
+
+        function test_startFolder_data() {
+            return [
+                { tag: "given folder first", initial: "/sub folder", last: "/empty", fallback: "/empty",
+                  expected: "/sub folder" },
+                { tag: "then the folder last used", initial: "", last: "/sub folder", fallback: "/empty",
+                  expected: "/sub folder" },
+                { tag: "then the default folder", initial: "", last: "", fallback: "/sub folder",
+                  expected: "/sub folder" },
+                { tag: "home when none", initial: "", last: "", fallback: "", expected: "~" }
+            ]
+        }
+
+        function test_startFolder(data) {
+            HxFileSystemHelper.lastUsedFolder = data.last.length > 0 ? folder + data.last : ""
+            dialog.defaultFolder = data.fallback.length > 0 ? folder + data.fallback : ""
+            openAt(data.initial.length > 0 ? folder + data.initial : "")
+            compare(dialog.currentFolder, data.expected === "~" ? HxFileSystemHelper.homePath
+                                                               : folder + data.expected)
+        }
+
+        function test_choosingAFileRemembersItsFolder() {
+            openAt(folder + "/sub folder")
+            waitForNames(["inner.db", "inner2.db"])
+            mouseDoubleClickSequence(entry("inner2.db"))
+            compare(HxFileSystemHelper.lastUsedFolder, folder + "/sub folder")
+            // The next dialog given no folder opens there, not in its default folder.
+            dialog.defaultFolder = folder + "/empty"
+            openAt("")
+            compare(dialog.currentFolder, folder + "/sub folder")
+        }
+
+        function test_typedPath_data() {
+            return [
+                { tag: "absolute folder", typed: "%/sub folder", folder: "/sub folder", chosen: "" },
+                { tag: "relative folder", typed: "sub folder", folder: "/sub folder", chosen: "" },
+                { tag: "file chooses it", typed: "%/sub folder/inner2.db", folder: "/sub folder",
+                  chosen: "/sub folder/inner2.db" },
+                { tag: "file URL", typed: "file://%/alpha.db", folder: "", chosen: "/alpha.db" },
+                { tag: "missing path", typed: "%/nothing here", folder: "", chosen: "",
+                  error: "No file or folder named %/nothing here" }
+            ]
+        }
+
+        function test_typedPath(data) {
+            openAt(folder)
+            waitForNames(rootNames)
+            var field = findChild(dialog, "currentFolderText")
+            field.forceActiveFocus()
+            field.text = data.typed.replace("%", folder)
+            keyClick(Qt.Key_Return)
+            if (data.chosen.length > 0) {
+                compare(root.events, ["fileSelected", "dialogClosed"])
+                compare(root.fileToOpenSeen, folder + data.chosen)
+                return
+            }
+            verify(dialog.visible)
+            compare(selectedSpy.count, 0)
+            compare(dialog.currentFolder, folder + data.folder)
+            compare(dialog.pathError, data.error ? data.error.replace("%", folder) : "")
+            compare(findChild(dialog, "pathErrorBox").visible, !!data.error)
+        }
+
+        function test_keyboardSelectsOpensAndJumps() {
+            openAt(folder)
+            waitForNames(rootNames)
+            dialog.forceActiveFocus()
+            // Typing the first letters jumps to the entry, letter case ignored.
+            keyClick(Qt.Key_B)
+            compare(dialog.activeIndex, 3)
+            compare(dialog.selectedPath, folder + "/Bravo.DB")
+            keyClick(Qt.Key_S)     // "bs" names nothing: the selection stays
+            compare(dialog.activeIndex, 3)
+            wait(1100)             // a pause starts a new name
+            keyClick(Qt.Key_S)
+            compare(dialog.activeIndex, 1)
+            compare(dialog.selectedPath, "")
+            keyClick(Qt.Key_Return)
+            compare(dialog.currentFolder, folder + "/sub folder")
+            waitForNames(["inner.db", "inner2.db"])
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(dialog.selectedPath, folder + "/sub folder/inner2.db")
+            keyClick(Qt.Key_Enter)
+            compare(root.events, ["fileSelected", "dialogClosed"])
+            compare(root.fileToOpenSeen, folder + "/sub folder/inner2.db")
         }
 
         function test_hiddenDialogEmitsNothing() {

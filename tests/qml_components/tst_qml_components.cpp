@@ -1,4 +1,5 @@
 #include "tests/qml_components/testhelper.h"
+#include "tests/support/qmlwarningguard.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -15,6 +16,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        guardQmlWarnings(engine);
         engine->addImportPath(QStringLiteral(FIELDMATE_QML_DIR));
         engine->rootContext()->setContextProperty(QStringLiteral("testHelper"), &m_helper);
     }

@@ -1,5 +1,6 @@
 #include "controller/fieldmate_records.h"
 #include "tests/qml_window/windowfixture.h"
+#include "tests/support/qmlwarningguard.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -24,6 +25,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        guardQmlWarnings(engine);
         engine->addImportPath(QStringLiteral(FIELDMATE_QML_DIR));
         if (m_filesWritten)
             m_fixture.attach(engine);

@@ -1,6 +1,7 @@
 #include "tests/qml_window/windowfixture.h"
 
 #include "controller/fieldmate_controller.h"
+#include "controller/labelsave.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/canvas/item.h"
@@ -13,6 +14,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,6 +107,24 @@ LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictu
     }
     m_controller = std::make_unique<FieldmateController>(m_canvas.get(),
                                                          m_datasourceController.get(), pictures);
+}
+
+LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictures,
+                           bool saveOnOk)
+    : m_controller(std::make_unique<FieldmateController>(labelPath, pictures))
+{
+    m_controller->labelSaving()->setEnabled(saveOnOk);
+}
+
+HxCanvasModel *LabelSession::canvas() const
+{
+    return m_canvas ? m_canvas.get() : m_controller->labelCanvasModel();
+}
+
+DatasourceController *LabelSession::datasources() const
+{
+    return m_datasourceController ? m_datasourceController.get()
+                                  : m_controller->labelDatasourceController();
 }
 
 // The controller works on the models, so it goes first.
@@ -295,10 +315,23 @@ bool WindowFixture::reset(const QString &which)
         m_error = QStringLiteral("no engine");
         return false;
     }
-    const QString path = which == QLatin1String("frame-only") ? m_frameOnlyLabelPath
-        : which == QLatin1String("records")                   ? m_recordsLabelPath
-                                                              : m_labelPath;
-    auto *session = new LabelSession(path, m_pictures.get());
+    QString path = which == QLatin1String("frame-only") ? m_frameOnlyLabelPath
+        : which == QLatin1String("records")             ? m_recordsLabelPath
+                                                        : m_labelPath;
+    LabelSession *session = nullptr;
+    if (which == QLatin1String("save") || which == QLatin1String("no-save")) {
+        // A copy beside the label, so that its relative paths still lead to the files.
+        path = m_dir.filePath(QStringLiteral("saving-%1.json").arg(++m_copies));
+        if (!QFile::copy(m_labelPath, path)) {
+            m_error = QStringLiteral("cannot copy the label to ") + path;
+            return false;
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        session = new LabelSession(path, m_pictures.get(), which == QLatin1String("save"));
+    } else {
+        session = new LabelSession(path, m_pictures.get());
+    }
+    m_sessionPath = path;
     if (!session->isValid()) {
         m_error = session->error();
         delete session;
@@ -352,4 +385,21 @@ double WindowFixture::scaleFactorX() const
 double WindowFixture::baseScaleFactorX() const
 {
     return m_session ? m_session->controller()->baseScaleFactorX() : -1.0;
+}
+
+bool WindowFixture::changeLabelOnDisk()
+{
+    QFile file(m_sessionPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("\"Products\"", "\"Products (elsewhere)\"");
+    return writeText(QFileInfo(m_sessionPath).fileName(), bytes);
+}
+
+QString WindowFixture::fileText(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

@@ -27,13 +27,15 @@ class LabelSession : public QObject
     Q_OBJECT
 public:
     LabelSession(const QString &labelPath, QmlImageProviderCode *pictures);
+    /// The stand-alone setting, as fieldmate-launcher runs it, with or without --save.
+    LabelSession(const QString &labelPath, QmlImageProviderCode *pictures, bool saveOnOk);
     ~LabelSession() override;
 
     bool isValid() const { return m_controller != nullptr; }
     QString error() const { return m_error; }
     FieldmateController *controller() const { return m_controller.get(); }
-    HxCanvasModel *canvas() const { return m_canvas.get(); }
-    DatasourceController *datasources() const { return m_datasourceController.get(); }
+    HxCanvasModel *canvas() const;
+    DatasourceController *datasources() const;
 
 private:
     QString m_error;
@@ -74,6 +76,12 @@ public:
     Q_INVOKABLE double scaleFactorX() const;
     Q_INVOKABLE double baseScaleFactorX() const;
     Q_INVOKABLE QString labelFolder() const { return m_dir.path(); }
+    /// "save" and "no-save" run the controller stand-alone on a copy of the tests' label (with
+    /// and without --save); these look at that copy's file.
+    Q_INVOKABLE QString labelPath() const { return m_sessionPath; }
+    /// Another program changes the label file (its first source gets another name).
+    Q_INVOKABLE bool changeLabelOnDisk();
+    Q_INVOKABLE QString fileText(const QString &path) const;
 
 private:
     bool writeText(const QString &name, const QByteArray &bytes);
@@ -84,6 +92,8 @@ private:
     QString m_labelPath;
     QString m_frameOnlyLabelPath;
     QString m_recordsLabelPath;
+    QString m_sessionPath;
+    int m_copies = 0;
     QPointer<QQmlEngine> m_engine;
     std::unique_ptr<QmlImageProviderCode> m_pictures;
     LabelSession *m_session = nullptr;

@@ -125,7 +125,7 @@ WizardTestCase {
             { tag: "multi-table database", choice: "file:multi.db", page: "chooseTables",
               title: "Select the Table From the Database", height: 535 },
             { tag: "CSV", choice: "file:products.csv", page: "chooseColumnHeaders",
-              title: "Spreadsheet Options", height: 420 },
+              title: "Spreadsheet Options", height: 535 },
             { tag: "one-sheet workbook", choice: "file:single.xlsx", page: "chooseColumnHeaders",
               title: "Spreadsheet Options", height: 420 },
             { tag: "three-sheet workbook", choice: "file:three.xlsx", page: "chooseColumnHeaders",
@@ -159,9 +159,9 @@ WizardTestCase {
 
     function test_spreadsheet_page_content_data() {
         return [
-            { tag: "CSV", file: "products.csv", sheetShown: false, sheet: "" },
-            { tag: "one sheet", file: "single.xlsx", sheetShown: false, sheet: "" },
-            { tag: "three sheets", file: "three.xlsx", sheetShown: true, sheet: "Alpha" }
+            { tag: "CSV", file: "products.csv", sheetShown: false, sheet: "", headers: true },
+            { tag: "one sheet", file: "single.xlsx", sheetShown: false, sheet: "", headers: false },
+            { tag: "three sheets", file: "three.xlsx", sheetShown: true, sheet: "Alpha", headers: false }
         ]
     }
 
@@ -174,7 +174,9 @@ WizardTestCase {
         compare(combo.visible, data.sheetShown)
         if (data.sheetShown)
             compare(combo.currentText, data.sheet)
-        compare(part("checkCheck", sheetPage).active, false)
+        // Pre-set for a CSV file whose first row looks like names.
+        compare(part("checkCheck", sheetPage).active, data.headers)
+        compare(part("delimiterComboBox", sheetPage).visible, data.file === "products.csv")
         compare(part("filePathField", sheetPage).text, fixture.path(data.file))
         verify(part("filePathField", sheetPage).readOnly)
     }
@@ -220,11 +222,14 @@ WizardTestCase {
             { tag: "table page, first table", choice: "file:multi.db", action: "",
               type: "SqliteDatasource", properties: ["@multi.db", "customers"],
               fields: ["id", "name"] },
-            { tag: "CSV with headers", choice: "file:products.csv", action: "headers",
-              type: "CsvDatasource", properties: ["@products.csv", "true"],
+            { tag: "CSV with headers (pre-set)", choice: "file:products.csv", action: "",
+              type: "CsvDatasource", properties: ["@products.csv", "true", "comma", "UTF-8"],
               fields: ["Code", "Product", "Price"] },
             { tag: "CSV without headers", choice: "file:plain.csv", action: "",
-              type: "CsvDatasource", properties: ["@plain.csv", "false"] },
+              type: "CsvDatasource", properties: ["@plain.csv", "false", "comma", "UTF-8"] },
+            { tag: "CSV with the header switch turned on", choice: "file:plain.csv", action: "headers",
+              type: "CsvDatasource", properties: ["@plain.csv", "true", "comma", "UTF-8"],
+              fields: ["1", "Valve", "10"] },
             { tag: "one-sheet workbook", choice: "file:single.xlsx", action: "",
               type: "XlsxDatasource", properties: ["@single.xlsx", "false", "Parts"] },
             { tag: "three sheets, first", choice: "file:three.xlsx", action: "",
@@ -386,8 +391,10 @@ WizardTestCase {
     Connections {
         target: FieldmateController
 
+        // The window's first build also rebuilds the list, before there is a dialog to watch.
         function onDataSourceInfoUpdated() {
-            testCase.visibleDuringCall.push(testCase.dialog.visible)
+            if (testCase.dialog)
+                testCase.visibleDuringCall.push(testCase.dialog.visible)
         }
     }
 

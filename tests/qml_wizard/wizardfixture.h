@@ -40,6 +40,8 @@ public:
 
     /// Absolute path of a fixture file by its short name ("products.csv", ...).
     Q_INVOKABLE QString path(const QString &fileName) const;
+    /// The picture store the controller paints into ("image://canvasImage/...").
+    QmlImageProviderCode *pictures() const { return m_images.get(); }
     /// The controller's working copy, one map per source in ascending id order:
     /// id, name, type, properties, fields.
     Q_INVOKABLE QVariantList workingSources() const;

@@ -130,6 +130,7 @@ void TestLabelFile::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("stock.csv")),
                       "Name,Price,Barcode\nRye bread,2.10,5099999000011\nButter,1.85,5099999000028\n"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("export.csv")), "Stra\xDF" "e;Preis\nHauptstr.;2,10\n"));
     QImage picture(16, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(m_dir.filePath(QStringLiteral("badge.png"))));
@@ -468,6 +469,11 @@ void TestLabelFile::sourcesAreReadOncePerLoad_data()
     QTest::newRow("CSV without headers")
         << "CsvDatasource" << QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", "false"}}
         << QStringList{"Column 1", "Column 2", "Column 3"};
+    QTest::newRow("CSV with a delimiter and an encoding")
+        << "CsvDatasource"
+        << QJsonObject{{"Path", "export.csv"}, {"WithHeaders", true}, {"Delimiter", "semicolon"},
+                       {"Encoding", "Windows-1252"}}
+        << QStringList{QString::fromUtf8("Straße"), "Preis"};
     QTest::newRow("workbook, second sheet, headers")
         << "XlsxDatasource"
         << QJsonObject{{"Path", "stock.xlsx"}, {"WithHeaders", true}, {"Table", "Prices"}}
@@ -587,6 +593,12 @@ void TestLabelFile::largeLabelLoads()
     QVERIFY(!label.canvas.itemById(5));
     label.canvas.addCanvasItem(moved);
     QCOMPARE(label.canvas.itemById(5), moved);
+    // Items a print copy adds straight to its scene are found by id as well.
+    HxCanvasModel copy({Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0);
+    copy.copyCanvasForPrint(label.canvas, true);
+    QCOMPARE(copy.canvasItems().size(), 65535);
+    QCOMPARE(copy.itemById(32767)->type(), int(Item::TextType));
+    QVERIFY(!copy.itemById(7));
     label.canvas.clearScene();
     QVERIFY(!label.canvas.itemById(-32768));
     QVERIFY(label.canvas.canvasItems().isEmpty());

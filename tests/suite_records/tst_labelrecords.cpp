@@ -252,6 +252,8 @@ void TestLabelRecords::itemsDrawRecordValues()
         QVERIFY2(!barcode->recordValueProblem().isEmpty(), qPrintable(bad));
         QVERIFY(redPixels(*m_model, barcodeFrame) > 100);
     }
+    barcode->setRecordValue("two\nlines");
+    QCOMPARE(barcode->recordValueProblem(), QString("Code 128 cannot encode \"two\\nlines\""));
     barcode->setRecordValue("OK-123");
     QCOMPARE(redPixels(*m_model, barcodeFrame), 0);
 

@@ -50,6 +50,7 @@ private slots:
     void csvLabelToPdf_data();
     void csvLabelToPdf();
     void pngPages();
+    void progressLines();
     void unreadableInput_data();
     void unreadableInput();
 
@@ -194,6 +195,32 @@ void TestPrint::pngPages()
         for (int x = 401; x < last.width() && !ink; ++x)
             ink = (last.pixel(x, y) & 0xffffff) != 0xffffff;
     QVERIFY(!ink);
+}
+
+void TestPrint::progressLines()
+{
+    const QString label = writeLabel("label-progress.json", m_csv, 2);
+    const QString pdf = m_dir.filePath("progress.pdf");
+    const Run every = run(FIELDMATE_PRINT, {label, "--progress", "0", "--output", pdf});
+    QVERIFY2(every.status == 0, qPrintable(every.err));
+    for (int page = 1; page <= 13; ++page)
+        QVERIFY2(every.err.contains(QStringLiteral("fieldmate-print: page %1 of 13 (%2%)\n")
+                                        .arg(page)
+                                        .arg(page * 100 / 13)),
+                 qPrintable(every.err));
+    QVERIFY(every.err.contains(QRegularExpression("fieldmate-print: 13 pages, 25 labels in [0-9.]+ s\n")));
+    // A short run shows no progress by default, and --quiet never does; the values the
+    // barcode cannot draw (a line break, an empty lot) are reported either way.
+    for (const QStringList &options : {QStringList{}, QStringList{"--quiet", "--progress", "0"}}) {
+        const Run quiet = run(FIELDMATE_PRINT, QStringList{label, "--output", pdf} + options);
+        QCOMPARE(quiet.status, 0);
+        QVERIFY2(!quiet.err.contains("fieldmate-print: page"), qPrintable(quiet.err));
+        QVERIFY(quiet.err.contains("fieldmate-print: record 7, item 3 (<<Lot>>) is marked: "
+                                   "Code 128 cannot encode"));
+        QVERIFY(quiet.err.contains("fieldmate-print: record 9, item 3 (<<Lot>>) is marked: "
+                                   "No value to encode"));
+        QVERIFY(quiet.err.contains("fieldmate-print: 2 values could not be drawn"));
+    }
 }
 
 void TestPrint::unreadableInput_data()

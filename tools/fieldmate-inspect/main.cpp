@@ -10,11 +10,13 @@
 // usage error.
 
 #include "controller/fieldmate_controller.h"
+#include "controller/fieldmate_version.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,12 +61,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fieldmate-inspect"));
 
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() == 1
-        && (arguments.first() == QLatin1String("-h") || arguments.first() == QLatin1String("--help"))) {
-        printUsage(stdout);
+    QApplication::setApplicationVersion(QStringLiteral(FIELDMATE_VERSION_STRING));
+
+    // A file whose name begins with '-' follows "--".
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints one JSON object per file: path, shortName, type, tables, columns, defaultTable\n"
+        "(and problem when the file cannot be used). Exit status 1 when a file cannot be used\n"
+        "as a data source, 2 on a usage error."));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The data files to inspect."),
+                                 QStringLiteral("FILE..."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "fieldmate-inspect: %s\n", qUtf8Printable(parser.errorText()));
+        printUsage(stderr);
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
         return 0;
     }
+    if (parser.isSet(version))
+        parser.showVersion();
+    const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty()) {
         printUsage(stderr);
         return 2;

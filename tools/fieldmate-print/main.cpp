@@ -193,18 +193,21 @@ private:
 class Progress
 {
 public:
-    explicit Progress(int pages, bool quiet)
+    /// Lines every interval milliseconds, the first after the first interval; none when
+    /// quiet.
+    Progress(int pages, bool quiet, qint64 interval)
         : m_pages(pages)
         , m_quiet(quiet)
+        , m_interval(interval)
+        , m_next(interval)
     {
         m_timer.start();
     }
     void page(int done)
     {
-        // Long runs only: the first line after two seconds, then one a second.
         if (m_quiet || m_timer.elapsed() < m_next)
             return;
-        m_next = m_timer.elapsed() + 1000;
+        m_next = m_timer.elapsed() + m_interval;
         std::fprintf(stderr, "fieldmate-print: page %d of %d (%d%%)\n", done, m_pages,
                      int(qint64(done) * 100 / qMax(1, m_pages)));
         m_shown = true;
@@ -221,7 +224,8 @@ private:
     QElapsedTimer m_timer;
     int m_pages;
     bool m_quiet;
-    qint64 m_next = 2000;
+    qint64 m_interval;
+    qint64 m_next;
     bool m_shown = false;
 };
 
@@ -260,7 +264,12 @@ int main(int argc, char **argv)
                                        QStringLiteral("N"), QStringLiteral("300"));
     const QCommandLineOption quietOption({QStringLiteral("q"), QStringLiteral("quiet")},
                                          QStringLiteral("No progress lines."));
-    parser.addOptions({recordsOption, outputOption, dpiOption, quietOption});
+    const QCommandLineOption progressOption(
+        QStringLiteral("progress"),
+        QStringLiteral("Seconds between progress lines on standard error, the first after as "
+                       "long (default 2; 0: a line for every page)."),
+        QStringLiteral("SECONDS"), QStringLiteral("2"));
+    parser.addOptions({recordsOption, outputOption, dpiOption, quietOption, progressOption});
     if (!parser.parse(QApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -282,6 +291,10 @@ int main(int argc, char **argv)
     if (png && !output.contains(QRegularExpression(QStringLiteral("%0?\\d*d"))))
         return usageError(QStringLiteral("--output %1: a PNG name needs %d for the page number")
                               .arg(output));
+    bool progressOk = false;
+    const double progressSeconds = parser.value(progressOption).toDouble(&progressOk);
+    if (!progressOk || progressSeconds < 0 || progressSeconds > 3600)
+        return usageError(QStringLiteral("--progress takes a number of seconds from 0 to 3600"));
     bool dpiOk = false;
     const double dpi = parser.value(dpiOption).toDouble(&dpiOk);
     if (!dpiOk || dpi < 10 || dpi > 2400)
@@ -345,7 +358,7 @@ int main(int argc, char **argv)
     Printer printer(label, records, dpi);
     const int labels = last - first + 1;
     const int pages = (labels + printer.labelsPerPage() - 1) / printer.labelsPerPage();
-    Progress progress(pages, parser.isSet(quietOption));
+    Progress progress(pages, parser.isSet(quietOption), qint64(progressSeconds * 1000));
     QString error;
     int page = 0;
     if (png) {

@@ -3,8 +3,10 @@
 // gives <folder>/Arc_Flash/afl.db, <folder>/GHS/chemicals and <folder>/NFPA/nfpa.db. Each file
 // holds exactly the tables of its schema and a few rows of invented sample content.
 
+#include "controller/fieldmate_version.h"
 #include "suite/datasources/sqlitedatasource.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -218,12 +220,30 @@ bool writeDatabase(const QString &path, const QList<Table> &tables, const QStrin
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() != 2) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(FIELDMATE_VERSION_STRING));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes sample files of the three standard safety databases below FOLDER:\n"
+        "FOLDER/Arc_Flash/afl.db, FOLDER/GHS/chemicals and FOLDER/NFPA/nfpa.db."));
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("The folder to write the databases into."),
+                                 QStringLiteral("FOLDER"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const bool parsed = parser.parse(app.arguments());
+    if (parsed && parser.isSet(help)) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parsed && parser.isSet(version))
+        parser.showVersion();
+    if (!parsed || parser.positionalArguments().size() != 1) {
+        if (!parsed)
+            err() << "fieldmate-make-standard-databases: " << parser.errorText() << "\n";
         err() << "Usage: fieldmate-make-standard-databases <folder>\n";
         return 2;
     }
-    const QString folder = arguments.at(1);
+    const QString folder = parser.positionalArguments().first();
     const bool ok =
         writeDatabase(folder + QStringLiteral("/Arc_Flash/afl.db"), arcFlashTables(),
                       ArcFlashDatasource::schemaTables())

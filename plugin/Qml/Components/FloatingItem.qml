@@ -69,18 +69,8 @@ Rectangle {
         bottomLeftRadius: false
         bottomRightRadius: false
 
-        Text {
-            anchors.fill: parent
-            anchors.topMargin: 8
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            anchors.bottomMargin: 2
+        SourceNameText {
             text: floatingCard.floatingDataSourceName
-            font.pixelSize: 14
-            color: HxColorPalette.black.base
-            elide: Text.ElideMiddle
-            horizontalAlignment: Text.AlignLeft
-            verticalAlignment: Text.AlignBottom
         }
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
 import QtQuick.Shapes 1.12
 import librariesqml.HxComponents 1.0
+import "../Components"
 
 // Drop target over one data-aware item of the picture. A free item takes a dropped field;
 // a connected one shows its connection as a card with a remove icon.
@@ -89,18 +90,9 @@ DropArea {
             bottomLeftRadius: false
             bottomRightRadius: false
 
-            Text {
-                anchors.fill: parent
-                anchors.topMargin: 8
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8 + removeIcon.width + removeIcon.anchors.rightMargin
-                anchors.bottomMargin: 2
+            SourceNameText {
+                rightInset: removeIcon.width + removeIcon.anchors.rightMargin
                 text: model.dataSourceName
-                font.pixelSize: 14
-                color: HxColorPalette.black.base
-                elide: Text.ElideMiddle
-                horizontalAlignment: Text.AlignLeft
-                verticalAlignment: Text.AlignBottom
             }
         }
 

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
 import librariesqml.HxComponents 1.0
+import "../Components"
 
 // One field row of the left column: colour swatches of its connections, source and field
 // name, the remove icon (connected rows) and the drag handle that starts a connection.
@@ -68,19 +69,11 @@ Rectangle {
         bottomLeftRadius: false
         bottomRightRadius: false
 
-        Text {
+        SourceNameText {
             id: sourceNameText
-            anchors.fill: parent
-            anchors.topMargin: 8
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8 + rowIcons.width
-            anchors.bottomMargin: 2
+
+            rightInset: rowIcons.width
             text: model.dataSourceName
-            font.pixelSize: 14
-            color: HxColorPalette.black.base
-            elide: Text.ElideMiddle
-            horizontalAlignment: Text.AlignLeft
-            verticalAlignment: Text.AlignBottom
         }
     }
 

@@ -5,19 +5,28 @@ import librariesqml.HxComponents 1.0
 
 // Header row and sheet of a CSV or XLSX file. The first page fills dataSourceType,
 // fileNameSelected and sheetList; a sheet is offered exactly when sheetList is not empty.
-Item {
+// For a CSV file the page also offers the delimiter and the encoding, pre-set to what the
+// controller detected (FieldmateController.getCsvFormat()), with a preview of the first rows
+// read with the current choices; the header switch starts on when the first row looks like
+// names.
+WizardPage {
     id: chooseColumnHeaders
 
-    property string dialogTitle: qsTr("Spreadsheet Options")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: ""
+    dialogTitle: qsTr("Spreadsheet Options")
+
     property string fileNameSelected: ""
     property var sheetList: []
     property int dialogHeight: 535
     readonly property bool hasSheet: sheetList.length > 0
+    readonly property bool isCsv: dataSourceType === "CsvDatasource"
+    // The property words of the delimiters, in the order of delimiterComboBox, and of the
+    // encodings (encodingComboBox shows the words themselves).
+    readonly property var delimiterWords: ["comma", "semicolon", "tab", "pipe"]
+    property var encodingWords: ["UTF-8", "UTF-16LE", "UTF-16BE", "Windows-1252"]
+    // The rows the preview shows, each a list of texts.
+    property var previewRows: []
+    property int previewColumnCount: 0
+    readonly property int previewRowCount: 6
 
     function initialize() {
         sheetComboBox.model = sheetList
@@ -29,12 +38,46 @@ Item {
             dialogHeight = 420
         }
         checkCheck.active = false
+        previewRows = []
+        if (isCsv) {
+            var found = FieldmateController.getCsvFormat()
+            if (found.encodings !== undefined)
+                encodingWords = found.encodings
+            encodingComboBox.model = encodingWords
+            delimiterComboBox.currentIndex = Math.max(0, delimiterWords.indexOf(found.delimiter))
+            encodingComboBox.currentIndex = Math.max(0, encodingWords.indexOf(found.encoding))
+            checkCheck.active = found.withHeaders === true
+            dialogHeight = 535
+            refreshPreview()
+        }
+    }
+
+    function delimiterWord() {
+        return delimiterWords[Math.max(0, delimiterComboBox.currentIndex)]
+    }
+
+    function encodingWord() {
+        return encodingWords[Math.max(0, encodingComboBox.currentIndex)]
+    }
+
+    // Reads the first rows again with the current choices.
+    function refreshPreview() {
+        var rows = isCsv ? FieldmateController.getCsvPreview(fileNameSelected, delimiterWord(),
+                                                             encodingWord(), previewRowCount)
+                         : []
+        var columns = 0
+        for (var i = 0; i < rows.length; ++i)
+            columns = Math.max(columns, rows[i].length)
+        previewColumnCount = columns
+        previewRows = rows
     }
 
     function saveValues() {
         var values = [fileNameSelected, checkCheck.active ? "true" : "false"]
         if (hasSheet)
             values.push(sheetComboBox.currentText)
+        if (isCsv)
+            values.push(delimiterWord(), encodingWord())
         return values
     }
 
@@ -46,16 +89,16 @@ Item {
 
         GridLayout {
             anchors.centerIn: parent
-            rows: 4
+            rows: 6
             columns: 2
-            rowSpacing: 30
+            rowSpacing: chooseColumnHeaders.isCsv ? 10 : 30
             columnSpacing: 20
 
             Text {
                 Layout.row: 0
                 Layout.column: 0
                 Layout.columnSpan: 2
-                Layout.preferredHeight: 50
+                Layout.preferredHeight: chooseColumnHeaders.isCsv ? 30 : 50
                 text: qsTr("Additional options for the selected data source:")
                 font.family: "_AirVello"
                 font.pixelSize: 20
@@ -82,9 +125,9 @@ Item {
                 Layout.row: 1
                 Layout.column: 1
                 Layout.preferredWidth: 460
-                Layout.minimumHeight: 60
+                Layout.minimumHeight: chooseColumnHeaders.isCsv ? 40 : 60
                 Layout.maximumHeight: 80
-                Layout.preferredHeight: 60
+                Layout.preferredHeight: chooseColumnHeaders.isCsv ? 40 : 60
                 text: chooseColumnHeaders.fileNameSelected
                 readOnly: true
                 borderWidth: 2
@@ -141,6 +184,138 @@ Item {
                 Layout.preferredWidth: 52
                 Layout.preferredHeight: 32
                 active: false
+            }
+
+            Text {
+                Layout.row: 4
+                Layout.column: 0
+                Layout.preferredWidth: 180
+                Layout.preferredHeight: 36
+                visible: chooseColumnHeaders.isCsv
+                text: qsTr("Delimiter:")
+                font.family: "_AirVello"
+                font.pixelSize: 16
+                font.bold: true
+                color: HxColorPalette.grey.darken3
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            RowLayout {
+                Layout.row: 4
+                Layout.column: 1
+                Layout.preferredWidth: 460
+                Layout.preferredHeight: 36
+                visible: chooseColumnHeaders.isCsv
+                spacing: 12
+
+                HxGeneralComboBox {
+                    id: delimiterComboBox
+
+                    objectName: "delimiterComboBox"
+                    Layout.preferredWidth: 170
+                    Layout.preferredHeight: 36
+                    selectionAlignment: Qt.AlignLeft
+                    font.pixelSize: 14
+                    model: [qsTr("Comma ,"), qsTr("Semicolon ;"), qsTr("Tab"), qsTr("Pipe |")]
+                    onActivated: chooseColumnHeaders.refreshPreview()
+                }
+
+                Text {
+                    Layout.preferredHeight: 36
+                    text: qsTr("Encoding:")
+                    font.family: "_AirVello"
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: HxColorPalette.grey.darken3
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                HxGeneralComboBox {
+                    id: encodingComboBox
+
+                    objectName: "encodingComboBox"
+                    Layout.fillWidth: true
+                    font.pixelSize: 14
+                    Layout.preferredHeight: 36
+                    selectionAlignment: Qt.AlignLeft
+                    onActivated: chooseColumnHeaders.refreshPreview()
+                }
+            }
+
+            // The first rows as the source will read them; the first one bold while it is
+            // taken for the column names.
+            Rectangle {
+                Layout.row: 5
+                Layout.column: 0
+                Layout.columnSpan: 2
+                Layout.preferredWidth: 660
+                Layout.preferredHeight: 128
+                visible: chooseColumnHeaders.isCsv
+                color: HxColorPalette.white.base
+                border.color: HxColorPalette.grey.base
+                border.width: 1
+                radius: 4
+                clip: true
+
+                Text {
+                    objectName: "csvPreviewEmpty"
+                    anchors.centerIn: parent
+                    visible: chooseColumnHeaders.previewRows.length === 0
+                    text: qsTr("No rows to preview")
+                    font.family: "_AirVello"
+                    font.pixelSize: 14
+                    color: HxColorPalette.grey.darken3
+                }
+
+                ListView {
+                    id: previewList
+
+                    objectName: "csvPreview"
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    model: chooseColumnHeaders.previewRows
+                    contentWidth: Math.max(width, chooseColumnHeaders.previewColumnCount * 121)
+                    flickableDirection: Flickable.HorizontalAndVerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.horizontal: ScrollBar {}
+
+                    delegate: Row {
+                        id: previewRow
+
+                        readonly property var cells: modelData
+                        readonly property bool isHeader: index === 0 && checkCheck.active
+
+                        objectName: "csvPreviewRow" + index
+                        spacing: 1
+
+                        Repeater {
+                            model: previewRow.cells
+
+                            Rectangle {
+                                width: 120
+                                height: 22
+                                color: previewRow.isHeader ? HxColorPalette.grey.lighten2
+                                                           : HxColorPalette.white.base
+                                border.color: HxColorPalette.grey.lighten1
+                                border.width: 1
+
+                                Text {
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 4
+                                    anchors.rightMargin: 4
+                                    text: modelData
+                                    font.family: "_AirVello"
+                                    font.pixelSize: 13
+                                    font.bold: previewRow.isHeader
+                                    color: HxColorPalette.black.base
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
     }

@@ -7,15 +7,15 @@ import librariesqml.HxComponents 1.0
 // dataSourceType is "" (nothing chosen), "1".."5" for the first combo, "1".."3" for the
 // second combo, or the type string of a validated file; chosenType is always the type string
 // of what is chosen ("" for nothing), so the dialog never reads a combo index.
-Item {
+WizardPage {
     id: chooseDataSourceOption
 
-    property string dialogTitle: qsTr("Choose Data Source Option")
-    property bool buttonAcceptEnabled: false
-    property bool buttonAcceptDone: false
-    property string buttonAcceptText: buttonAcceptDone ? qsTr("Add") : qsTr("Next") + " >"
-    property bool buttonPrevVisible: false
-    property string dataSourceType: ""
+    dialogTitle: qsTr("Choose Data Source Option")
+    buttonAcceptEnabled: false
+    buttonAcceptDone: false
+    buttonAcceptText: buttonAcceptDone ? qsTr("Add") : qsTr("Next") + " >"
+    buttonPrevVisible: false
+
     property string fileNameSelected: ""
     property string chosenType: ""
 
@@ -315,6 +315,7 @@ Item {
         anchors.centerIn: parent
         visible: false
         dialogTitle: qsTr("Select a File for the Data Source")
+        defaultFolder: FieldmateController.getLabelDirectory()
         acceptButtonText: qsTr("Open")
         isSaving: false
         applicationFileFilters: qsTr("All Files") + " (*.db, *.csv, *.xlsx) + "

@@ -6,15 +6,12 @@ import "../Delegates"
 
 // The table of an SQLite file with several tables. The first page fills fileNameSelected and
 // tableList when the file is validated; the columns come from the validated file.
-Item {
+WizardPage {
     id: chooseTables
 
-    property string dialogTitle: qsTr("Select the Table From the Database")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: FieldmateController.dataSourceTypes.sqlite.name
+    dialogTitle: qsTr("Select the Table From the Database")
+    dataSourceType: FieldmateController.dataSourceTypes.sqlite.name
+
     property string fileNameSelected: ""
     property var tableList: []
     property var columnList: []

@@ -5,15 +5,11 @@ import "../Delegates"
 
 // The system date and time: one date format and one time format. The rows are in the order
 // of the controller's format tables, so a stored source's positions select its rows.
-Item {
+WizardPage {
     id: createDateTimeDataSource
 
-    property string dialogTitle: qsTr("Create Date & Time Data Source")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: FieldmateController.dataSourceTypes.system.name
+    dialogTitle: qsTr("Create Date & Time Data Source")
+    dataSourceType: FieldmateController.dataSourceTypes.system.name
 
     readonly property var datePatterns: ["", "yyyy-MM-dd", "MM-dd-yyyy", "MM/dd/yyyy", "MM/dd/yy",
         "dd-MM-yyyy", "dd/MM/yyyy", "dd MMM yyyy", "MMMM d, yyyy", "dddd, MMMM d, yyyy"]

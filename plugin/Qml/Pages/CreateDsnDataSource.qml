@@ -6,15 +6,13 @@ import "../Delegates"
 
 // An ODBC data source name and one of its tables. The first entry of the DSN list, "None",
 // means no DSN.
-Item {
+WizardPage {
     id: createDsnDataSource
 
-    property string dialogTitle: qsTr("Create a Data Source Name Connection")
-    property bool buttonAcceptEnabled: false
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: FieldmateController.dataSourceTypes.dsn.name
+    dialogTitle: qsTr("Create a Data Source Name Connection")
+    buttonAcceptEnabled: false
+    dataSourceType: FieldmateController.dataSourceTypes.dsn.name
+
     property var dsnList: []
     property var tableList: []
     property string selectedDsn: ""

@@ -7,15 +7,12 @@ import "../Delegates"
 // A function text: plain text with text functions, HTML tags, non-printable characters and
 // field references, written with the catalogue on the left and the fields on the right, and
 // previewed live as the controller evaluates it.
-Item {
+WizardPage {
     id: createFunctionDataSource
 
-    property string dialogTitle: qsTr("Create A Function Data Source")
-    property bool buttonAcceptEnabled: false
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: FieldmateController.dataSourceTypes.function.name
+    dialogTitle: qsTr("Create A Function Data Source")
+    buttonAcceptEnabled: false
+    dataSourceType: FieldmateController.dataSourceTypes.function.name
 
     readonly property string previewMarker: "!!!###HXFUNCTIONDATASOURCE###!!!"
 

@@ -4,15 +4,11 @@ import QtQuick.Layouts 1.0
 import librariesqml.HxComponents 1.0
 
 // A number sequence: six settings on the left, a preview of its first values on the right.
-Item {
+WizardPage {
     id: createSequenceDataSource
 
-    property string dialogTitle: qsTr("Create Sequence Data Source")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: FieldmateController.dataSourceTypes.sequence.name
+    dialogTitle: qsTr("Create Sequence Data Source")
+    dataSourceType: FieldmateController.dataSourceTypes.sequence.name
 
     property int startValue: 1
     property int endValue: 999

@@ -5,15 +5,11 @@ import "../Delegates"
 
 // A fixed list of texts. At most one row is in edit mode; while it is, the other rows, the
 // add button and the dialog's Done are disabled.
-Item {
+WizardPage {
     id: createTextListDataSource
 
-    property string dialogTitle: qsTr("Create Text List Data Source")
-    property bool buttonAcceptEnabled: true
-    property bool buttonAcceptDone: true
-    property string buttonAcceptText: qsTr("Done")
-    property bool buttonPrevVisible: true
-    property string dataSourceType: FieldmateController.dataSourceTypes.textList.name
+    dialogTitle: qsTr("Create Text List Data Source")
+    dataSourceType: FieldmateController.dataSourceTypes.textList.name
 
     function initialize(texts) {
         listOfStringsModel.clear()

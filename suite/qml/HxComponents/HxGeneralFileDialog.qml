@@ -4,10 +4,16 @@ import Qt.labs.folderlistmodel 2.12
 import librariesqml.HxComponents 1.0
 
 // A file browser drawn inside the window, for devices without native dialogs. Setting `visible`
-// opens it in `initialPath` (a folder path or file: URL; when it does not exist, the nearest
-// existing folder above it; the home folder when it is empty). A click on a folder enters it, the arrow goes to the parent folder, a click on a file
-// chooses it and a double click accepts it. The filters come from `applicationFileFilters`,
-// entries separated by " + ", each a label with its patterns in parentheses:
+// opens it in the first folder that is given of: `initialPath` (a folder path or file: URL),
+// the folder of the file last chosen in any file dialog of this run
+// (HxFileSystemHelper.lastUsedFolder), `defaultFolder`; the home folder when none is. A folder
+// that does not exist opens its nearest existing folder above it.
+// A click selects an entry; a double click, Enter or the accept button opens a folder or chooses
+// a file. The arrow keys move the selection, and typing the first letters of a name jumps to it.
+// The path field above the list takes a typed or pasted path: a folder opens, a file is chosen,
+// anything else is named as not found. The arrow button goes to the parent folder.
+// The filters come from `applicationFileFilters`, entries separated by " + ", each a label with
+// its patterns in parentheses:
 //     "Databases (*.db) + Spreadsheets (*.xlsx, *.xls)"
 // On accept the dialog sets `fileToOpen`, emits fileSelected(fileToOpen) and then closes;
 // dialogClosed is emitted whenever it closes, for whatever reason, after fileSelected.
@@ -21,6 +27,9 @@ Rectangle {
     property bool isSaving: false
     property string applicationFileFilters: ""
     property string initialPath: ""
+    // Where the dialog opens when it is given no folder and no file was chosen yet in this run
+    // (the window sets the label file's folder).
+    property string defaultFolder: ""
     // The path of the accepted file (a local path, not a URL).
     property string fileToOpen: ""
 
@@ -33,14 +42,24 @@ Rectangle {
     readonly property string selectedPath: _selectedPath
     readonly property var currentPatterns: (filters[filterCombo.currentIndex] || filters[0]).patterns
 
+    // The entry the keyboard and the last click are on, -1 for none.
+    readonly property int activeIndex: _activeIndex
+    // Why the typed path could not be opened; empty when it could.
+    readonly property string pathError: _pathError
+
     property string _selectedPath: ""
     property string _currentFolder: ""
     property bool _shown: false
+    property int _activeIndex: -1
+    property string _pathError: ""
+    property string _typedPrefix: ""
 
     signal fileSelected(string fileToOpen)
     signal dialogClosed()
 
     function accept() {
+        if (!visible)
+            return
         var path = ""
         if (isSaving) {
             var name = nameField.text.trim()
@@ -49,13 +68,93 @@ Rectangle {
             path = name.charAt(0) === "/" ? name : _join(currentFolder, name)
             path = _withDefaultExtension(path)
         } else {
-            if (_selectedPath.length === 0)
+            if (_selectedPath.length === 0) {
+                // A selected folder opens; nothing selected does nothing.
+                if (_activeIndex >= 0 && _entry(_activeIndex, "fileIsDir"))
+                    openFolder(_entry(_activeIndex, "filePath"))
                 return
+            }
             path = _selectedPath
         }
+        HxFileSystemHelper.lastUsedFolder = _parentOf(path)
         fileToOpen = path
         fileSelected(path)
         visible = false
+    }
+
+    // A single click: the entry becomes the selection; a file is also the one to open.
+    function select(index) {
+        if (index < 0 || index >= folderModel.count)
+            return
+        _activeIndex = index
+        fileList.positionViewAtIndex(index, ListView.Contain)
+        if (_entry(index, "fileIsDir")) {
+            _selectedPath = ""
+            if (!isSaving)
+                nameField.text = ""
+        } else {
+            _selectedPath = _entry(index, "filePath")
+            nameField.text = _entry(index, "fileName")
+        }
+    }
+
+    // A double click or Enter: a folder opens, a file is chosen.
+    function activate(index) {
+        if (index < 0 || index >= folderModel.count)
+            return
+        if (_entry(index, "fileIsDir")) {
+            openFolder(_entry(index, "filePath"))
+        } else {
+            select(index)
+            accept()
+        }
+    }
+
+    // A path typed or pasted into the path field, relative to the folder shown.
+    function openTypedPath(text) {
+        var kind = HxFileSystemHelper.pathKind(text, currentFolder)
+        var path = HxFileSystemHelper.resolvedPath(text, currentFolder)
+        if (kind === "folder") {
+            openFolder(path)
+        } else if (kind === "file" && !isSaving) {
+            _selectedPath = path
+            nameField.text = path.substring(path.lastIndexOf("/") + 1)
+            accept()
+        } else if (kind === "file" || (isSaving && path.length > 0
+                                        && HxFileSystemHelper.pathKind(_parentOf(path)) === "folder")) {
+            // Saving: a file name in an existing folder is the file to write.
+            openFolder(_parentOf(path))
+            nameField.text = path.substring(path.lastIndexOf("/") + 1)
+            accept()
+        } else {
+            _pathError = text.trim().length === 0 ? ""
+                       : qsTr("No file or folder named %1").arg(path.length > 0 ? path : text)
+        }
+    }
+
+    // Jumps to the first entry whose name starts with what was typed in the last second.
+    function typeAhead(letters) {
+        _typedPrefix += letters.toLowerCase()
+        typeAheadTimer.restart()
+        for (var i = 0; i < folderModel.count; ++i) {
+            if (String(_entry(i, "fileName")).toLowerCase().indexOf(_typedPrefix) === 0) {
+                select(i)
+                return
+            }
+        }
+    }
+
+    function _moveSelection(step) {
+        var count = folderModel.count
+        if (count === 0)
+            return
+        var next = _activeIndex < 0 ? (step > 0 ? 0 : count - 1)
+                                    : Math.max(0, Math.min(count - 1, _activeIndex + step))
+        select(next)
+    }
+
+    function _entry(index, role) {
+        return folderModel.get(index, role)
     }
 
     function cancel() {
@@ -65,9 +164,13 @@ Rectangle {
     function openFolder(path) {
         var p = HxFileSystemHelper.nearestExistingFolder(_toPath(path))
         _selectedPath = ""
+        _activeIndex = -1
+        _pathError = ""
+        _typedPrefix = ""
         if (!isSaving)
             nameField.text = ""
         _currentFolder = p
+        pathField.text = p
         folderModel.folder = _pathToUrl(p)
     }
 
@@ -145,7 +248,12 @@ Rectangle {
         nameField.text = ""
         // Every showing starts afresh: first filter, the given folder, nothing chosen.
         filterCombo.currentIndex = 0
-        openFolder(initialPath)
+        var start = _toPath(initialPath)
+        if (start.length === 0)
+            start = HxFileSystemHelper.lastUsedFolder
+        if (start.length === 0)
+            start = defaultFolder
+        openFolder(start)
         forceActiveFocus()
     }
 
@@ -155,8 +263,31 @@ Rectangle {
     color: HxColorPalette.grey.lighten2
 
     Keys.onEscapePressed: cancel()
-    Keys.onReturnPressed: accept()
-    Keys.onEnterPressed: accept()
+    Keys.onReturnPressed: _activeIndex >= 0 ? activate(_activeIndex) : accept()
+    Keys.onEnterPressed: _activeIndex >= 0 ? activate(_activeIndex) : accept()
+    Keys.onUpPressed: _moveSelection(-1)
+    Keys.onDownPressed: _moveSelection(1)
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Home) {
+            _moveSelection(-folderModel.count)
+        } else if (event.key === Qt.Key_End) {
+            _moveSelection(folderModel.count)
+        } else if (event.key === Qt.Key_Backspace) {
+            goUp()
+        } else if (event.text.length > 0 && event.text.charCodeAt(0) >= 32
+                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+            typeAhead(event.text)
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+
+    Timer {
+        id: typeAheadTimer
+        interval: 1000
+        onTriggered: root._typedPrefix = ""
+    }
 
     onVisibleChanged: {
         if (visible) {
@@ -267,22 +398,27 @@ Rectangle {
             originalColor: pressed ? HxColorPalette.orange.darken3 : HxColorPalette.grey.darken3
             onIconClicked: root.openFolder(HxFileSystemHelper.homePath)
         }
-        Rectangle {
+        HxTextField {
+            id: pathField
+            objectName: "currentFolderText"
             width: pathRow.width - 2 * (36 + pathRow.spacing)
             height: 36
-            radius: 6
-            color: HxColorPalette.white.base
-            Text {
-                objectName: "currentFolderText"
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                text: root.currentFolder
-                font.family: "_AirVello"
-                font.pixelSize: 16
-                color: HxColorPalette.black.base
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideLeft
+            selectByMouse: true
+            borderColor: root._pathError.length > 0 ? HxColorPalette.red.base
+                                                    : HxColorPalette.grey.lighten1
+            // Handled here so that the key does not also reach the dialog's own Return handler.
+            Keys.onReturnPressed: root.openTypedPath(text)
+            Keys.onEnterPressed: root.openTypedPath(text)
+            onTextEdited: root._pathError = ""
+            Keys.onEscapePressed: {
+                // The first Escape takes back what was typed, the next one closes.
+                if (text !== root.currentFolder) {
+                    text = root.currentFolder
+                    root._pathError = ""
+                    root.forceActiveFocus()
+                } else {
+                    root.cancel()
+                }
             }
         }
     }
@@ -310,7 +446,7 @@ Rectangle {
             delegate: Rectangle {
                 objectName: "entry_" + fileName
                 readonly property bool isFolder: fileIsDir
-                readonly property bool isChosen: !fileIsDir && filePath === root._selectedPath
+                readonly property bool isChosen: index === root._activeIndex
                 width: fileList.width
                 height: 32
                 radius: 4
@@ -345,20 +481,33 @@ Rectangle {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: {
-                        if (fileIsDir) {
-                            root.openFolder(filePath)
-                        } else {
-                            root._selectedPath = filePath
-                            nameField.text = fileName
-                        }
+                        root.select(index)
+                        root.forceActiveFocus()
                     }
-                    onDoubleClicked: {
-                        if (!fileIsDir) {
-                            root._selectedPath = filePath
-                            nameField.text = fileName
-                            root.accept()
-                        }
-                    }
+                    onDoubleClicked: root.activate(index)
+                }
+            }
+
+            Rectangle {
+                objectName: "pathErrorBox"
+                visible: root._pathError.length > 0
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: pathErrorText.implicitHeight + 12
+                radius: 4
+                z: 2
+                color: HxColorPalette.red.lighten5
+                Text {
+                    id: pathErrorText
+                    objectName: "pathErrorText"
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    text: root._pathError
+                    font.family: "_AirVello"
+                    font.pixelSize: 15
+                    color: HxColorPalette.red.darken3
+                    wrapMode: Text.Wrap
                 }
             }
 
@@ -391,7 +540,8 @@ Rectangle {
             readOnly: !root.isSaving
             selectByMouse: true
             placeholderText: root.isSaving ? qsTr("File name") : qsTr("No file chosen")
-            onAccepted: root.accept()
+            Keys.onReturnPressed: root.accept()
+            Keys.onEnterPressed: root.accept()
         }
         HxGeneralComboBox {
             id: filterCombo
@@ -418,7 +568,8 @@ Rectangle {
             height: 40
             text: root.acceptButtonText
             buttonColor: HxColorPalette.orange.darken3
-            enabled: root.isSaving ? nameField.text.trim().length > 0 : root._selectedPath.length > 0
+            enabled: root.isSaving ? nameField.text.trim().length > 0
+                                   : root._selectedPath.length > 0 || root._activeIndex >= 0
             onClicked: root.accept()
         }
         HxGeneralButton {

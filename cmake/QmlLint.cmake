@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
+# cmake -DQMLLINT=... -DSOURCE_DIR=... -P QmlLint.cmake
+# Runs qmllint on every QML file of the source tree (found when the test runs, so new files are
+# checked without a new configure) and fails, naming the files, when one does not pass.
+set(_folders controller suite plugin launcher tools tests examples)
+set(_files)
+foreach(_folder IN LISTS _folders)
+    file(GLOB_RECURSE _found ${SOURCE_DIR}/${_folder}/*.qml)
+    list(APPEND _files ${_found})
+endforeach()
+list(SORT _files)
+list(LENGTH _files _count)
+if(_count EQUAL 0)
+    message(FATAL_ERROR "no QML files found below ${SOURCE_DIR}")
+endif()
+set(_failed)
+foreach(_file IN LISTS _files)
+    execute_process(COMMAND ${QMLLINT} ${_file}
+        RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+    if(NOT _status EQUAL 0 OR NOT "${_out}${_err}" STREQUAL "")
+        file(RELATIVE_PATH _name ${SOURCE_DIR} ${_file})
+        list(APPEND _failed ${_name})
+        message("${_name}:\n${_out}${_err}")
+    endif()
+endforeach()
+if(_failed)
+    list(LENGTH _failed _failed_count)
+    message(FATAL_ERROR "qmllint: ${_failed_count} of ${_count} QML files do not pass")
+endif()
+message(STATUS "qmllint: all ${_count} QML files pass")
