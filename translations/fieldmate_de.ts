@@ -641,6 +641,25 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
+    <name>FileFieldsMissingDialog</name>
+    <message>
+        <source>Fields Missing in the File</source>
+        <translation>Felder fehlen in der Datei</translation>
+    </message>
+    <message>
+        <source>The file you selected lacks fields that items are connected to. Those items will be disconnected:</source>
+        <translation>Der gewählten Datei fehlen Felder, mit denen Elemente verbunden sind. Diese Elemente werden getrennt:</translation>
+    </message>
+    <message>
+        <source>Use the File</source>
+        <translation>Datei verwenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>FunctionsHelper</name>
     <message>
         <source>Converts the text to capital letters. UPPER(text)</source>

@@ -4,6 +4,7 @@
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "tests/support/postgresfixture.h"
 
 #include <QDate>
 #include <QDir>
@@ -77,6 +78,7 @@ private slots:
     void undrawableValueIsMarked();
     void recordBarNavigation();
     void standardDatabasesShowRecordValues();
+    void dsnShowsRecordValues();
 
 private:
     QTemporaryDir m_dir;
@@ -400,6 +402,44 @@ void TestLivePicture::standardDatabasesShowRecordValues()
         live->showRecord(record);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(live->shownValue(i + 1), expected.at(i).at(record - 1));
+    }
+}
+
+// A DSN source on a private PostgreSQL server: record N is the table's row N in key order, as
+// psql reads it.
+void TestLivePicture::dsnShowsRecordValues()
+{
+    if (PostgresFixture::binDir().isEmpty() || PostgresFixture::odbcDriver().isEmpty())
+        QSKIP("PostgreSQL's server programs or its ODBC driver are not installed");
+    PostgresFixture server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY2(server.writeOdbcConfiguration({{QStringLiteral("FieldmateBar"), server.dsn(true)}}),
+             qPrintable(server.errorString()));
+    QString codes;
+    QVERIFY2(server.runSql("SELECT code FROM inventory.lots ORDER BY lot_id;", &codes),
+             qPrintable(server.errorString()));
+    const QStringList expected = codes.split('\n', Qt::SkipEmptyParts);
+    QVERIFY(expected.size() >= 2);
+
+    const QString label = QDir(m_dir.path()).filePath("dsn.json");
+    QVERIFY(writeFile(label, QJsonDocument(QJsonObject{
+                                 {"format", "hx-label"},
+                                 {"version", 1},
+                                 {"canvas", QJsonObject{{"width", 200}, {"height", 40}}},
+                                 {"items", QJsonArray{text(1, 10, 0, "code", "own")}},
+                                 {"datasources",
+                                  QJsonArray{source(0, "DsnDatasource", "Lots",
+                                                    QJsonObject{{"Dsn", "FieldmateBar"},
+                                                                {"Table", "inventory.lots"}})}}})
+                                 .toJson()));
+    FieldmateController controller(label, m_pictures.get());
+    controller.getQmlImageSize(QSizeF(800, 160), 600, 120);
+    LivePicture *live = controller.picture();
+    live->setRecordsShown(true);
+    QCOMPARE(live->recordCount(), expected.size());
+    for (int record : {1, 2, expected.size()}) {
+        live->showRecord(record);
+        QCOMPARE(live->shownValue(1), expected.at(record - 1));
     }
 }
 
