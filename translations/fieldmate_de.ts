@@ -648,7 +648,7 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
     <message>
         <source>The file you selected lacks fields that items are connected to. Those items will be disconnected:</source>
-        <translation>Der gewählten Datei fehlen Felder, mit denen Elemente verbunden sind. Diese Elemente werden getrennt:</translation>
+        <translation>Der gewählten Datei fehlen Felder, mit denen Objekte des Etiketts verknüpft sind. Diese Verknüpfungen werden entfernt:</translation>
     </message>
     <message>
         <source>Use the File</source>
