@@ -92,8 +92,8 @@ void TestLabelRecords::init()
 {
     QVERIFY(m_dir.isValid());
     m_manager = std::make_unique<HxDatasourceManager>();
-    m_model = std::make_unique<HxCanvasModel>(QList<QColor>{Qt::black, Qt::white}, 400, 400,
-                                              2000, 2000);
+    m_model =
+        std::make_unique<HxCanvasModel>(QList<QColor> {Qt::black, Qt::white}, 400, 400, 2000, 2000);
     writeFile(m_dir.filePath("products.csv"),
               "Name,Lot,Picture\n"
               "\"Jam, blueberry\",L-1,pics/a.png\n"
@@ -121,13 +121,12 @@ void TestLabelRecords::init()
               {{"Path", m_dir.filePath("products.csv")}, {"WithHeaders", "true"}});
     addSource(*m_manager, 1, "SqliteDatasource", "Stock", {{"Path", db}, {"Table", "items"}});
     addSource(*m_manager, 2, "SequenceDatasource", "Serial",
-              {{"Start", "10"}, {"Step", "5"}, {"End", "100"}, {"ZeroPad", "4"},
-               {"Prefix", "S"}});
+              {{"Start", "10"}, {"Step", "5"}, {"End", "100"}, {"ZeroPad", "4"}, {"Prefix", "S"}});
     addSource(*m_manager, 3, "TextListDatasource", "Sizes",
-              {{"TextList", QStringList{"S", "M", "L", "XL"}}});
+              {{"TextList", QStringList {"S", "M", "L", "XL"}}});
     addSource(*m_manager, 4, "SystemDatasource", "Now", {{"DateFormat", "yyyy-MM-dd"}});
     addSource(*m_manager, 5, "FunctionDatasource", "Shout",
-              {{"Function", QStringList{"UPPER(<<Products.Name>>) <<Sizes>>"}}});
+              {{"Function", QStringList {"UPPER(<<Products.Name>>) <<Sizes>>"}}});
     addSource(*m_manager, 6, "ImageFolderDatasource", "Pictures",
               {{"Folder", m_dir.filePath("pics")}});
 }
@@ -191,7 +190,7 @@ void TestLabelRecords::recordCountAndRepetition()
     QCOMPARE(records.recordCount(), 19);
     const QList<LabelRecords::ItemValue> last = records.values(18);
     QCOMPARE(last.size(), 4);
-    QCOMPARE(last.at(1).value, QString("A1"));        // 18 % 2
+    QCOMPARE(last.at(1).value, QString("A1")); // 18 % 2
     QCOMPARE(last.at(2).value, QString("JAM, BLUEBERRY L")); // CSV 18 % 3, list 18 % 4
     QCOMPARE(last.at(3).value, QString("S0100"));
     // An empty connected source leaves nothing to draw.
