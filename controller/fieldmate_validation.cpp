@@ -233,8 +233,12 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
     HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
         return false;
+    // The new file is read as the source reads its files: with its delimiter and encoding.
+    const CsvFormat format =
+        CsvFormat::fromProperties(source->datasourceProperty(QStringLiteral("Delimiter")).toString(),
+                                  source->datasourceProperty(QStringLiteral("Encoding")).toString());
     QString error;
-    const qint64 widest = CsvReader::widestLineFast(fileName, &error);
+    const qint64 widest = CsvReader::widestLineFast(fileName, format, &error);
     if (widest < 0) {
         CONTROLLER_LOG_WARNING() << "Cannot read CSV file" << fileName << error;
         return false;

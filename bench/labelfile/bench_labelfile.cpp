@@ -11,6 +11,7 @@
 //     bench_labelfile [--csv-megabytes N] [--folder DIR]
 
 #include "suite/canvas/hxcanvasmodel.h"
+#include "suite/canvas/items.h"
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/hxdatasource.h"
@@ -145,6 +146,24 @@ int measure(const QString &what, const QString &argument, const QString &extra)
         out << elapsed << '|' << result << Qt::endl;
         return ok ? 0 : 1;
     }
+    if (what == QLatin1String("walking")) {
+        // The way items used to be added: each one's id looked up by walking the scene's
+        // items (QGraphicsScene::items() sorts them every time), then the item added.
+        const int count = argument.toInt();
+        HxCanvasModel canvas({ Qt::black, Qt::white }, 288.0, 144.0, 13824.0, 13824.0);
+        timer.start();
+        for (int i = 0; i < count; ++i) {
+            auto *item = new TextItem(qint16(i - 32768));
+            for (QGraphicsItem *graphicsItem : canvas.items()) {
+                if (auto *other = dynamic_cast<Item *>(graphicsItem);
+                    other && other->itemId() == item->itemId())
+                    break;
+            }
+            canvas.addItem(item);
+        }
+        out << timer.nsecsElapsed() << '|' << canvas.canvasItems().size() << " items" << Qt::endl;
+        return 0;
+    }
     if (what == QLatin1String("first-record")) {
         timer.start();
         CsvReader reader(argument);
@@ -266,6 +285,11 @@ int main(int argc, char *argv[])
             out << QStringLiteral("  growth from half the items: %1x").arg(ms / previous, 0, 'f', 2)
                 << Qt::endl;
         previous = ms;
+    }
+
+    for (int count : { 4096, 8192 }) {
+        runChild(QStringLiteral("before: %1 items added walking the scene").arg(count),
+            { QStringLiteral("walking"), QString::number(count) });
     }
 
     out << Qt::endl << "A CSV source with headers, " << megabytes << " MB" << Qt::endl;

@@ -55,6 +55,8 @@ public:
     {
         m_scanner.setFieldLimit(fieldCount);
         m_scanner.setWindows1252(format.encoding == CsvFormat::Encoding::Windows1252);
+        if (isUtf16(format))
+            m_scanner.setUtf16(format.encoding == CsvFormat::Encoding::Utf16BE);
     }
 
     bool next() override
@@ -193,10 +195,7 @@ int CsvDatasource::recordCount() const
 
 std::unique_ptr<HxRecordCursor> CsvDatasource::recordCursor() const
 {
-    const CsvFormat csvFormat = format();
-    if (isUtf16(csvFormat))
-        return HxDatasource::recordCursor();
-    return std::make_unique<CsvRecordCursor>(path(), withHeaders(), fields().size(), csvFormat);
+    return std::make_unique<CsvRecordCursor>(path(), withHeaders(), fields().size(), format());
 }
 
 QStringList CsvDatasource::fitted(QStringList values) const
@@ -217,21 +216,13 @@ QStringList CsvDatasource::recordValues(int record) const
         return QStringList();
     const qint64 index = qint64(record) + (withHeaders() ? 1 : 0);
     const CsvFormat csvFormat = format();
-    if (isUtf16(csvFormat)) {
-        // Decoded text has no byte offsets to index; read on from the start.
-        CsvReader reader(path());
-        reader.setFormat(csvFormat);
-        QStringList values;
-        if (!reader.readRecord(index, &values))
-            return QStringList();
-        m_cachedRecord = record;
-        m_cachedValues = fitted(values);
-        return m_cachedValues;
-    }
     if (!m_scanner) {
         m_scanner = std::make_unique<CsvRecordScanner>(path(), csvFormat.delimiter);
         m_scanner->setFieldLimit(fields().size());
         m_scanner->setWindows1252(csvFormat.encoding == CsvFormat::Encoding::Windows1252);
+        // A UTF-16 file is read on from the start: its index stays empty.
+        if (isUtf16(csvFormat))
+            m_scanner->setUtf16(csvFormat.encoding == CsvFormat::Encoding::Utf16BE);
         m_scannerNext = 0;
         m_index.clear();
         if (!m_scanner->open()) {
@@ -261,7 +252,8 @@ QStringList CsvDatasource::recordValues(int record) const
             }
             return QStringList();
         }
-        if (m_scannerNext % indexStride == 0 && m_scannerNext / indexStride == m_index.size())
+        if (!m_scanner->isUtf16() && m_scannerNext % indexStride == 0
+            && m_scannerNext / indexStride == m_index.size())
             m_index.append(m_scanner->recordOffset());
         ++m_scannerNext;
     }

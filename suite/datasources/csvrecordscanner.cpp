@@ -40,6 +40,13 @@ CsvRecordScanner::CsvRecordScanner(const QString &path, char delimiter)
 {
 }
 
+void CsvRecordScanner::setUtf16(bool bigEndian)
+{
+    m_bigEndian = bigEndian;
+    m_decoder.reset(QTextCodec::codecForName(bigEndian ? "UTF-16BE" : "UTF-16LE")
+                        ->makeDecoder(QTextCodec::IgnoreHeader));
+}
+
 bool CsvRecordScanner::open()
 {
     m_error.clear();
@@ -53,6 +60,23 @@ bool CsvRecordScanner::open()
 
 bool CsvRecordScanner::seek(qint64 offset)
 {
+    if (m_decoder) {
+        // Decoded offsets cannot be found in the file; only the start can.
+        if (offset != 0 || !m_file.isOpen() || !m_file.seek(0)) {
+            m_error = QStringLiteral("Cannot read %1 at byte %2").arg(m_path).arg(offset);
+            return false;
+        }
+        setUtf16(m_bigEndian);
+        const QByteArray mark = m_file.peek(2);
+        if (mark == "\xFF\xFE" || mark == "\xFE\xFF")
+            m_file.read(2);
+        m_error.clear();
+        m_bufferOffset = 0;
+        m_buffer.clear();
+        m_pos = m_end = m_buffer.constData();
+        m_eof = false;
+        return fill();
+    }
     if (!m_file.isOpen() || !m_file.seek(offset)) {
         m_error = QStringLiteral("Cannot read %1 at byte %2").arg(m_path).arg(offset);
         return false;
@@ -72,6 +96,25 @@ bool CsvRecordScanner::seek(qint64 offset)
 bool CsvRecordScanner::fill()
 {
     m_bufferOffset += m_end - m_buffer.constData();
+    if (m_decoder) {
+        m_raw.resize(int(bufferSize));
+        for (;;) {
+            const qint64 got = m_file.read(m_raw.data(), bufferSize);
+            if (got < 0) {
+                m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
+                m_buffer.clear();
+                m_pos = m_end = m_buffer.constData();
+                m_eof = true;
+                return false;
+            }
+            m_buffer = m_decoder->toUnicode(m_raw.constData(), int(got)).toUtf8();
+            m_pos = m_buffer.constData();
+            m_end = m_pos + m_buffer.size();
+            m_eof = got == 0;
+            if (got == 0 || !m_buffer.isEmpty())
+                return true;
+        }
+    }
     const qint64 got = m_file.read(m_buffer.data(), bufferSize);
     if (got < 0) {
         m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTextCodec>
+
 #include <climits>
+#include <memory>
 
 // Pulls the records of a comma-separated file one at a time, front to back, with the same
 // grammar as CsvReader (libcsv's strict mode: quoted fields with doubled quotes, commas and
@@ -21,9 +24,13 @@ public:
     /// Keeps at most limit fields of each record (default: all); the rest are parsed, not
     /// built, so a record of millions of fields costs no memory for the fields not wanted.
     void setFieldLimit(int limit) { m_fieldLimit = limit; }
-    /// Decodes fields as Windows-1252 instead of UTF-8 (the byte grammar is the same). A
-    /// UTF-16 file cannot be scanned by byte offsets; CsvReader reads those.
+    /// Decodes fields as Windows-1252 instead of UTF-8 (the byte grammar is the same).
     void setWindows1252(bool on) { m_windows1252 = on; }
+    /// Reads a UTF-16 file (after its byte-order mark), decoded to UTF-8 as it is read; big
+    /// endian when bigEndian. Record offsets then count the decoded bytes, so seek() goes
+    /// back to the start (offset 0) only. Call before open().
+    void setUtf16(bool bigEndian);
+    bool isUtf16() const { return m_decoder != nullptr; }
 
     /// Opens the file; false (with errorString()) when it cannot be read.
     bool open();
@@ -47,6 +54,9 @@ private:
     char m_delimiter;
     int m_fieldLimit = INT_MAX;
     bool m_windows1252 = false;
+    bool m_bigEndian = false;
+    std::unique_ptr<QTextDecoder> m_decoder;
+    QByteArray m_raw;
     QFile m_file;
     QByteArray m_buffer;
     const char *m_pos = nullptr;

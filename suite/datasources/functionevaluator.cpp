@@ -26,7 +26,6 @@ bool Evaluator::evaluate(const Nodes &nodes, Units &out)
             const QString value = node.source->value(node.field, recordOf(node.source));
             if (qint64(out.size()) + value.size() > kMaxResultLength)
                 return tooLong(node.position);
-            out.reserve(out.size() + value.size());
             for (const QChar c : value)
                 out.append(charUnit(c, serial));
             break;

@@ -53,6 +53,8 @@ private slots:
     void fileModified_data();
     void fileModified();
     void unknownSourceName();
+    void repointedCsvKeepsItsDelimiter_data();
+    void repointedCsvKeepsItsDelimiter();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -113,6 +115,8 @@ void tst_ControllerValidation::initTestCase()
     QVERIFY(changes::writeFile(path("ragged.csv"), "p,q\n1,2,3,4\n"));
     QVERIFY(changes::writeFile(path("quoted.csv"), "\"a,b\",c,d\n1,2,3\n"));
     QVERIFY(changes::writeFile(path("three.csv"), "p,q,r\n1,2,3\n"));
+    QVERIFY(changes::writeFile(path("orig-semicolon.csv"), "A;B;C;D\n1;2;3;4\n"));
+    QVERIFY(changes::writeFile(path("five-semicolon.csv"), "V;W;X;Y;Z\n1;2;3;4;5\n"));
     makeWorkbook("orig.xlsx", { "Other=X", "Stock=Lot,Qty,Bin" });
     makeWorkbook("stock-wide.xlsx", { "Stock=A,B,C,D" });
     makeWorkbook("stock-narrow.xlsx", { "Stock=A,B" });
@@ -374,6 +378,37 @@ void tst_ControllerValidation::unknownSourceName()
     QCOMPARE(label.controller.getDatasource(id)->datasourceProperty("Path").toString(),
              label.dir.filePath("Products.csv"));
     QVERIFY(!controller.isDataModified());
+}
+
+void tst_ControllerValidation::repointedCsvKeepsItsDelimiter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("wider, same delimiter") << "five-semicolon.csv" << true;
+    QTest::newRow("commas read as one column") << "five.csv" << false;
+}
+
+void tst_ControllerValidation::repointedCsvKeepsItsDelimiter()
+{
+    // A semicolon source pointed at another file reads it with semicolons too.
+    QFETCH(QString, file);
+    QFETCH(bool, fits);
+    LabelFixture label;
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    const int id = label.addSource("CsvDatasource", "Source",
+                                   { { "Path", path("orig-semicolon.csv") }, { "WithHeaders", "true" },
+                                     { "Delimiter", "semicolon" } });
+    HxDatasource *source = label.controller.getDatasource(id);
+    QCOMPARE(source->fields(), (QStringList{ "A", "B", "C", "D" }));
+    FieldmateController controller(&label.canvas, &label.controller, nullptr);
+    controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
+    QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
+    controller.dataSourceFileModified("Source", path(file));
+    QCOMPARE(invalid.count(), fits ? 0 : 1);
+    QCOMPARE(source->datasourceProperty("Path").toString(), path(fits ? file : "orig-semicolon.csv"));
+    if (fits)
+        QCOMPARE(source->fields(), (QStringList{ "V", "W", "X", "Y", "Z" }));
+    controller.signalAndClose();
 }
 
 QTEST_MAIN(tst_ControllerValidation)

@@ -449,8 +449,15 @@ void TestCsvReader::formats()
     QCOMPARE(source.recordCount(), records - 1);
     QCOMPARE(source.value(first.first(), 0), value);
     const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-    QVERIFY(cursor->next());
-    QCOMPARE(cursor->values().value(0), value);
+    QList<QStringList> inOrder;
+    while (cursor->next())
+        inOrder.append(cursor->values());
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(inOrder.size(), records - 1);
+    QCOMPARE(inOrder.first().value(0), value);
+    // Single records, backwards, agree with the cursor.
+    for (int i = inOrder.size() - 1; i >= 0; --i)
+        QCOMPARE(source.recordValues(i), inOrder.at(i));
 }
 
 void TestCsvReader::unusableFiles_data()

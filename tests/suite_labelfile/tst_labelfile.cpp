@@ -130,6 +130,7 @@ void TestLabelFile::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("stock.csv")),
                       "Name,Price,Barcode\nRye bread,2.10,5099999000011\nButter,1.85,5099999000028\n"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("export.csv")), "Stra\xDF" "e;Preis\nHauptstr.;2,10\n"));
     QImage picture(16, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(m_dir.filePath(QStringLiteral("badge.png"))));
@@ -468,6 +469,11 @@ void TestLabelFile::sourcesAreReadOncePerLoad_data()
     QTest::newRow("CSV without headers")
         << "CsvDatasource" << QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", "false"}}
         << QStringList{"Column 1", "Column 2", "Column 3"};
+    QTest::newRow("CSV with a delimiter and an encoding")
+        << "CsvDatasource"
+        << QJsonObject{{"Path", "export.csv"}, {"WithHeaders", true}, {"Delimiter", "semicolon"},
+                       {"Encoding", "Windows-1252"}}
+        << QStringList{QString::fromUtf8("Straße"), "Preis"};
     QTest::newRow("workbook, second sheet, headers")
         << "XlsxDatasource"
         << QJsonObject{{"Path", "stock.xlsx"}, {"WithHeaders", true}, {"Table", "Prices"}}
