@@ -156,6 +156,8 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
 
 void FieldmateController::connectDsnRefresh()
 {
+    dsnRefresh.setSourceLookup(
+        [this](int id) { return datasourceController->getDatasource(id); });
     connect(&dsnRefresh, &DsnRefresh::finished, this, &FieldmateController::dsnPropertiesUpdated);
 }
 
@@ -661,6 +663,8 @@ void FieldmateController::applyData(const QMap<int, QStringList> &fieldUse)
 
 void FieldmateController::revertData()
 {
+    // A refresh still running or waiting would touch a source being put back or deleted.
+    dsnRefresh.cancel();
     working.revert(*datasourceController,
                    [this](HxDatasource *source, const QString &type, const QStringList &list) {
                        updateDataSourceProperties(source, type, list);
@@ -701,6 +705,8 @@ bool FieldmateController::restoreInfo()
     working.setModified(false);
     bool restored = true;
     if (standAlone) {
+        // The sources are read again from the file: no refresh may reach the old ones.
+        dsnRefresh.cancel();
         labelSave->rememberDiskState();
         if (fileController->loadLabel(labelFilePath, true, true)) {
             // The label starts again from the file: what the session recorded is forgotten,

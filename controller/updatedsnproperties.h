@@ -1,14 +1,19 @@
 #pragma once
 
 #include "controller/fieldmate_export.h"
+#include "suite/datasources/dsndatasource.h"
 
 #include <QString>
 #include <QThread>
 
+#include <mutex>
+
 class HxDatasource;
 
-// Sets the DSN and table of an ODBC data source off the GUI thread (connecting and reading
-// the table's columns can take long) and reports back with dsnUpdateFinished(). Reused for
+// Reads the table of an ODBC data source off the GUI thread (connecting and reading the
+// table's columns can take long) on a connection of its own, and reports back with
+// dsnUpdateFinished(). The source itself is never touched here: its pointer only travels
+// back with the signal, and the GUI thread applies result() to it (see DsnRefresh). Reused for
 // every refresh; initialize() must not be called while it runs.
 class FIELDMATE_EXPORT UpdateDsnProperties : public QThread
 {
@@ -20,6 +25,11 @@ public:
     void initialize(HxDatasource *dataSource, int dataSourceId, const QString &dsnName,
                     const QString &tableName);
 
+    QString dsnName() const;
+    QString tableName() const;
+    /// What the last run read; valid once dsnUpdateFinished() has been received.
+    DsnDatasource::TableRead result() const;
+
 signals:
     void dsnUpdateFinished(HxDatasource *dataSource, int dataSourceId);
 
@@ -27,8 +37,11 @@ protected:
     void run() override;
 
 private:
-    HxDatasource *dataSource = nullptr;
-    int dataSourceId = -1;
-    QString dsnName;
-    QString tableName;
+    // Guards the members below between the GUI thread and the worker.
+    mutable std::mutex m_mutex;
+    HxDatasource *m_dataSource = nullptr;
+    int m_dataSourceId = -1;
+    QString m_dsnName;
+    QString m_tableName;
+    DsnDatasource::TableRead m_result;
 };

@@ -2,34 +2,30 @@
 
 #include "suite/datasources/odbcsession.h"
 
-void DsnDatasource::reloadFields()
+DsnDatasource::TableRead DsnDatasource::readTable(const QString &dsn, const QString &wanted)
 {
-    resetRecordAccess();
-    setTable(QString());
-    setFields(QStringList());
+    TableRead read;
     // Without both keys there is nothing to read; do not make the user wait for a login.
-    if (location().isEmpty() || wantedTable().isEmpty()) {
-        setLastError(location().isEmpty()
-                ? QStringLiteral("No DSN chosen")
-                : QStringLiteral("No table chosen for DSN %1").arg(location()),
-            false);
-        return;
+    if (dsn.isEmpty() || wanted.isEmpty()) {
+        read.error = dsn.isEmpty() ? QStringLiteral("No DSN chosen")
+                                   : QStringLiteral("No table chosen for DSN %1").arg(dsn);
+        read.quiet = true;
+        return read;
     }
     QString error;
-    std::unique_ptr<OdbcSession> session
-        = OdbcSession::open(location(), loginTimeoutSeconds, &error);
+    std::unique_ptr<OdbcSession> session = OdbcSession::open(dsn, loginTimeoutSeconds, &error);
     if (!session) {
-        setLastError(error);
-        return;
+        read.error = error;
+        return read;
     }
     const QStringList tables = session->tables();
     if (tables.isEmpty() && !session->errorString().isEmpty()) {
-        setLastError(QStringLiteral("Cannot list the tables of DSN %1: %2")
-                         .arg(location(), session->errorString()));
-        return;
+        read.error = QStringLiteral("Cannot list the tables of DSN %1: %2")
+                         .arg(dsn, session->errorString());
+        return read;
     }
     // Only a name the database itself lists is ever used in a statement.
-    QString table = wantedTable();
+    QString table = wanted;
     if (!tables.contains(table)) {
         // A label written before tables carried their schema names the table alone.
         QStringList matches;
@@ -38,20 +34,50 @@ void DsnDatasource::reloadFields()
                 matches.append(candidate);
         }
         if (matches.size() != 1) {
-            setLastError(QStringLiteral("DSN %1 has no table %2").arg(location(), table));
-            return;
+            read.error = QStringLiteral("DSN %1 has no table %2").arg(dsn, table);
+            return read;
         }
         table = matches.first();
     }
     const QStringList columns = session->columns(table);
     if (columns.isEmpty()) {
-        setLastError(QStringLiteral("Cannot read the columns of table %1 in DSN %2: %3")
-                         .arg(table, location(), session->errorString()));
+        read.error = QStringLiteral("Cannot read the columns of table %1 in DSN %2: %3")
+                         .arg(table, dsn, session->errorString());
+        return read;
+    }
+    read.table = table;
+    read.columns = columns;
+    return read;
+}
+
+void DsnDatasource::reloadFields()
+{
+    resetRecordAccess();
+    setTable(QString());
+    setFields(QStringList());
+    takeTableRead(readTable(location(), wantedTable()));
+}
+
+void DsnDatasource::applyTableRead(const QString &dsn, const QString &table, const TableRead &read)
+{
+    m_properties.insert(QStringLiteral("Dsn"), dsn);
+    m_properties.insert(QStringLiteral("Table"), table);
+    resetRecordAccess();
+    setTable(QString());
+    setFields(QStringList());
+    takeTableRead(read);
+    emitDatasourceChanged();
+}
+
+void DsnDatasource::takeTableRead(const TableRead &read)
+{
+    if (!read.error.isEmpty()) {
+        setLastError(read.error, !read.quiet);
         return;
     }
     setLastError(QString());
-    setTable(table);
-    setFields(columns);
+    setTable(read.table);
+    setFields(read.columns);
 }
 
 SqlConnection DsnDatasource::openConnection() const

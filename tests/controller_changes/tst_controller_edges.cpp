@@ -26,6 +26,15 @@ private slots:
     void standAloneResetForgetsSession();
     void standAloneResetOfUnreadableLabel();
     void validationRecordsNameTheController();
+    void repointRereadsFields_data();
+    void repointRereadsFields();
+    void dsnRefreshesInTurn();
+    void dsnRefreshCancelled_data();
+    void dsnRefreshCancelled();
+    void dsnRefreshOutlivedByNothing();
+
+private:
+    QTemporaryDir m_odbcDir;
 };
 
 namespace {
@@ -71,6 +80,19 @@ void tst_ControllerEdges::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     registerFieldmateRecordTypes();
+    // unixODBC reads these when first used: set them before anything touches ODBC.
+    QVERIFY(m_odbcDir.isValid());
+    QVERIFY(QFileInfo::exists(QStringLiteral(SQLITE_ODBC_DRIVER)));
+    const QString database = m_odbcDir.filePath("parts.db");
+    QVERIFY(changes::writeSqlite(database,
+                                 { "CREATE TABLE parts (PartNo TEXT, Weight REAL)",
+                                   "CREATE TABLE bins (Bin TEXT, Aisle INTEGER)" }));
+    QVERIFY(changes::writeFile(m_odbcDir.filePath("odbcinst.ini"),
+                               "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\n"));
+    QVERIFY(changes::writeFile(m_odbcDir.filePath("odbc.ini"),
+                               "[EdgeParts]\nDriver=SQLite3\nDatabase=" + database.toUtf8() + "\n"));
+    qputenv("ODBCSYSINI", m_odbcDir.path().toLocal8Bit());
+    qputenv("ODBCINI", m_odbcDir.filePath("odbc.ini").toLocal8Bit());
 }
 
 void tst_ControllerEdges::unofferedItemFollowsRename_data()
@@ -204,6 +226,137 @@ void tst_ControllerEdges::validationRecordsNameTheController()
     controller->dataSourceFileSelected(broken);
     disconnect(connection);
     QCOMPARE(files, QStringList{ "fieldmate_controller" });
+}
+
+namespace {
+
+QStringList fieldNames(const DataSourceInfoRaw &record)
+{
+    QStringList names;
+    for (const DataSourceField &field : record.dataSourceFields)
+        names.append(field.fieldName);
+    return names;
+}
+
+} // namespace
+
+void tst_ControllerEdges::repointRereadsFields_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("connected field still there, order changed")
+        << QByteArray("Cost,Price\n1,2\n") << QStringList() << QStringList{ "Cost", "Price" };
+    QTest::newRow("connected field gone") << QByteArray("Name,Cost\nTea,2\n")
+                                          << QStringList{ "Price" } << QStringList{ "Name", "Cost" };
+}
+
+void tst_ControllerEdges::repointRereadsFields()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, missing);
+    QFETCH(QStringList, fields);
+    HiddenItemLabel fixture;
+    const int csv = fixture.label.addCsv(QStringLiteral("Products"), "Name,Price\nTea,1.5\n");
+    LabelFixture::link(fixture.shown, csv, QStringLiteral("Price"));
+    const QString other = fixture.label.dir.filePath("other.csv");
+    QVERIFY(changes::writeFile(other, content));
+    auto controller = fixture.open();
+    const QString colour = controller->workingCanvasItems().value(2).selectionColor;
+    QSignalSpy asked(controller.get(), &FieldmateController::editedFileLacksFields);
+    QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
+    HxDatasource *source = fixture.label.controller.getDatasource(csv);
+
+    controller->dataSourceFileModified(QStringLiteral("Products"), other);
+    if (!missing.isEmpty()) {
+        // Asked first, and nothing is changed until the user goes on.
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(2).toStringList(), missing);
+        QCOMPARE(source->datasourceProperty("Path").toString(),
+                 fixture.label.dir.filePath("Products.csv"));
+        QVERIFY(!controller->isDataModified());
+        controller->acceptEditedFile(QStringLiteral("Products"), other);
+    }
+    QCOMPARE(source->datasourceProperty("Path").toString(), other);
+    const DataSourceInfoRaw record = controller->workingDataSources().value(csv);
+    QStringList names;
+    for (const DataSourceField &field : record.dataSourceFields)
+        names.append(field.fieldName);
+    QCOMPARE(names, fields);
+    const DataAwareItem item = controller->workingCanvasItems().value(2);
+    if (missing.isEmpty()) {
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(item.dataSourceField, QStringLiteral("Price"));
+        QCOMPARE(record.dataSourceFields[1].itemIds, QList<int>{ 2 });
+        QCOMPARE(record.dataSourceFields[1].connectionColors, QStringList{ colour });
+    } else {
+        QCOMPARE(item.dataSourceId, -1);
+        QVERIFY(item.selectionColor.isEmpty());
+    }
+    // The window's list follows.
+    QTRY_VERIFY(listed.count() > 0);
+    controller->updateInfoOnOk();
+    auto *link = dynamic_cast<IDatasourceItem *>(fixture.shown);
+    QCOMPARE(link->datasourceField(), missing.isEmpty() ? QStringLiteral("Price") : QString());
+}
+
+void tst_ControllerEdges::dsnRefreshesInTurn()
+{
+    // Two additions in a row: neither waits on the GUI thread, each source gets its own table.
+    HiddenItemLabel fixture;
+    auto controller = fixture.open();
+    QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
+    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "parts" });
+    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "bins" });
+    QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 2, 20000);
+    const QMap<int, DataSourceInfoRaw> sources = controller->workingDataSources();
+    QCOMPARE(fieldNames(sources.value(1)), (QStringList{ "PartNo", "Weight" }));
+    QCOMPARE(fieldNames(sources.value(2)), (QStringList{ "Bin", "Aisle" }));
+    QCOMPARE(fixture.label.controller.getDatasource(2)->datasourceProperty("Table").toString(),
+             QStringLiteral("bins"));
+}
+
+void tst_ControllerEdges::dsnRefreshCancelled_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Reset") << "reset";
+}
+
+void tst_ControllerEdges::dsnRefreshCancelled()
+{
+    // The window is closed (or reset) while the table is read: the added source is deleted
+    // again, and the read's result reaches no source, not even one made under the same id.
+    QFETCH(QString, how);
+    HiddenItemLabel fixture;
+    auto controller = fixture.open();
+    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "parts" });
+    if (how == "cancel")
+        controller->signalAndClose();
+    else
+        QVERIFY(controller->restoreInfo());
+    QVERIFY(!fixture.label.controller.getDatasource(1));
+    const int again = fixture.label.controller.createDatasource(DatasourceTypeName::Dsn);
+    QCOMPARE(again, 1);
+    QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
+    fixture.label.controller.getDatasource(again)->setName(QStringLiteral("Other"));
+    QTest::qWait(300);
+    QCOMPARE(listed.count(), 0);
+    QCOMPARE(fixture.label.controller.getDatasource(again)->fields(), QStringList());
+    QCOMPARE(fixture.label.controller.getDatasource(again)->datasourceProperty("Dsn").toString(),
+             QString());
+}
+
+void tst_ControllerEdges::dsnRefreshOutlivedByNothing()
+{
+    // The controller and the label go while a read runs: the read touches no source, and its
+    // late result is dropped (the ThreadSanitizer run of this test shows no race).
+    auto fixture = std::make_unique<HiddenItemLabel>();
+    auto controller = fixture->open();
+    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "parts" });
+    controller.reset();
+    fixture.reset();
+    QTest::qWait(300);
 }
 
 QTEST_MAIN(tst_ControllerEdges)

@@ -1,5 +1,6 @@
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/csvformat.h"
+#include "suite/datasources/csvrecordscanner.h"
 #include "suite/datasources/csvreader.h"
 #include "suite/logging/logger.h"
 
@@ -59,6 +60,7 @@ private slots:
     void initTestCase();
     void reader_data();
     void reader();
+    void fastScannerAgreesOnRandomInput_data();
     void fastScannerAgreesOnRandomInput();
     void source_data();
     void source();
@@ -178,29 +180,57 @@ void TestCsvReader::reader()
     QVERIFY(!reader.readRecord(records, &record));
 }
 
+void TestCsvReader::fastScannerAgreesOnRandomInput_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    for (const char *name : {"comma", "semicolon", "tab", "pipe"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
 void TestCsvReader::fastScannerAgreesOnRandomInput()
 {
     // Small texts over the bytes that matter to the grammar; both readers must agree on the
-    // widest record, the record count and on what is malformed.
-    const char alphabet[] = {'a', 'b', ',', ',', '"', '"', '\n', '\r', ' ', '\t'};
+    // widest record, the record count and on what is malformed. With another delimiter a comma
+    // is an ordinary byte, and a tab delimiter is no blank.
+    QFETCH(QString, delimiter);
+    CsvFormat format;
+    QVERIFY(CsvFormat::delimiterFromName(delimiter, &format.delimiter));
+    const char d = format.delimiter;
+    const char alphabet[] = {'a', 'b', d, d, '"', '"', '\n', '\r', ' ', '\t', ','};
+    // The comma row keeps the alphabet it always had.
+    const int letters = d == ',' ? 10 : int(sizeof(alphabet));
     QRandomGenerator random(20240611);
     for (int i = 0; i < 3000; ++i) {
         QByteArray content;
         const int length = random.bounded(0, 30);
         for (int j = 0; j < length; ++j)
-            content.append(alphabet[random.bounded(int(sizeof(alphabet)))]);
+            content.append(alphabet[random.bounded(letters)]);
         const QString path = write(content, QStringLiteral("random.csv"));
         CsvReader reader(path);
+        reader.setFormat(format);
         qint64 widest = 0;
         qint64 records = 0;
         const bool ok = reader.countColumnsAndRecords(&widest, &records);
         qint64 fastRecords = 0;
-        const qint64 fast = CsvReader::widestLineFast(path, nullptr, &fastRecords);
+        const qint64 fast = CsvReader::widestLineFast(path, format, nullptr, &fastRecords);
+        // The record scanner of record access reads the same records.
+        CsvRecordScanner scanner(path, d);
+        QVERIFY(scanner.open());
+        QStringList fields;
+        qint64 scannedWidest = 0;
+        qint64 scanned = 0;
+        while (scanner.next(&fields)) {
+            scannedWidest = std::max<qint64>(scannedWidest, fields.size());
+            ++scanned;
+        }
         if (!ok) {
             QVERIFY2(fast == -1, content.toPercentEncoding().constData());
+            QVERIFY2(scanner.hasError(), content.toPercentEncoding().constData());
         } else {
             QVERIFY2(fast == widest, content.toPercentEncoding().constData());
             QVERIFY2(fastRecords == records, content.toPercentEncoding().constData());
+            QVERIFY2(!scanner.hasError() && scanned == records && scannedWidest == widest,
+                     content.toPercentEncoding().constData());
         }
         QFile::remove(path);
     }

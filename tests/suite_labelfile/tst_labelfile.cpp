@@ -593,6 +593,12 @@ void TestLabelFile::largeLabelLoads()
     QVERIFY(!label.canvas.itemById(5));
     label.canvas.addCanvasItem(moved);
     QCOMPARE(label.canvas.itemById(5), moved);
+    // Items a print copy adds straight to its scene are found by id as well.
+    HxCanvasModel copy({Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0);
+    copy.copyCanvasForPrint(label.canvas, true);
+    QCOMPARE(copy.canvasItems().size(), 65535);
+    QCOMPARE(copy.itemById(32767)->type(), int(Item::TextType));
+    QVERIFY(!copy.itemById(7));
     label.canvas.clearScene();
     QVERIFY(!label.canvas.itemById(-32768));
     QVERIFY(label.canvas.canvasItems().isEmpty());
