@@ -177,8 +177,9 @@ public slots:
     QString getDataSourceType(const QString &dataSourceName) const;
     /// Columns of a table or sheet of the file validated last.
     QStringList getDataSourceFields(const QString &tableName) const;
-    /// lastValidationProblem(), for the create dialog's message.
-    QString getValidationProblem() const { return validationProblem; }
+    /// lastValidationProblem() in the user's language, for the create dialog's message
+    /// (validationproblem.cpp).
+    QString getValidationProblem() const;
     /// What was found in the CSV file validated last: { delimiter, encoding, withHeaders,
     /// delimiters, encodings } (the property words of csvformat.h); empty for other files.
     QVariantMap getCsvFormat() const { return validatedCsvFormat; }

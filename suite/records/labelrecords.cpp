@@ -101,8 +101,8 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
     }
     const QString type = source->datasourceType();
     if (type == DatasourceTypeName::Function)
-        return plainText(m_functions->getProcessedString(functionText(source), qMax(0, record))
-                             .toString());
+        return plainText(
+            m_functions->getProcessedString(functionText(source), qMax(0, record)).toString());
     if (type == DatasourceTypeName::System)
         return source->value(field, 0);
     const int count = source->recordCount();
@@ -112,7 +112,8 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
     // One record's values at once: a record that cannot be read shows as an empty list.
     const QStringList values = source->recordValues(own);
     if (values.isEmpty())
-        return fail(QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name()));
+        return fail(
+            QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name()));
     const QString value = values.value(source->fields().indexOf(field));
     if (type == DatasourceTypeName::ImageFolder) {
         const QString folder = source->datasourceProperty(QStringLiteral("Folder")).toString();
