@@ -911,6 +911,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Änderungen werden nicht gespeichert: ohne --save gestartet</translation>
     </message>
     <message>
+        <source>Changes are not saved yet: the last save did not write the label</source>
+        <translation>Änderungen sind noch nicht gespeichert: das letzte Speichern hat das Etikett nicht geschrieben</translation>
+    </message>
+    <message>
         <source>it was removed or moved after it was opened</source>
         <translation>sie wurde nach dem Öffnen gelöscht oder verschoben</translation>
     </message>
