@@ -121,6 +121,21 @@ Item {
         rightSideContainer.setPaintedSize(size.width, size.height)
     }
 
+    // A grown or shrunk picture area: the picture is fitted to it again at the same zoom,
+    // and the drop targets follow (see DSMainRightSide.refit).
+    Timer {
+        id: pictureRefitTimer
+        objectName: "pictureRefitTimer"
+        interval: 40
+        onTriggered: rightSideContainer.refit()
+    }
+
+    Connections {
+        target: rightSideContainer
+        function onPictureAreaWidthChanged() { pictureRefitTimer.restart() }
+        function onPictureAreaHeightChanged() { pictureRefitTimer.restart() }
+    }
+
     function clearFilterAndSearch() {
         comboSelectedText = qsTr("All Datasources")
         leftSideContainer.searchFieldLeft.textFieldValue = ""
@@ -129,6 +144,9 @@ Item {
 
     width: 1015
     height: 550
+    // The design size is the least the connector needs; a window that shows it may be larger.
+    implicitWidth: 1015
+    implicitHeight: 550
 
     onHavePopupChanged: {
         if (!havePopup)
@@ -211,8 +229,10 @@ Item {
     Rectangle {
         id: visibleRectangle
         anchors.centerIn: parent
-        width: 1015
-        height: 550
+        // The connector fills the item, never smaller than its design size; a window or popup
+        // that makes the item larger gives the field list and the picture the extra room.
+        width: Math.max(1015, giantWindowFillItem.width)
+        height: Math.max(550, giantWindowFillItem.height)
         radius: 8
         color: HxColorPalette.grey.lighten2
 

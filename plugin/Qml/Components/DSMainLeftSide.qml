@@ -140,7 +140,8 @@ Rectangle {
         x: 6
         y: 102
         width: 288
-        height: 386
+        // 386 at the design size; a taller window gives the rows the extra height.
+        height: leftSide.height - y - 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: !giantWindowFillItem.havePopup
