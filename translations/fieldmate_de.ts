@@ -905,6 +905,37 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
+    <name>ItemValue</name>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode &quot;%1&quot;</source>
+        <translation>Code 128 kann „%1“ nicht codieren</translation>
+    </message>
+    <message>
+        <source>No picture named</source>
+        <translation>Kein Bildname angegeben</translation>
+    </message>
+    <message>
+        <source>No picture %1</source>
+        <translation>Kein Bild %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
+    </message>
+</context>
+<context>
     <name>LabelSave</name>
     <message>
         <source>Changes are not saved: started without --save</source>
