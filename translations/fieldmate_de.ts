@@ -468,6 +468,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Klicken, um eine neue Datenquelle hinzuzufügen.</translation>
     </message>
     <message>
+        <source>Add Data Source</source>
+        <translation>Datenquelle hinzufügen</translation>
+    </message>
+    <message>
         <source>Click on drop-down to filter, rename, edit or delete data sources.</source>
         <translation>Über die Auswahlliste Datenquellen filtern, umbenennen, bearbeiten oder löschen.</translation>
     </message>
@@ -793,6 +797,13 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

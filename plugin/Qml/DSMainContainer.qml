@@ -29,6 +29,8 @@ Item {
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
                              || labelSaveDialog.visible
+    // Any dialog at all, the file dialog included: the window behind takes no key and no press.
+    readonly property bool modalOpen: havePopup || editFileName.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -250,6 +252,9 @@ Item {
         height: 550
         radius: 8
         color: HxColorPalette.grey.lighten2
+        // An open dialog owns the keyboard and the pointer: nothing behind it takes focus,
+        // a Tab or a press.
+        enabled: !modalOpen
 
         ApplicationHeader {
             id: applicationHeader
@@ -305,6 +310,19 @@ Item {
                 z: 50
                 visible: false
             }
+        }
+    }
+
+    // Each dialog takes the keyboard when it shows and gives it back when it hides.
+    Repeater {
+        model: [createDataSourceDialog, renameDataSourceDialog, editFileName, errorMessageDialog,
+                deleteMessageDialog, fileEditErrorMessageDialog, dsnPleaseWaitMessageBox,
+                labelSaveDialog, dsnErrorMessageDialog]
+        delegate: ModalFocus {
+            dialog: modelData
+            focusTarget: modelData.keyboardStart !== undefined ? modelData.keyboardStart
+                                                               : modelData
+            fallback: leftSideContainer
         }
     }
 

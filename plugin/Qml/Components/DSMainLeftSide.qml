@@ -70,6 +70,7 @@ Rectangle {
         ToolTip.delay: 500
         ToolTip.timeout: 4000
         ToolTip.text: qsTr("Click to add a new data source.")
+        Accessible.name: qsTr("Add Data Source")
         onClicked: {
             createDataSourceDialog.initializeAdd()
             createDataSourceDialog.visible = true
