@@ -20,6 +20,7 @@ Item {
     // The filter and search the field lists were last built for.
     property string lastListing: ""
     property alias floatingItem: floatingItem1
+    property alias keyboardConnect: keyboardConnect1
     property bool isEmbedded: HxQmlCommonDefines.isEmbedded
     property bool havePopup: createDataSourceDialog.visible
                              || renameDataSourceDialog.visible
@@ -160,6 +161,26 @@ Item {
                                                        rightSideContainer.pictureAreaWidth,
                                                        rightSideContainer.pictureAreaHeight)
         rightSideContainer.setPaintedSize(size.width, size.height)
+    }
+
+    // Gives the keyboard to the row of a field, in whichever list shows it.
+    function focusFieldRow(dataSourceId, fieldName) {
+        var lists = [leftSideContainer.connectedList, leftSideContainer.freeList]
+        for (var l = 0; l < lists.length; ++l) {
+            var list = lists[l]
+            // Rows of a rebuilt list are made when it lays itself out.
+            list.forceLayout()
+            for (var i = 0; i < list.count; ++i) {
+                var row = list.itemAtIndex(i)
+                if (row && row.rowSourceId === dataSourceId && row.rowFieldName === fieldName) {
+                    list.currentIndex = i
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    return true
+                }
+            }
+        }
+        leftSideContainer.forceActiveFocus(Qt.OtherFocusReason)
+        return false
     }
 
     function clearFilterAndSearch() {
@@ -303,6 +324,15 @@ Item {
                 anchors.bottomMargin: 5
                 width: 550
                 height: 48
+            }
+
+            KeyboardConnect {
+                id: keyboardConnect1
+                objectName: "keyboardConnect"
+                fallback: leftSideContainer
+                // The keyboard follows the field to its connected row.
+                onConnected: Qt.callLater(giantWindowFillItem.focusFieldRow, dataSourceId,
+                                          fieldName)
             }
 
             FloatingItem {

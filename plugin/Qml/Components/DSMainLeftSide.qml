@@ -12,6 +12,8 @@ Rectangle {
     property alias dataSourcesComboBoxLeft: dataSourcesComboBox
     property alias searchFieldLeft: searchField
     readonly property real flickrContentY: flickr.contentY
+    readonly property alias connectedList: selFieldsListView
+    readonly property alias freeList: fieldsListView
 
     // Sources whose settings the wizard edits; every other type is file based and only
     // gets another file.
