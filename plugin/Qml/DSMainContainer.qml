@@ -27,6 +27,7 @@ Item {
                              || errorMessageDialog.visible
                              || deleteMessageDialog.visible
                              || fileEditErrorMessageDialog.visible
+                             || fileFieldsMissingDialog.visible
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
                              || labelSaveDialog.visible
@@ -226,6 +227,9 @@ Item {
         target: FieldmateController
         function onNoValidItems() { errorMessageDialog.visible = true }
         function onInvalidEditedFileName() { fileEditErrorMessageDialog.visible = true }
+        function onEditedFileLacksFields(name, file, missingFields) {
+            fileFieldsMissingDialog.ask(name, file, missingFields)
+        }
         function onShowAgain() { giantWindowFillItem.visible = true }
         function onImageUpdated() {
             var picture = rightSideContainer.canvasImage
@@ -435,6 +439,13 @@ Item {
         visible: false
         dialogTitleText: qsTr("Data Source Edit Failed")
         dialogDescriptionText: qsTr("The file you selected does not match the data source.\nTo change the data source fields, you must create a new data source.")
+    }
+
+    FileFieldsMissingDialog {
+        id: fileFieldsMissingDialog
+        objectName: "fileFieldsMissingDialog"
+        anchors.centerIn: parent
+        z: grayOutRectangle.z + 10
     }
 
     FileErrorMessageDialog {
