@@ -351,7 +351,7 @@ Item {
     Repeater {
         model: [createDataSourceDialog, renameDataSourceDialog, editFileName, errorMessageDialog,
                 deleteMessageDialog, fileEditErrorMessageDialog, dsnPleaseWaitMessageBox,
-                labelSaveDialog, dsnErrorMessageDialog]
+                labelSaveDialog, dsnErrorMessageDialog, fileFieldsMissingDialog]
         delegate: ModalFocus {
             dialog: modelData
             focusTarget: modelData.keyboardStart !== undefined ? modelData.keyboardStart

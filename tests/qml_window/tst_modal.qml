@@ -39,6 +39,11 @@ WindowTestCase {
             files.visible = true
             return files
         }
+        if (which === "missing") {
+            var missing = child("fileFieldsMissingDialog")
+            missing.ask("Products", "other.csv", ["Name"])
+            return missing
+        }
         var message = child("fileEditErrorMessageDialog")
         message.visible = true
         return message
@@ -58,6 +63,7 @@ WindowTestCase {
             { tag: "rename dialog", which: "rename" },
             { tag: "delete dialog", which: "delete" },
             { tag: "file dialog", which: "file" },
+            { tag: "fields missing question", which: "missing" },
             { tag: "message box, one button", which: "message", single: true }
         ]
     }
