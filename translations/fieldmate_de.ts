@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Element</translation>
+    </message>
+</context>
+<context>
     <name>ChooseColumnHeaders</name>
     <message>
         <source>Spreadsheet Options</source>
@@ -360,24 +367,6 @@
     </message>
 </context>
 <context>
-    <name>CanvasItemDelegate</name>
-    <message>
-        <source>Free item</source>
-        <translation>Freies Element</translation>
-    </message>
-</context>
-<context>
-    <name>DataSourceFieldDelegate</name>
-    <message>
-        <source>Connected. Press Delete to remove the connection.</source>
-        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
-    </message>
-    <message>
-        <source>Press Space or Enter to connect it to an item.</source>
-        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
-    </message>
-</context>
-<context>
     <name>DSDeleteMessageDialog</name>
     <message>
         <source>Disconnect Data Source ?</source>
@@ -555,6 +544,17 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Not readable: %1</source>
         <translation>Nicht lesbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
     </message>
 </context>
 <context>
@@ -896,13 +896,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
-    <name>HxGeneralModuleCloseButton</name>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-</context>
-<context>
     <name>HxGeneralFileDialog</name>
     <message>
         <source>Open</source>
@@ -931,6 +924,13 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No file chosen</source>
         <translation>Keine Datei gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
