@@ -139,6 +139,10 @@ signals:
                              const QString &validatedDataSourceType,
                              const QStringList &databaseTables);
     void invalidEditedFileName();
+    /// A file chosen for dataSourceName (dataSourceFileModified) fits but lacks fields that
+    /// items are connected to; nothing was changed. acceptEditedFile() goes on.
+    void editedFileLacksFields(const QString &dataSourceName, const QString &fileName,
+                               const QStringList &missingFields);
     void fieldmateComplete(bool accepted);
 
 public slots:
@@ -164,14 +168,18 @@ public slots:
     void dataSourceFileSelected(const QString &fileName);
     /// Points a file-based source at another file when it fits; else invalidEditedFileName().
     void dataSourceFileModified(const QString &dataSourceName, const QString &fileName);
+    /// After editedFileLacksFields(): points the source at the file all the same; the items
+    /// connected to the missing fields lose their connection.
+    void acceptEditedFile(const QString &dataSourceName, const QString &fileName);
     void renameDataSource(const QString &oldName, const QString &newName);
     /// The names a new name must not repeat: names less its first entry and excludedName.
     QStringList getAllSourceNames(QStringList names, const QString &excludedName) const;
     QString getDataSourceType(const QString &dataSourceName) const;
     /// Columns of a table or sheet of the file validated last.
     QStringList getDataSourceFields(const QString &tableName) const;
-    /// lastValidationProblem(), for the create dialog's message.
-    QString getValidationProblem() const { return validationProblem; }
+    /// lastValidationProblem() in the user's language, for the create dialog's message
+    /// (validationproblem.cpp).
+    QString getValidationProblem() const;
     /// What was found in the CSV file validated last: { delimiter, encoding, withHeaders,
     /// delimiters, encodings } (the property words of csvformat.h); empty for other files.
     QVariantMap getCsvFormat() const { return validatedCsvFormat; }
@@ -215,6 +223,11 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
+    /// Fields connected in the working copy that the source would lack over fileName.
+    QStringList connectedFieldsMissingIn(int dataSourceId, const QString &fileName) const;
+    /// Points a file source at fileName and re-reads its working fields, connections kept by
+    /// name; true when an item lost its connection.
+    bool repointSource(int dataSourceId, const QString &fileName);
     /// On OK: adds the fields a function source reads to the fields in use.
     void addFunctionReferences(const DataSourceInfoRaw &source,
                                QMap<int, QStringList> &fieldUse) const;

@@ -17,8 +17,11 @@
 #include "suite/logging/logger.h"
 
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -220,12 +223,62 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
         emit invalidEditedFileName();
         return;
     }
-    QStringList properties = record.dataSourceProperties;
+    // A file with other column names may lack a field an item is connected to: the user is
+    // asked first (acceptEditedFile() goes on), as nothing may link to a field that is gone.
+    const QStringList missing = connectedFieldsMissingIn(id, fileName);
+    if (!missing.isEmpty()) {
+        emit editedFileLacksFields(dataSourceName, fileName, missing);
+        return;
+    }
+    repointSource(id, fileName);
+    // The window's list shows the new file's fields from the next turn of the event loop.
+    QMetaObject::invokeMethod(this, &FieldmateController::updateQmlDataSourceInfo,
+                              Qt::QueuedConnection);
+}
+
+void FieldmateController::acceptEditedFile(const QString &dataSourceName, const QString &fileName)
+{
+    const int id = findDataSourceId(dataSourceName);
+    if (id < 0)
+        return;
+    if (repointSource(id, fileName))
+        updateQmlCanvasInfo();
+    updateQmlDataSourceInfo();
+}
+
+QStringList FieldmateController::connectedFieldsMissingIn(int dataSourceId,
+                                                          const QString &fileName) const
+{
+    const HxDatasource *source = datasourceController->getDatasource(dataSourceId);
+    if (!source)
+        return QStringList();
+    // The same kind of source with the same settings over the new file, read aside.
+    std::unique_ptr<HxDatasource> candidate(DatasourceTypes::create(source->datasourceType()));
+    if (!candidate)
+        return QStringList();
+    QVariantMap properties = source->properties();
+    properties.insert(QStringLiteral("Path"), fileName);
+    candidate->setDatasourceProperties(properties);
+    const QStringList fields = candidate->fields();
+    QStringList missing;
+    for (const DataAwareItem &item : working.items()) {
+        if (item.dataSourceId == dataSourceId && !fields.contains(item.dataSourceField)
+            && !missing.contains(item.dataSourceField))
+            missing.append(item.dataSourceField);
+    }
+    return missing;
+}
+
+bool FieldmateController::repointSource(int dataSourceId, const QString &fileName)
+{
+    QStringList properties = working.sources().value(dataSourceId).dataSourceProperties;
     if (properties.isEmpty())
         properties.append(fileName);
     else
         properties[0] = fileName;
-    editDataSourceById(id, properties);
+    editDataSourceById(dataSourceId, properties);
+    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
+    return source && working.refreshFields(dataSourceId, source->fields());
 }
 
 bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId) const

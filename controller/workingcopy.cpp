@@ -52,6 +52,34 @@ bool WorkingCopy::renameSource(int id, const QString &oldName, const QString &ne
     return itemTouched;
 }
 
+bool WorkingCopy::refreshFields(int id, const QStringList &fieldNames)
+{
+    auto record = m_sources.find(id);
+    if (record == m_sources.end())
+        return false;
+    QList<DataSourceField> fields;
+    for (const QString &name : fieldNames)
+        fields.append({ name, {}, {} });
+    bool disconnected = false;
+    for (DataAwareItem &item : m_items) {
+        if (item.dataSourceId != id)
+            continue;
+        const int index = fieldNames.indexOf(item.dataSourceField);
+        if (index >= 0) {
+            fields[index].itemIds.append(item.itemId);
+            fields[index].connectionColors.append(item.selectionColor);
+            continue;
+        }
+        item.dataSourceId = -1;
+        item.dataSourceName.clear();
+        item.dataSourceField.clear();
+        item.selectionColor.clear();
+        disconnected = true;
+    }
+    record->dataSourceFields = fields;
+    return disconnected;
+}
+
 void WorkingCopy::deleteSource(int id)
 {
     m_deleted.append(id);

@@ -47,6 +47,10 @@ public:
     /// Renames a source and what refers to it; true when an item was touched (the items' list
     /// must be rebuilt then).
     bool renameSource(int id, const QString &oldName, const QString &newName);
+    /// Gives a source the fields it has now (after it was pointed at another file): the
+    /// connections of a field that is still there are kept, with their colours; items on a
+    /// field that is gone are disconnected (then true).
+    bool refreshFields(int id, const QStringList &fieldNames);
     /// Takes a source out of the working copy and disconnects its items; OK deletes it.
     void deleteSource(int id);
 

@@ -75,10 +75,15 @@ void compareWithQt(const QByteArray &xml)
     // Only well-formed UTF-8 without other encodings declared: there both must agree.
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(xml.constData(), xml.size(), &state);
-    // NUL is no XML character, but QXmlStreamReader lets it pass in names.
-    if (state.invalidChars > 0 || xml.contains('\0') || xml.contains("encoding") || xml.startsWith("\xFE\xFF")
+    if (state.invalidChars > 0 || xml.contains("encoding") || xml.startsWith("\xFE\xFF")
         || xml.startsWith("\xFF\xFE"))
         return;
+    // Control characters are no XML characters, but QXmlStreamReader lets them pass in names
+    // (and drops them from there).
+    for (const char c : xml) {
+        if (uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return;
+    }
     QVector<Event> expected;
     {
         QXmlStreamReader qt(xml);

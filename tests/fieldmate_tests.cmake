@@ -32,4 +32,9 @@ endfunction()
 function(fieldmate_test_environment test)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML2_IMPORT_PATH=${FIELDMATE_QML_BUILD_DIR};FIELDMATE_ANALYTICS_FILE=off;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
+    # A sanitizer build leaves Qt's own never-freed memory out of the leak reports.
+    if(FIELDMATE_SANITIZE)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+            "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    endif()
 endfunction()

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Element</translation>
+    </message>
+</context>
+<context>
     <name>ChooseColumnHeaders</name>
     <message>
         <source>Spreadsheet Options</source>
@@ -468,12 +475,86 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Klicken, um eine neue Datenquelle hinzuzufügen.</translation>
     </message>
     <message>
+        <source>Add Data Source</source>
+        <translation>Datenquelle hinzufügen</translation>
+    </message>
+    <message>
         <source>Click on drop-down to filter, rename, edit or delete data sources.</source>
         <translation>Über die Auswahlliste Datenquellen filtern, umbenennen, bearbeiten oder löschen.</translation>
     </message>
     <message>
         <source>Find fields</source>
         <translation>Felder suchen</translation>
+    </message>
+</context>
+<context>
+    <name>DataFileProblem</name>
+    <message>
+        <source>No file chosen</source>
+        <translation>Keine Datei gewählt</translation>
+    </message>
+    <message>
+        <source>No such file</source>
+        <translation>Die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>A folder, not a file</source>
+        <translation>Ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>Not readable</source>
+        <translation>Nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Empty file</source>
+        <translation>Leere Datei</translation>
+    </message>
+    <message>
+        <source>Not text</source>
+        <translation>Keine Textdatei</translation>
+    </message>
+    <message>
+        <source>Not a workbook</source>
+        <translation>Keine Arbeitsmappe</translation>
+    </message>
+    <message>
+        <source>No sheet</source>
+        <translation>Kein Tabellenblatt</translation>
+    </message>
+    <message>
+        <source>Not a database</source>
+        <translation>Keine Datenbank</translation>
+    </message>
+    <message>
+        <source>No table</source>
+        <translation>Keine Tabelle</translation>
+    </message>
+    <message>
+        <source>Not well-formed CSV</source>
+        <translation>Keine gültige CSV-Datei</translation>
+    </message>
+    <message>
+        <source>No record</source>
+        <translation>Kein Datensatz</translation>
+    </message>
+    <message>
+        <source>Not well-formed CSV near line %1</source>
+        <translation>Keine gültige CSV-Datei (Fehler bei Zeile %1)</translation>
+    </message>
+    <message>
+        <source>Not readable: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
     </message>
 </context>
 <context>
@@ -579,6 +660,25 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FileFieldsMissingDialog</name>
+    <message>
+        <source>Fields Missing in the File</source>
+        <translation>Felder fehlen in der Datei</translation>
+    </message>
+    <message>
+        <source>The file you selected lacks fields that items are connected to. Those items will be disconnected:</source>
+        <translation>Der gewählten Datei fehlen Felder, mit denen Objekte des Etiketts verknüpft sind. Diese Verknüpfungen werden entfernt:</translation>
+    </message>
+    <message>
+        <source>Use the File</source>
+        <translation>Datei verwenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -827,10 +927,52 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ItemValue</name>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode &quot;%1&quot;</source>
+        <translation>Code 128 kann „%1“ nicht codieren</translation>
+    </message>
+    <message>
+        <source>No picture named</source>
+        <translation>Kein Bildname angegeben</translation>
+    </message>
+    <message>
+        <source>No picture %1</source>
+        <translation>Kein Bild %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
+    </message>
+</context>
+<context>
     <name>LabelSave</name>
     <message>
         <source>Changes are not saved: started without --save</source>
         <translation>Änderungen werden nicht gespeichert: ohne --save gestartet</translation>
+    </message>
+    <message>
+        <source>Changes are not saved yet: the last save did not write the label</source>
+        <translation>Änderungen sind noch nicht gespeichert: das letzte Speichern hat das Etikett nicht geschrieben</translation>
     </message>
     <message>
         <source>it was removed or moved after it was opened</source>

@@ -30,7 +30,7 @@ QTextStream out(stdout);
 
 double peakMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
@@ -123,33 +123,32 @@ int measure(const QString &kind, const QString &path)
     return 0;
 }
 
-const char pythonCsv[] =
-    "import csv, resource, sys, time\n"
-    "t = time.perf_counter(); n = 0\n"
-    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-    "    r = csv.reader(f); next(r)\n"
-    "    for row in r:\n"
-    "        for v in row: n += 1\n"
-    "print('%.1f %.1f %d' % ((time.perf_counter() - t) * 1000,"
-    " resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, n))\n";
-const char pythonXlsx[] =
-    "import openpyxl, resource, sys, time\n"
-    "t = time.perf_counter(); n = 0\n"
-    "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-    "ws = wb['Data']; rows = ws.iter_rows(values_only=True); next(rows)\n"
-    "for row in rows:\n"
-    "    for v in row: n += 1\n"
-    "wb.close()\n"
-    "print('%.1f %.1f %d' % ((time.perf_counter() - t) * 1000,"
-    " resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, n))\n";
+const char pythonCsv[] = "import csv, resource, sys, time\n"
+                         "t = time.perf_counter(); n = 0\n"
+                         "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                         "    r = csv.reader(f); next(r)\n"
+                         "    for row in r:\n"
+                         "        for v in row: n += 1\n"
+                         "print('%.1f %.1f %d' % ((time.perf_counter() - t) * 1000,"
+                         " resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, n))\n";
+const char pythonXlsx[] = "import openpyxl, resource, sys, time\n"
+                          "t = time.perf_counter(); n = 0\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                          "ws = wb['Data']; rows = ws.iter_rows(values_only=True); next(rows)\n"
+                          "for row in rows:\n"
+                          "    for v in row: n += 1\n"
+                          "wb.close()\n"
+                          "print('%.1f %.1f %d' % ((time.perf_counter() - t) * 1000,"
+                          " resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, n))\n";
 
 QStringList run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        out << program << " " << arguments.join(' ') << " failed: "
-            << process.readAllStandardError() << process.readAllStandardOutput() << Qt::endl;
+        out << program << " " << arguments.join(' ')
+            << " failed: " << process.readAllStandardError() << process.readAllStandardOutput()
+            << Qt::endl;
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(' ');

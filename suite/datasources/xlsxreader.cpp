@@ -1005,32 +1005,34 @@ bool XlsxSheetStream::cells(QStringList *texts)
     const int width = d->lastColumn - d->firstColumn + 1;
     if (width <= 0)
         return true;
-    QVector<const KeptCell *> byColumn(width, nullptr);
+    bool shared = false;
+    for (const KeptCell &cell : qAsConst(d->kept))
+        shared = shared || cell.type == CellType::Shared;
+    const bool table = shared && d->useTable && d->reader->loadSharedStringTable();
     QHash<int, QString> strings;
-    for (const KeptCell &cell : qAsConst(d->kept)) {
-        byColumn[cell.column - d->firstColumn] = &cell; // a repeated column: the last wins
-        if (cell.type == CellType::Shared)
-            strings.insert(cell.value.toInt(), QString());
-    }
-    const bool table = !strings.isEmpty() && d->useTable && d->reader->loadSharedStringTable();
-    if (!strings.isEmpty() && !table) {
+    if (shared && !table) {
+        for (const KeptCell &cell : qAsConst(d->kept)) {
+            if (cell.type == CellType::Shared)
+                strings.insert(cell.value.toInt(), QString());
+        }
         if (!d->reader->lookUpSharedStrings(&strings)) {
             d->error = d->reader->errorString();
             return false;
         }
     }
     texts->reserve(width);
-    for (const KeptCell *cell : qAsConst(byColumn)) {
-        if (!cell) {
-            texts->append(QString());
-        } else if (cell->type == CellType::Shared) {
-            const int index = cell->value.toInt();
-            texts->append(table ? d->reader->m_sharedStringTable.value(index) : strings.value(index));
-        } else if (cell->type == CellType::Boolean) {
-            texts->append(cell->value == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                             : QStringLiteral("FALSE"));
+    for (int i = 0; i < width; ++i)
+        texts->append(QString());
+    // In stored order, so that of a repeated column the last cell wins.
+    for (const KeptCell &cell : qAsConst(d->kept)) {
+        QString &text = (*texts)[cell.column - d->firstColumn];
+        if (cell.type == CellType::Shared) {
+            const int index = cell.value.toInt();
+            text = table ? d->reader->m_sharedStringTable.value(index) : strings.value(index);
+        } else if (cell.type == CellType::Boolean) {
+            text = cell.value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else {
-            texts->append(cell->value);
+            text = cell.value;
         }
     }
     return true;

@@ -26,6 +26,8 @@ private slots:
     void standAloneResetForgetsSession();
     void standAloneResetOfUnreadableLabel();
     void validationRecordsNameTheController();
+    void repointRereadsFields_data();
+    void repointRereadsFields();
     void dsnRefreshesInTurn();
     void dsnRefreshCancelled_data();
     void dsnRefreshCancelled();
@@ -237,6 +239,66 @@ QStringList fieldNames(const DataSourceInfoRaw &record)
 }
 
 } // namespace
+
+void tst_ControllerEdges::repointRereadsFields_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("connected field still there, order changed")
+        << QByteArray("Cost,Price\n1,2\n") << QStringList() << QStringList{ "Cost", "Price" };
+    QTest::newRow("connected field gone") << QByteArray("Name,Cost\nTea,2\n")
+                                          << QStringList{ "Price" } << QStringList{ "Name", "Cost" };
+}
+
+void tst_ControllerEdges::repointRereadsFields()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, missing);
+    QFETCH(QStringList, fields);
+    HiddenItemLabel fixture;
+    const int csv = fixture.label.addCsv(QStringLiteral("Products"), "Name,Price\nTea,1.5\n");
+    LabelFixture::link(fixture.shown, csv, QStringLiteral("Price"));
+    const QString other = fixture.label.dir.filePath("other.csv");
+    QVERIFY(changes::writeFile(other, content));
+    auto controller = fixture.open();
+    const QString colour = controller->workingCanvasItems().value(2).selectionColor;
+    QSignalSpy asked(controller.get(), &FieldmateController::editedFileLacksFields);
+    QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
+    HxDatasource *source = fixture.label.controller.getDatasource(csv);
+
+    controller->dataSourceFileModified(QStringLiteral("Products"), other);
+    if (!missing.isEmpty()) {
+        // Asked first, and nothing is changed until the user goes on.
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(2).toStringList(), missing);
+        QCOMPARE(source->datasourceProperty("Path").toString(),
+                 fixture.label.dir.filePath("Products.csv"));
+        QVERIFY(!controller->isDataModified());
+        controller->acceptEditedFile(QStringLiteral("Products"), other);
+    }
+    QCOMPARE(source->datasourceProperty("Path").toString(), other);
+    const DataSourceInfoRaw record = controller->workingDataSources().value(csv);
+    QStringList names;
+    for (const DataSourceField &field : record.dataSourceFields)
+        names.append(field.fieldName);
+    QCOMPARE(names, fields);
+    const DataAwareItem item = controller->workingCanvasItems().value(2);
+    if (missing.isEmpty()) {
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(item.dataSourceField, QStringLiteral("Price"));
+        QCOMPARE(record.dataSourceFields[1].itemIds, QList<int>{ 2 });
+        QCOMPARE(record.dataSourceFields[1].connectionColors, QStringList{ colour });
+    } else {
+        QCOMPARE(item.dataSourceId, -1);
+        QVERIFY(item.selectionColor.isEmpty());
+    }
+    // The window's list follows.
+    QTRY_VERIFY(listed.count() > 0);
+    controller->updateInfoOnOk();
+    auto *link = dynamic_cast<IDatasourceItem *>(fixture.shown);
+    QCOMPARE(link->datasourceField(), missing.isEmpty() ? QStringLiteral("Price") : QString());
+}
 
 void tst_ControllerEdges::dsnRefreshesInTurn()
 {

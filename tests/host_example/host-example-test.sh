@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: LGPL-2.1-or-later
-# host-example-test.sh BUILD_DIR SOURCE_DIR PREFIX CMAKE CXX
+# host-example-test.sh BUILD_DIR SOURCE_DIR PREFIX CMAKE CXX [CXX_FLAGS]
 set -euo pipefail
-build="$1" source="$2" prefix="$3" cmake="$4" cxx="$5"
+build="$1" source="$2" prefix="$3" cmake="$4" cxx="$5" cxx_flags="${6:-}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +19,7 @@ test -f "$root/lib/cmake/Fieldmate/FieldmateConfig.cmake" || {
 step "configuring examples/host against $root only"
 # The package registry and the system prefixes could offer another copy: only the stage counts.
 "$cmake" -S "$source/examples/host" -B "$work/host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
     -DCMAKE_PREFIX_PATH="$root" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > "$work/configure.log" || {
     cat "$work/configure.log"; echo "FAIL: configure"; exit 1; }

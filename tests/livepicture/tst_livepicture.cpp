@@ -4,6 +4,7 @@
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "tests/support/postgresfixture.h"
 
 #include <QDate>
 #include <QDir>
@@ -76,6 +77,8 @@ private slots:
     void recordBarShowsValues();
     void undrawableValueIsMarked();
     void recordBarNavigation();
+    void standardDatabasesShowRecordValues();
+    void dsnShowsRecordValues();
 
 private:
     QTemporaryDir m_dir;
@@ -340,6 +343,104 @@ void TestLivePicture::recordBarNavigation()
     QVERIFY(writeFile(other, "Name,Price,Picture\nRye Bread,2.10,a.png\nButter,1.95,b.png\n"));
     m_controller->dataSourceFileModified("Products", other);
     QTRY_COMPARE(m_live->shownValue(1), QString("Butter"));
+}
+
+// The three standard databases (the build's sample files): record N of each, as SQLite reads
+// the table in its row order.
+void TestLivePicture::standardDatabasesShowRecordValues()
+{
+    const QDir databases(QStringLiteral(FIELDMATE_BUILD_DIR "/share/databases"));
+    const struct
+    {
+        const char *type;
+        const char *file;
+        const char *table;
+        const char *field;
+    } kinds[] = {
+        {"ArcFlashDatasource", "Arc_Flash/afl.db", "equipment", "equipment_name"},
+        {"NfpaDatasource", "NFPA/nfpa.db", "chemicals", "name"},
+        {"GhsDatasource", "GHS/chemicals", "Product", "ProductName"},
+    };
+    QJsonArray items;
+    QJsonArray sources;
+    QList<QStringList> expected;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = databases.filePath(kinds[i].file);
+        if (!QFile::exists(path))
+            QSKIP(qPrintable("the build has no sample database " + path));
+        items.append(text(i + 1, 10 + 20 * i, i, kinds[i].field, "own"));
+        sources.append(source(i, kinds[i].type, kinds[i].type, QJsonObject{{"Path", path}}));
+        QStringList column;
+        const QString connection = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid")
+                                .arg(kinds[i].field, kinds[i].table),
+                            db);
+            while (query.next())
+                column.append(query.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(connection);
+        QVERIFY2(column.size() >= 2, kinds[i].table);
+        expected.append(column);
+    }
+    const QString label = QDir(m_dir.path()).filePath("standard.json");
+    QVERIFY(writeFile(label, QJsonDocument(QJsonObject{{"format", "hx-label"},
+                                                       {"version", 1},
+                                                       {"canvas", QJsonObject{{"width", 200},
+                                                                              {"height", 80}}},
+                                                       {"items", items},
+                                                       {"datasources", sources}})
+                                 .toJson()));
+    FieldmateController controller(label, m_pictures.get());
+    controller.getQmlImageSize(QSizeF(800, 320), 600, 240);
+    LivePicture *live = controller.picture();
+    live->setRecordsShown(true);
+    for (int record = 1; record <= 2; ++record) {
+        live->showRecord(record);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(live->shownValue(i + 1), expected.at(i).at(record - 1));
+    }
+}
+
+// A DSN source on a private PostgreSQL server: record N is the table's row N in key order, as
+// psql reads it.
+void TestLivePicture::dsnShowsRecordValues()
+{
+    if (PostgresFixture::binDir().isEmpty() || PostgresFixture::odbcDriver().isEmpty())
+        QSKIP("PostgreSQL's server programs or its ODBC driver are not installed");
+    PostgresFixture server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY2(server.writeOdbcConfiguration({{QStringLiteral("FieldmateBar"), server.dsn(true)}}),
+             qPrintable(server.errorString()));
+    QString codes;
+    QVERIFY2(server.runSql("SELECT code FROM inventory.lots ORDER BY lot_id;", &codes),
+             qPrintable(server.errorString()));
+    const QStringList expected = codes.split('\n', Qt::SkipEmptyParts);
+    QVERIFY(expected.size() >= 2);
+
+    const QString label = QDir(m_dir.path()).filePath("dsn.json");
+    QVERIFY(writeFile(label, QJsonDocument(QJsonObject{
+                                 {"format", "hx-label"},
+                                 {"version", 1},
+                                 {"canvas", QJsonObject{{"width", 200}, {"height", 40}}},
+                                 {"items", QJsonArray{text(1, 10, 0, "code", "own")}},
+                                 {"datasources",
+                                  QJsonArray{source(0, "DsnDatasource", "Lots",
+                                                    QJsonObject{{"Dsn", "FieldmateBar"},
+                                                                {"Table", "inventory.lots"}})}}})
+                                 .toJson()));
+    FieldmateController controller(label, m_pictures.get());
+    controller.getQmlImageSize(QSizeF(800, 160), 600, 120);
+    LivePicture *live = controller.picture();
+    live->setRecordsShown(true);
+    QCOMPARE(live->recordCount(), expected.size());
+    for (int record : {1, 2, expected.size()}) {
+        live->showRecord(record);
+        QCOMPARE(live->shownValue(1), expected.at(record - 1));
+    }
 }
 
 QTEST_MAIN(TestLivePicture)

@@ -23,6 +23,8 @@ private slots:
     void columnsReadOnWorkerThread();
     void failures_data();
     void failures();
+    void namesThatWouldChangeTheConnectionString_data();
+    void namesThatWouldChangeTheConnectionString();
 
 private:
     QTemporaryDir m_dir;
@@ -125,6 +127,31 @@ void TestDsnDatasource::failures()
     // The table survived.
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("PartsDsn"))
                 .contains(QStringLiteral("parts")));
+}
+
+void TestDsnDatasource::namesThatWouldChangeTheConnectionString_data()
+{
+    QTest::addColumn<QString>("dsn");
+    // Each would reach a driver as more than a name: another driver library, another database
+    // file, a password.
+    QTest::newRow("driver keyword") << "DRIVER=" SQLITE_ODBC_DRIVER ";Database=/tmp/x.db";
+    QTest::newRow("keyword after the name") << "PartsDsn;Database=/tmp/other.db";
+    QTest::newRow("braces") << "{PartsDsn}";
+    QTest::newRow("password") << "PartsDsn;PWD=secret";
+}
+
+void TestDsnDatasource::namesThatWouldChangeTheConnectionString()
+{
+    QFETCH(QString, dsn);
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), dsn);
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("parts"));
+    QVERIFY(source.fields().isEmpty());
+    QVERIFY2(source.lastError().startsWith(QLatin1String("Login failed for a DSN: ")),
+             qPrintable(source.lastError()));
+    // The name is not repeated: it may carry a password.
+    QVERIFY(!source.lastError().contains(dsn));
+    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDsnDatasource)

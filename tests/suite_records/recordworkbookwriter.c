@@ -55,7 +55,9 @@ int main(int argc, char **argv)
                 *tab = '\0';
             unescape(cell);
             if (cell[0] == '#')
-                ok = ok && worksheet_write_number(sheet, row, column, atof(cell + 1), NULL) == LXW_NO_ERROR;
+                ok = ok
+                    && worksheet_write_number(sheet, row, column, atof(cell + 1), NULL)
+                        == LXW_NO_ERROR;
             else if (cell[0])
                 ok = ok && worksheet_write_string(sheet, row, column, cell, NULL) == LXW_NO_ERROR;
             ++column;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -75,6 +76,7 @@ class TestLabelRecords : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void valuesOfEverySourceKind_data();
     void valuesOfEverySourceKind();
@@ -84,16 +86,50 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    QString m_arcFlash;
     std::unique_ptr<HxDatasourceManager> m_manager;
     std::unique_ptr<HxCanvasModel> m_model;
 };
 
-void TestLabelRecords::init()
+void TestLabelRecords::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // A workbook written by libxlsxwriter (a helper process; see CMakeLists.txt).
+    const QString cells = m_dir.filePath("cells.txt");
+    QFile file(cells);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Code\tName\n#7\tBolt\n\n#9\tWasher\\nsteel\n");
+    file.close();
+    QCOMPARE(QProcess::execute(RECORD_WORKBOOK_WRITER,
+                               {m_dir.filePath("parts.xlsx"), cells, "0", "0"}),
+             0);
+    // The standard arc-flash sample database, as the build writes it.
+    m_arcFlash = m_dir.filePath("afl.db");
+    QVERIFY(QFile::copy(FIELDMATE_BUILD_DIR "/share/databases/Arc_Flash/afl.db", m_arcFlash));
+    // A DSN through unixODBC and the SQLite ODBC driver, configured in the test's folder.
+    QVERIFY2(QFileInfo::exists(SQLITE_ODBC_DRIVER), "libsqliteodbc is needed");
+    QFile drivers(m_dir.filePath("odbcinst.ini"));
+    QVERIFY(drivers.open(QIODevice::WriteOnly));
+    drivers.write("[RecordsSQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\n");
+    drivers.close();
+    QFile system(m_dir.filePath("odbc.ini"));
+    QVERIFY(system.open(QIODevice::WriteOnly));
+    system.close();
+    QFile user(m_dir.filePath("user-odbc.ini"));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write(QStringLiteral("[StockDsn]\nDriver=RecordsSQLite3\nDatabase=%1\n")
+                   .arg(m_dir.filePath("stock.db"))
+                   .toUtf8());
+    user.close();
+    qputenv("ODBCSYSINI", QFile::encodeName(m_dir.path()));
+    qputenv("ODBCINI", QFile::encodeName(user.fileName()));
+}
+
+void TestLabelRecords::init()
+{
     m_manager = std::make_unique<HxDatasourceManager>();
-    m_model = std::make_unique<HxCanvasModel>(QList<QColor>{Qt::black, Qt::white}, 400, 400,
-                                              2000, 2000);
+    m_model =
+        std::make_unique<HxCanvasModel>(QList<QColor> {Qt::black, Qt::white}, 400, 400, 2000, 2000);
     writeFile(m_dir.filePath("products.csv"),
               "Name,Lot,Picture\n"
               "\"Jam, blueberry\",L-1,pics/a.png\n"
@@ -121,15 +157,18 @@ void TestLabelRecords::init()
               {{"Path", m_dir.filePath("products.csv")}, {"WithHeaders", "true"}});
     addSource(*m_manager, 1, "SqliteDatasource", "Stock", {{"Path", db}, {"Table", "items"}});
     addSource(*m_manager, 2, "SequenceDatasource", "Serial",
-              {{"Start", "10"}, {"Step", "5"}, {"End", "100"}, {"ZeroPad", "4"},
-               {"Prefix", "S"}});
+              {{"Start", "10"}, {"Step", "5"}, {"End", "100"}, {"ZeroPad", "4"}, {"Prefix", "S"}});
     addSource(*m_manager, 3, "TextListDatasource", "Sizes",
-              {{"TextList", QStringList{"S", "M", "L", "XL"}}});
+              {{"TextList", QStringList {"S", "M", "L", "XL"}}});
     addSource(*m_manager, 4, "SystemDatasource", "Now", {{"DateFormat", "yyyy-MM-dd"}});
     addSource(*m_manager, 5, "FunctionDatasource", "Shout",
-              {{"Function", QStringList{"UPPER(<<Products.Name>>) <<Sizes>>"}}});
+              {{"Function", QStringList {"UPPER(<<Products.Name>>) <<Sizes>>"}}});
     addSource(*m_manager, 6, "ImageFolderDatasource", "Pictures",
               {{"Folder", m_dir.filePath("pics")}});
+    addSource(*m_manager, 9, "XlsxDatasource", "Parts",
+              {{"Path", m_dir.filePath("parts.xlsx")}, {"Table", "Data"}, {"WithHeaders", "true"}});
+    addSource(*m_manager, 10, "ArcFlashDatasource", "Arc", {{"Path", m_arcFlash}});
+    addSource(*m_manager, 11, "DsnDatasource", "Dsn", {{"Dsn", "StockDsn"}, {"Table", "items"}});
 }
 
 void TestLabelRecords::valuesOfEverySourceKind_data()
@@ -150,6 +189,12 @@ void TestLabelRecords::valuesOfEverySourceKind_data()
     QTest::newRow("function line break") << 5 << "Shout" << 2 << "TWO\nLINES L";
     QTest::newRow("image folder") << 6 << "Pictures" << 1 << "pics/b.png";
     QTest::newRow("date") << 4 << "Now" << 7 << "\\d{4}-\\d\\d-\\d\\d";
+    QTest::newRow("xlsx number") << 9 << "Code" << 0 << "7";
+    QTest::newRow("xlsx blank row") << 9 << "Name" << 1 << "";
+    QTest::newRow("xlsx line break") << 9 << "Name" << 2 << "Washer\nsteel";
+    QTest::newRow("dsn") << 11 << "Code" << 1 << "B2";
+    QTest::newRow("dsn repeats") << 11 << "Qty" << 4 << "5";
+    QTest::newRow("arc flash") << 10 << "*" << 1 << "";
 }
 
 void TestLabelRecords::valuesOfEverySourceKind()
@@ -158,6 +203,9 @@ void TestLabelRecords::valuesOfEverySourceKind()
     QFETCH(QString, field);
     QFETCH(int, record);
     QFETCH(QString, expected);
+    if (field == "*")
+        field = m_manager->getDatasources().value(sourceId)->fields().value(1);
+    QVERIFY(!field.isEmpty());
     addItem<TextItem>(*m_model, 1, sourceId, field);
     const LabelRecords records(m_model.get(), m_manager.get());
     const QList<LabelRecords::ItemValue> values = records.values(record);
@@ -165,7 +213,24 @@ void TestLabelRecords::valuesOfEverySourceKind()
     QCOMPARE(values.first().itemId, qint16(1));
     QCOMPARE(values.first().problem, QString());
     QString value = values.first().value;
-    if (sourceId == 6) {
+    if (sourceId == 10) {
+        // The reference: the database's own second row of the column, in storage order.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reference");
+        db.setDatabaseName(m_arcFlash);
+        QVERIFY(db.open());
+        {
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("SELECT \"%1\" FROM equipment ORDER BY rowid")
+                                   .arg(values.first().field)));
+            QVERIFY(query.next() && query.next());
+            expected = query.value(0).toString();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("reference");
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(value, expected);
+    } else if (sourceId == 6) {
         QCOMPARE(value, m_dir.filePath(expected));
     } else if (sourceId == 4) {
         QVERIFY2(QRegularExpression("^" + expected + "$").match(value).hasMatch(),
@@ -191,7 +256,7 @@ void TestLabelRecords::recordCountAndRepetition()
     QCOMPARE(records.recordCount(), 19);
     const QList<LabelRecords::ItemValue> last = records.values(18);
     QCOMPARE(last.size(), 4);
-    QCOMPARE(last.at(1).value, QString("A1"));        // 18 % 2
+    QCOMPARE(last.at(1).value, QString("A1")); // 18 % 2
     QCOMPARE(last.at(2).value, QString("JAM, BLUEBERRY L")); // CSV 18 % 3, list 18 % 4
     QCOMPARE(last.at(3).value, QString("S0100"));
     // An empty connected source leaves nothing to draw.

@@ -58,11 +58,24 @@ QStringList padded(QStringList values, int count)
 QByteArray randomCsv(int records, quint32 seed)
 {
     QRandomGenerator random(seed);
-    const QList<QByteArray> plain = {"alpha", "beta", "Gr\xC3\xB6\xC3\x9F" "e", "12.5", "x y",
-                                     "", "  padded  ", "\xE2\x82\xAC" "9"};
-    const QList<QByteArray> quoted = {"\"a,b\"", "\"line\nbreak\"", "\"say \"\"hi\"\"\"",
-                                      "\"\"", "  \"blanks around\"  ", "\"cr\r\nlf\"",
-                                      "\",\"", "\"\"\"\""};
+    const QList<QByteArray> plain = {"alpha",
+                                     "beta",
+                                     "Gr\xC3\xB6\xC3\x9F"
+                                     "e",
+                                     "12.5",
+                                     "x y",
+                                     "",
+                                     "  padded  ",
+                                     "\xE2\x82\xAC"
+                                     "9"};
+    const QList<QByteArray> quoted = {"\"a,b\"",
+                                      "\"line\nbreak\"",
+                                      "\"say \"\"hi\"\"\"",
+                                      "\"\"",
+                                      "  \"blanks around\"  ",
+                                      "\"cr\r\nlf\"",
+                                      "\",\"",
+                                      "\"\"\"\""};
     const QList<QByteArray> ends = {"\n", "\r\n", "\r", "\n\n", "\n   \n"};
     QByteArray out;
     for (int r = 0; r < records; ++r) {
@@ -86,8 +99,18 @@ using Grid = QVector<QStringList>;
 Grid randomGrid(int rows, quint32 seed)
 {
     QRandomGenerator random(seed);
-    const QStringList texts = {"Ann", "Bob", "two\\nlines", "Gr\u00f6\u00dfe", "a \"quote\"",
-                               "  blanks kept  ", "#42", "#2.5", "#-7", "x", "", ""};
+    const QStringList texts = {"Ann",
+                               "Bob",
+                               "two\\nlines",
+                               "Gr\u00f6\u00dfe",
+                               "a \"quote\"",
+                               "  blanks kept  ",
+                               "#42",
+                               "#2.5",
+                               "#-7",
+                               "x",
+                               "",
+                               ""};
     Grid grid;
     grid.append({"Name", "Code", "Note", "Qty", "Price", "Origin"});
     for (int r = 1; r < rows; ++r) {
@@ -144,7 +167,7 @@ void TestRecordAccess::csvEqualsLibcsv_data()
                              "\"Jam\",\"two\nlines\",3\n"
                              "\n"
                              "   \n"
-                             "Honey\n"                        // ragged: short
+                             "Honey\n" // ragged: short
                              "Tea,\"a \"\"quoted\"\" word\",7,extra,more\r\n" // ragged: long
                              "  spaced  ,  \"kept  \"  ,\r"
                              ",,\n"
@@ -152,7 +175,9 @@ void TestRecordAccess::csvEqualsLibcsv_data()
                              "last,\"no end\"";
     QTest::newRow("mixed, headers") << mixed << true;
     QTest::newRow("mixed, no headers") << mixed << false;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "a,b\n1,2\n") << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "a,b\n1,2\n")
+                                     << true;
     QTest::newRow("blank lines only between") << QByteArray("\n\n\na\n\n\nb\n\n") << false;
     QTest::newRow("large random, no headers") << randomCsv(30000, 7) << false;
     QTest::newRow("large random, headers") << randomCsv(30000, 11) << true;
@@ -190,8 +215,13 @@ void TestRecordAccess::csvEqualsLibcsv()
     QList<int> order;
     for (int i = 0; i < 300 && !expected.isEmpty(); ++i)
         order.append(int(random.bounded(expected.size())));
-    order += {0, expected.size() - 1, expected.size(), expected.size() / 2,
-              expected.size() / 2 + 1, expected.size() / 2 + 1, 0};
+    order += {0,
+              expected.size() - 1,
+              expected.size(),
+              expected.size() / 2,
+              expected.size() / 2 + 1,
+              expected.size() / 2 + 1,
+              0};
     for (const int record : qAsConst(order)) {
         const QStringList want = record < expected.size() && record >= 0
             ? padded(expected.at(record), fieldCount)
@@ -230,7 +260,7 @@ void TestRecordAccess::csvFaultsStopTheCursor()
     CsvDatasource source;
     source.setDatasourceProperty("WithHeaders", "true");
     source.setDatasourceProperty("Path", write(bytes + tail));
-    QCOMPARE(source.fields(), QStringList{"Head"});
+    QCOMPARE(source.fields(), QStringList {"Head"});
     const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
     int n = 0;
     while (cursor->next())
@@ -241,19 +271,20 @@ void TestRecordAccess::csvFaultsStopTheCursor()
     QVERIFY2(cursor->errorString().contains(message), qPrintable(cursor->errorString()));
     QVERIFY(cursor->errorString().contains(source.datasourceProperty("Path").toString()));
     // Random access gives the good records and nothing for the bad one.
-    QCOMPARE(source.recordValues(head + goodRecords - 1), QStringList{goodRecords == 2 ? "b" : "a"});
+    QCOMPARE(source.recordValues(head + goodRecords - 1),
+             QStringList {goodRecords == 2 ? "b" : "a"});
     QCOMPARE(source.recordValues(head + goodRecords), QStringList());
-    QCOMPARE(source.recordValues(head - 1), QStringList{"x"});
+    QCOMPARE(source.recordValues(head - 1), QStringList {"x"});
 }
 
 void TestRecordAccess::csvFollowsItsLocation()
 {
     CsvDatasource source;
     source.setDatasourceProperty("Path", write("a,b\n1,2\n"));
-    QCOMPARE(source.recordValues(1), (QStringList{"1", "2"}));
+    QCOMPARE(source.recordValues(1), (QStringList {"1", "2"}));
     // A new path drops what random access kept.
     source.setDatasourceProperty("Path", write("x\ny\nz\n"));
-    QCOMPARE(source.recordValues(1), (QStringList{"y"}));
+    QCOMPARE(source.recordValues(1), (QStringList {"y"}));
     QCOMPARE(source.recordCount(), 3);
     source.setDatasourceProperty("Path", m_dir.filePath("none.csv"));
     QCOMPARE(source.recordValues(0), QStringList());
@@ -264,14 +295,14 @@ void TestRecordAccess::csvFollowsItsLocation()
 void TestRecordAccess::xlsxEqualsTheWrittenWorkbook_data()
 {
     QTest::addColumn<Grid>("grid");
-    QTest::addColumn<int>("firstRow");    // 0-based, where the grid starts on the sheet
+    QTest::addColumn<int>("firstRow"); // 0-based, where the grid starts on the sheet
     QTest::addColumn<int>("firstColumn");
     QTest::addColumn<bool>("withHeaders");
     const Grid mixed = {{"Name", "Note", "Qty"},
                         {"Jam", "two\\nlines", "#3"},
-                        {},                        // a blank row: a record of empty values
-                        {"Honey"},                 // ragged: short
-                        {"", "", "#2.5"},          // the first cells empty
+                        {}, // a blank row: a record of empty values
+                        {"Honey"}, // ragged: short
+                        {"", "", "#2.5"}, // the first cells empty
                         {},
                         {},
                         {"Tea", "a, b; \"c\"", "#-1"}};
@@ -296,9 +327,10 @@ void TestRecordAccess::xlsxEqualsTheWrittenWorkbook()
         for (const QStringList &row : qAsConst(grid))
             file.write(row.join('\t').toUtf8() + '\n');
     }
-    QCOMPARE(QProcess::execute(RECORD_WORKBOOK_WRITER,
-                               {book, cells, QString::number(firstRow), QString::number(firstColumn)}),
-             0);
+    QCOMPARE(
+        QProcess::execute(RECORD_WORKBOOK_WRITER,
+                          {book, cells, QString::number(firstRow), QString::number(firstColumn)}),
+        0);
 
     // What it holds: every row of the grid a record, cells as texts, padded to the widest.
     int width = 0;
@@ -342,8 +374,9 @@ void TestRecordAccess::xlsxEqualsTheWrittenWorkbook()
 
     // Random access: ahead (streamed and stored), behind (from the store), the same again.
     QRandomGenerator random(5);
-    QList<int> order{expected.size() / 2, 0, expected.size() - 1, expected.size() / 2,
-                     expected.size() / 2 - 1, expected.size()};
+    QList<int> order {expected.size() / 2,     0,
+                      expected.size() - 1,     expected.size() / 2,
+                      expected.size() / 2 - 1, expected.size()};
     for (int i = 0; i < 300; ++i)
         order.append(int(random.bounded(expected.size())));
     for (const int record : qAsConst(order))

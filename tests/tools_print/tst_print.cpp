@@ -31,12 +31,18 @@ Run run(const QString &program, const QStringList &arguments)
     return result;
 }
 
-QJsonObject item(const QString &kind, int id, double x, double y, double w, double h,
-                 int source, const QString &field, const QJsonObject &content = {})
+QJsonObject item(const QString &kind, int id, double x, double y, double w, double h, int source,
+                 const QString &field, const QJsonObject &content = {})
 {
-    return {{"kind", kind}, {"id", id},        {"x", x},
-            {"y", y},       {"width", w},      {"height", h},
-            {"datasourceId", source}, {"datasourceField", field}, {"content", content}};
+    return {{"kind", kind},
+            {"id", id},
+            {"x", x},
+            {"y", y},
+            {"width", w},
+            {"height", h},
+            {"datasourceId", source},
+            {"datasourceField", field},
+            {"content", content}};
 }
 
 } // namespace
@@ -87,23 +93,28 @@ void TestPrint::initTestCase()
 QString TestPrint::writeLabel(const QString &name, const QString &csvPath, int labelsPerPage)
 {
     // The printable part leaves out a 10-unit margin at the left; an item lies wholly in it.
-    const QJsonObject canvas{{"width", 210}, {"height", 100}, {"labelsPerPage", labelsPerPage},
-                             {"printableRect", QJsonObject{{"x", 10}, {"y", 0}, {"width", 200},
-                                                           {"height", 100}}}};
-    const QJsonArray items{
+    const QJsonObject canvas {
+        {"width", 210},
+        {"height", 100},
+        {"labelsPerPage", labelsPerPage},
+        {"printableRect", QJsonObject {{"x", 10}, {"y", 0}, {"width", 200}, {"height", 100}}}};
+    const QJsonArray items {
         item("text", 1, 12, 5, 190, 20, 0, "Name", {{"text", "own name"}}),
         item("text", 2, 12, 30, 190, 20, 0, "Lot"),
         item("barcode", 3, 12, 55, 190, 40, 0, "Lot"),
         item("text", 4, 0, 0, 9, 9, -1, QString(), {{"text", "margin"}}),
         item("text", 5, 150, 5, 50, 20, 0, "Price"),
     };
-    const QJsonArray sources{QJsonObject{
-        {"id", 0},
-        {"type", "CsvDatasource"},
-        {"name", "Products"},
-        {"properties", QJsonObject{{"Path", csvPath}, {"WithHeaders", "true"}}}}};
-    const QJsonObject label{{"format", "hx-label"}, {"version", 1}, {"canvas", canvas},
-                            {"items", items},       {"datasources", sources}};
+    const QJsonArray sources {
+        QJsonObject {{"id", 0},
+                     {"type", "CsvDatasource"},
+                     {"name", "Products"},
+                     {"properties", QJsonObject {{"Path", csvPath}, {"WithHeaders", "true"}}}}};
+    const QJsonObject label {{"format", "hx-label"},
+                             {"version", 1},
+                             {"canvas", canvas},
+                             {"items", items},
+                             {"datasources", sources}};
     const QString path = m_dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -114,8 +125,9 @@ QString TestPrint::writeLabel(const QString &name, const QString &csvPath, int l
 
 QString TestPrint::pageText(const QString &pdf, int page)
 {
-    const Run text = run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page),
-                                       "-layout", pdf, "-"});
+    const Run text =
+        run("pdftotext",
+            {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
     return text.status == 0 ? text.out : QStringLiteral("pdftotext failed: ") + text.err;
 }
 
@@ -138,10 +150,10 @@ void TestPrint::csvLabelToPdf()
     QFETCH(QString, records);
     QFETCH(int, firstRecord);
     QFETCH(int, lastRecord);
-    const QString label = writeLabel(QStringLiteral("label-%1.json").arg(labelsPerPage), m_csv,
-                                     labelsPerPage);
+    const QString label =
+        writeLabel(QStringLiteral("label-%1.json").arg(labelsPerPage), m_csv, labelsPerPage);
     const QString pdf = m_dir.filePath(QStringLiteral("out-%1.pdf").arg(QTest::currentDataTag()));
-    QStringList arguments{label, "--output", pdf};
+    QStringList arguments {label, "--output", pdf};
     if (!records.isEmpty())
         arguments += {"--records", records};
     const Run print = run(FIELDMATE_PRINT, arguments);
@@ -166,11 +178,12 @@ void TestPrint::csvLabelToPdf()
         QVERIFY(!text.contains("margin")); // outside the printable rectangle
         for (int r = firstRecord; r <= lastRecord; ++r) {
             const bool here = (r - firstRecord) / labelsPerPage == page - 1;
-            const QString name = r == 7 ? QStringLiteral("Jam, no. 7")
-                                        : QStringLiteral("Product %1").arg(r);
-            QVERIFY2(text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b"))
-                         == here,
-                     qPrintable(QStringLiteral("page %1, record %2:\n%3").arg(page).arg(r).arg(text)));
+            const QString name =
+                r == 7 ? QStringLiteral("Jam, no. 7") : QStringLiteral("Product %1").arg(r);
+            QVERIFY2(
+                text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b"))
+                    == here,
+                qPrintable(QStringLiteral("page %1, record %2:\n%3").arg(page).arg(r).arg(text)));
             if (here && r != 7 && r != 9)
                 QVERIFY2(text.contains(QStringLiteral("%1.50").arg(r)), qPrintable(text));
         }
@@ -180,11 +193,13 @@ void TestPrint::csvLabelToPdf()
 void TestPrint::pngPages()
 {
     const QString label = writeLabel("label-png.json", m_csv, 2);
-    const Run print = run(FIELDMATE_PRINT, {label, "--records", "1-5", "--dpi", "144", "--output",
-                                            m_dir.filePath("page-%03d.png")});
+    const Run print = run(
+        FIELDMATE_PRINT,
+        {label, "--records", "1-5", "--dpi", "144", "--output", m_dir.filePath("page-%03d.png")});
     QVERIFY2(print.status == 0, qPrintable(print.err));
     for (int page = 1; page <= 3; ++page) {
-        const QImage image(m_dir.filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0'))));
+        const QImage image(
+            m_dir.filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0'))));
         QCOMPARE(image.size(), QSize(800, 200)); // 2 x 200 by 100 points at 144 dpi
     }
     QVERIFY(!QFile::exists(m_dir.filePath("page-004.png")));
@@ -208,11 +223,13 @@ void TestPrint::progressLines()
                                         .arg(page)
                                         .arg(page * 100 / 13)),
                  qPrintable(every.err));
-    QVERIFY(every.err.contains(QRegularExpression("fieldmate-print: 13 pages, 25 labels in [0-9.]+ s\n")));
+    QVERIFY(every.err.contains(
+        QRegularExpression("fieldmate-print: 13 pages, 25 labels in [0-9.]+ s\n")));
     // A short run shows no progress by default, and --quiet never does; the values the
     // barcode cannot draw (a line break, an empty lot) are reported either way.
-    for (const QStringList &options : {QStringList{}, QStringList{"--quiet", "--progress", "0"}}) {
-        const Run quiet = run(FIELDMATE_PRINT, QStringList{label, "--output", pdf} + options);
+    for (const QStringList &options :
+         {QStringList {}, QStringList {"--quiet", "--progress", "0"}}) {
+        const Run quiet = run(FIELDMATE_PRINT, QStringList {label, "--output", pdf} + options);
         QCOMPARE(quiet.status, 0);
         QVERIFY2(!quiet.err.contains("fieldmate-print: page"), qPrintable(quiet.err));
         QVERIFY(quiet.err.contains("fieldmate-print: record 7, item 3 (<<Lot>>) is marked: "
@@ -229,21 +246,23 @@ void TestPrint::unreadableInput_data()
     QTest::addColumn<QStringList>("arguments"); // LABEL stands for a good label
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no label file") << "none" << QStringList{"--output", "x.pdf"} << 1
-                                   << "does not exist";
-    QTest::newRow("not a label") << "garbage" << QStringList{"--output", "x.pdf"} << 1 << "garbage";
-    QTest::newRow("missing CSV") << "missing-csv" << QStringList{"--output", "x.pdf"} << 1
+    QTest::newRow("no label file")
+        << "none" << QStringList {"--output", "x.pdf"} << 1 << "does not exist";
+    QTest::newRow("not a label") << "garbage" << QStringList {"--output", "x.pdf"} << 1
+                                 << "garbage";
+    QTest::newRow("missing CSV") << "missing-csv" << QStringList {"--output", "x.pdf"} << 1
                                  << "nothere.csv";
-    QTest::newRow("malformed CSV record") << "bad-csv" << QStringList{"--output", "x.pdf"} << 1
-                                          << "near line";
-    QTest::newRow("records beyond the end") << "good" << QStringList{"--records", "20-30", "--output", "x.pdf"}
-                                            << 2 << "has 25 records";
-    QTest::newRow("records backwards") << "good" << QStringList{"--records", "9-3", "--output", "x.pdf"}
-                                       << 2 << "--records";
-    QTest::newRow("no output") << "good" << QStringList{} << 2 << "--output";
-    QTest::newRow("png without number") << "good" << QStringList{"--output", "x.png"} << 2 << "%d";
-    QTest::newRow("unwritable output") << "good" << QStringList{"--output", "/proc/x.pdf"} << 1
-                                       << "cannot write /proc/x.pdf";
+    QTest::newRow("malformed CSV record")
+        << "bad-csv" << QStringList {"--output", "x.pdf"} << 1 << "near line";
+    QTest::newRow("records beyond the end")
+        << "good" << QStringList {"--records", "20-30", "--output", "x.pdf"} << 2
+        << "has 25 records";
+    QTest::newRow("records backwards")
+        << "good" << QStringList {"--records", "9-3", "--output", "x.pdf"} << 2 << "--records";
+    QTest::newRow("no output") << "good" << QStringList {} << 2 << "--output";
+    QTest::newRow("png without number") << "good" << QStringList {"--output", "x.png"} << 2 << "%d";
+    QTest::newRow("unwritable output")
+        << "good" << QStringList {"--output", "/proc/x.pdf"} << 1 << "cannot write /proc/x.pdf";
 }
 
 void TestPrint::unreadableInput()
@@ -281,7 +300,7 @@ void TestPrint::unreadableInput()
         if (argument == "x.pdf" || argument == "x.png")
             argument = m_dir.filePath(argument);
     }
-    const Run print = run(FIELDMATE_PRINT, QStringList{label} + arguments);
+    const Run print = run(FIELDMATE_PRINT, QStringList {label} + arguments);
     QCOMPARE(print.status, status);
     // The tool's own message, not only a log line, names the cause.
     bool said = false;

@@ -153,6 +153,15 @@ void tst_TranslatedWindow::mainWindowAndWizardSpeakGerman()
     const QSet<QString> wizardPage = visibleTexts(window);
     for (const char *english : { "Choose Data Source Option", "Create Data Source", "Choose File" })
         QVERIFY2(!wizardPage.contains(QLatin1String(english)), english);
+
+    // A refused file: the dialog's cause in German, the validation's own record in English
+    // (fieldmate-inspect prints that one).
+    QFile empty(m_dir.filePath(QStringLiteral("empty.csv")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    controller.dataSourceFileSelected(empty.fileName());
+    QCOMPARE(controller.lastValidationProblem(), QStringLiteral("Empty file"));
+    QCOMPARE(controller.getValidationProblem(), QStringLiteral("Leere Datei"));
 }
 
 QTEST_MAIN(tst_TranslatedWindow)

@@ -53,7 +53,8 @@ bool parseRange(const QString &text, int count, int *first, int *last, QString *
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d+)\\s*(?:(-)\\s*(\\d*)\\s*)?$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch()) {
-        *error = QStringLiteral("--records takes FIRST-LAST (for example 1-100), not \"%1\"").arg(text);
+        *error =
+            QStringLiteral("--records takes FIRST-LAST (for example 1-100), not \"%1\"").arg(text);
         return false;
     }
     bool ok = false;
@@ -68,7 +69,8 @@ bool parseRange(const QString &text, int count, int *first, int *last, QString *
         *last = INT_MAX;
     if (*first < 1 || *first > *last) {
         *error = QStringLiteral("--records %1: the first record must be 1 or more and not after "
-                                "the last").arg(text);
+                                "the last")
+                     .arg(text);
         return false;
     }
     if (*last > count) {
@@ -103,8 +105,7 @@ QString sourceProblem(const HxDatasource *source)
         return QString();
     // The count may be 0 because a record further on is malformed: the cursor says where.
     const std::unique_ptr<HxRecordCursor> cursor = source->recordCursor();
-    while (cursor->next()) {
-    }
+    while (cursor->next()) { }
     if (!cursor->errorString().isEmpty())
         return cursor->errorString();
     return QStringLiteral("%1 holds no record").arg(source->name());
@@ -162,7 +163,8 @@ public:
             }
             LabelRecords::apply(&m_model, values);
             for (const LabelRecords::ItemValue &value : values) {
-                const auto *item = dynamic_cast<const LinkableItem *>(m_model.itemById(value.itemId));
+                const auto *item =
+                    dynamic_cast<const LinkableItem *>(m_model.itemById(value.itemId));
                 if (item && !item->recordValueProblem().isEmpty()) {
                     ++m_marked;
                     if (m_marked <= 20)
@@ -287,10 +289,11 @@ int main(int argc, char **argv)
     const QString suffix = QFileInfo(output).suffix().toLower();
     const bool png = suffix == QLatin1String("png");
     if (!png && suffix != QLatin1String("pdf"))
-        return usageError(QStringLiteral("--output %1: the name must end in .pdf or .png").arg(output));
+        return usageError(
+            QStringLiteral("--output %1: the name must end in .pdf or .png").arg(output));
     if (png && !output.contains(QRegularExpression(QStringLiteral("%0?\\d*d"))))
-        return usageError(QStringLiteral("--output %1: a PNG name needs %d for the page number")
-                              .arg(output));
+        return usageError(
+            QStringLiteral("--output %1: a PNG name needs %d for the page number").arg(output));
     bool progressOk = false;
     const double progressSeconds = parser.value(progressOption).toDouble(&progressOk);
     if (!progressOk || progressSeconds < 0 || progressSeconds > 3600)
@@ -323,11 +326,13 @@ int main(int argc, char **argv)
         const HxDatasource *source = sources.value(linkable->datasourceId());
         QString problem;
         if (!source)
-            problem = QStringLiteral("its data source %1 does not exist").arg(linkable->datasourceId());
+            problem =
+                QStringLiteral("its data source %1 does not exist").arg(linkable->datasourceId());
         else if (!(problem = sourceProblem(source)).isEmpty())
             ;
         else if (!source->fields().contains(linkable->datasourceField()))
-            problem = QStringLiteral("%1 has no field %2").arg(source->name(), linkable->datasourceField());
+            problem = QStringLiteral("%1 has no field %2")
+                          .arg(source->name(), linkable->datasourceField());
         if (!problem.isEmpty())
             problems.append(QStringLiteral("%1: item %2 (<<%3>>): %4")
                                 .arg(labelPath)
@@ -394,11 +399,12 @@ int main(int argc, char **argv)
         }
         {
             QPdfWriter writer(&file);
-            writer.setCreator(QStringLiteral("fieldmate-print %1").arg(QStringLiteral(FIELDMATE_VERSION)));
+            writer.setCreator(
+                QStringLiteral("fieldmate-print %1").arg(QStringLiteral(FIELDMATE_VERSION)));
             writer.setTitle(QFileInfo(labelPath).completeBaseName());
             writer.setResolution(int(dpi));
-            writer.setPageSize(QPageSize(printer.pageSize(), QPageSize::Point, QString(),
-                                         QPageSize::ExactMatch));
+            writer.setPageSize(
+                QPageSize(printer.pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
             QPainter painter;
             if (!painter.begin(&writer)) {
