@@ -20,6 +20,7 @@ Item {
     // The filter and search the field lists were last built for.
     property string lastListing: ""
     property alias floatingItem: floatingItem1
+    property alias keyboardConnect: keyboardConnect1
     property bool isEmbedded: HxQmlCommonDefines.isEmbedded
     property bool havePopup: createDataSourceDialog.visible
                              || renameDataSourceDialog.visible
@@ -30,6 +31,8 @@ Item {
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
                              || labelSaveDialog.visible
+    // Any dialog at all, the file dialog included: the window behind takes no key and no press.
+    readonly property bool modalOpen: havePopup || editFileName.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -136,6 +139,31 @@ Item {
         function onPictureAreaHeightChanged() { pictureRefitTimer.restart() }
     }
 
+    // Gives the keyboard to the row of a field, in whichever list shows it.
+    function focusFieldRow(dataSourceId, fieldName) {
+        var lists = [leftSideContainer.connectedList, leftSideContainer.freeList]
+        for (var l = 0; l < lists.length; ++l) {
+            var list = lists[l]
+            for (var i = 0; i < list.count; ++i) {
+                var entry = list.model.get(i)
+                if (entry.dataSourceId !== dataSourceId || entry.fieldName !== fieldName)
+                    continue
+                // A long list makes delegates only for the rows the field area shows:
+                // the row is scrolled into view first.
+                leftSideContainer.showFieldRow(list, i)
+                list.forceLayout()
+                var row = list.itemAtIndex(i)
+                if (row && row.rowSourceId === dataSourceId && row.rowFieldName === fieldName) {
+                    list.currentIndex = i
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    return true
+                }
+            }
+        }
+        leftSideContainer.forceActiveFocus(Qt.OtherFocusReason)
+        return false
+    }
+
     function clearFilterAndSearch() {
         comboSelectedText = qsTr("All Datasources")
         leftSideContainer.searchFieldLeft.textFieldValue = ""
@@ -235,6 +263,9 @@ Item {
         height: Math.max(550, giantWindowFillItem.height)
         radius: 8
         color: HxColorPalette.grey.lighten2
+        // An open dialog owns the keyboard and the pointer: nothing behind it takes focus,
+        // a Tab or a press.
+        enabled: !modalOpen
 
         ApplicationHeader {
             id: applicationHeader
@@ -285,11 +316,33 @@ Item {
                 height: 48
             }
 
+            KeyboardConnect {
+                id: keyboardConnect1
+                objectName: "keyboardConnect"
+                fallback: leftSideContainer
+                // The keyboard follows the field to its connected row.
+                onConnected: Qt.callLater(giantWindowFillItem.focusFieldRow, dataSourceId,
+                                          fieldName)
+            }
+
             FloatingItem {
                 id: floatingItem1
                 z: 50
                 visible: false
             }
+        }
+    }
+
+    // Each dialog takes the keyboard when it shows and gives it back when it hides.
+    Repeater {
+        model: [createDataSourceDialog, renameDataSourceDialog, editFileName, errorMessageDialog,
+                deleteMessageDialog, fileEditErrorMessageDialog, dsnPleaseWaitMessageBox,
+                labelSaveDialog, dsnErrorMessageDialog, fileFieldsMissingDialog]
+        delegate: ModalFocus {
+            dialog: modelData
+            focusTarget: modelData.keyboardStart !== undefined ? modelData.keyboardStart
+                                                               : modelData
+            fallback: leftSideContainer
         }
     }
 

@@ -12,6 +12,8 @@ Rectangle {
     property alias dataSourcesComboBoxLeft: dataSourcesComboBox
     property alias searchFieldLeft: searchField
     readonly property real flickrContentY: flickr.contentY
+    readonly property alias connectedList: selFieldsListView
+    readonly property alias freeList: fieldsListView
 
     // Sources whose settings the wizard edits; every other type is file based and only
     // gets another file.
@@ -47,6 +49,16 @@ Rectangle {
         }
     }
 
+    // Scrolls the field area so that row index of list (one of the two field lists) shows;
+    // a long list has delegates only for the rows in view.
+    function showFieldRow(list, index) {
+        var top = list.y + index * 50
+        if (top < flickr.contentY)
+            scrollFieldsTo(top - 4)
+        else if (top + 42 > flickr.contentY + flickr.height)
+            scrollFieldsTo(top + 42 + 4 - flickr.height)
+    }
+
     // Scrolls the field area to y, kept within what the lists' height allows.
     function scrollFieldsTo(y) {
         flickr.contentY = Math.max(0, Math.min(y, flickr.contentHeight - flickr.height))
@@ -70,6 +82,7 @@ Rectangle {
         ToolTip.delay: 500
         ToolTip.timeout: 4000
         ToolTip.text: qsTr("Click to add a new data source.")
+        Accessible.name: qsTr("Add Data Source")
         onClicked: {
             createDataSourceDialog.initializeAdd()
             createDataSourceDialog.visible = true
