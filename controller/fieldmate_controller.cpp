@@ -537,7 +537,8 @@ void FieldmateController::deleteDataSourceById(int dataSourceId)
 void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QString &fieldName)
 {
     working.setModified(true);
-    const QString color = catalogue.nextColor();
+    // A colour no connection on screen has, while the palette has one left.
+    const QString color = catalogue.nextColor(CatalogueBuilder::colorsInUse(working.items()));
     bool sourceKnown = false;
     const bool itemKnown = working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);
     pairChanged(itemKnown, sourceKnown);

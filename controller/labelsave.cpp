@@ -52,11 +52,15 @@ void LabelSave::setEnabled(bool enabled)
         return;
     m_enabled = enabled;
     emit enabledChanged();
+    emit noticeChanged();
 }
 
 QString LabelSave::notice() const
 {
-    return m_enabled ? QString() : tr("Changes are not saved: started without --save");
+    if (!m_enabled)
+        return tr("Changes are not saved: started without --save");
+    return m_unsavedChanges ? tr("Changes are not saved yet: the last save did not write the label")
+                            : QString();
 }
 
 void LabelSave::setUnsavedChanges(bool unsaved)
@@ -65,6 +69,7 @@ void LabelSave::setUnsavedChanges(bool unsaved)
         return;
     m_unsavedChanges = unsaved;
     emit unsavedChangesChanged();
+    emit noticeChanged();
 }
 
 void LabelSave::rememberDiskState()

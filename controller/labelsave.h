@@ -23,8 +23,9 @@ class FIELDMATE_EXPORT LabelSave : public QObject
     Q_OBJECT
     /// True when OK writes the label file (the launcher was started with --save).
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
-    /// What the window says about saving before OK is pressed; empty when OK saves.
-    Q_PROPERTY(QString notice READ notice NOTIFY enabledChanged)
+    /// What the window says about saving before OK is pressed; empty when OK saves and
+    /// nothing is waiting from a save that failed.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     /// True while the label's models hold changes that a failed save could not write.
     Q_PROPERTY(bool unsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
 
@@ -68,6 +69,7 @@ public slots:
 signals:
     void enabledChanged();
     void unsavedChangesChanged();
+    void noticeChanged();
     /// A save did not happen. changedOnDisk: the file was changed or removed by someone else
     /// (a copy can still be written); otherwise the write failed and the file is unchanged.
     void saveFailed(bool changedOnDisk, const QString &title, const QString &message);

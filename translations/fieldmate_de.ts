@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Element</translation>
+    </message>
+</context>
+<context>
     <name>ChooseColumnHeaders</name>
     <message>
         <source>Spreadsheet Options</source>
@@ -468,6 +475,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Klicken, um eine neue Datenquelle hinzuzufügen.</translation>
     </message>
     <message>
+        <source>Add Data Source</source>
+        <translation>Datenquelle hinzufügen</translation>
+    </message>
+    <message>
         <source>Click on drop-down to filter, rename, edit or delete data sources.</source>
         <translation>Über die Auswahlliste Datenquellen filtern, umbenennen, bearbeiten oder löschen.</translation>
     </message>
@@ -533,6 +544,17 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Not readable: %1</source>
         <translation>Nicht lesbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
     </message>
 </context>
 <context>
@@ -648,7 +670,7 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
     <message>
         <source>The file you selected lacks fields that items are connected to. Those items will be disconnected:</source>
-        <translation>Der gewählten Datei fehlen Felder, mit denen Elemente verbunden sind. Diese Elemente werden getrennt:</translation>
+        <translation>Der gewählten Datei fehlen Felder, mit denen Objekte des Etiketts verknüpft sind. Diese Verknüpfungen werden entfernt:</translation>
     </message>
     <message>
         <source>Use the File</source>
@@ -905,10 +927,52 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ItemValue</name>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode &quot;%1&quot;</source>
+        <translation>Code 128 kann „%1“ nicht codieren</translation>
+    </message>
+    <message>
+        <source>No picture named</source>
+        <translation>Kein Bildname angegeben</translation>
+    </message>
+    <message>
+        <source>No picture %1</source>
+        <translation>Kein Bild %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
+    </message>
+</context>
+<context>
     <name>LabelSave</name>
     <message>
         <source>Changes are not saved: started without --save</source>
         <translation>Änderungen werden nicht gespeichert: ohne --save gestartet</translation>
+    </message>
+    <message>
+        <source>Changes are not saved yet: the last save did not write the label</source>
+        <translation>Änderungen sind noch nicht gespeichert: das letzte Speichern hat das Etikett nicht geschrieben</translation>
     </message>
     <message>
         <source>it was removed or moved after it was opened</source>

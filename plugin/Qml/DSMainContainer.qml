@@ -20,6 +20,7 @@ Item {
     // The filter and search the field lists were last built for.
     property string lastListing: ""
     property alias floatingItem: floatingItem1
+    property alias keyboardConnect: keyboardConnect1
     property bool isEmbedded: HxQmlCommonDefines.isEmbedded
     property bool havePopup: createDataSourceDialog.visible
                              || renameDataSourceDialog.visible
@@ -30,6 +31,8 @@ Item {
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
                              || labelSaveDialog.visible
+    // Any dialog at all, the file dialog included: the window behind takes no key and no press.
+    readonly property bool modalOpen: havePopup || editFileName.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -161,6 +164,26 @@ Item {
         rightSideContainer.setPaintedSize(size.width, size.height)
     }
 
+    // Gives the keyboard to the row of a field, in whichever list shows it.
+    function focusFieldRow(dataSourceId, fieldName) {
+        var lists = [leftSideContainer.connectedList, leftSideContainer.freeList]
+        for (var l = 0; l < lists.length; ++l) {
+            var list = lists[l]
+            // Rows of a rebuilt list are made when it lays itself out.
+            list.forceLayout()
+            for (var i = 0; i < list.count; ++i) {
+                var row = list.itemAtIndex(i)
+                if (row && row.rowSourceId === dataSourceId && row.rowFieldName === fieldName) {
+                    list.currentIndex = i
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    return true
+                }
+            }
+        }
+        leftSideContainer.forceActiveFocus(Qt.OtherFocusReason)
+        return false
+    }
+
     function clearFilterAndSearch() {
         comboSelectedText = qsTr("All Datasources")
         leftSideContainer.searchFieldLeft.textFieldValue = ""
@@ -254,6 +277,9 @@ Item {
         height: 550
         radius: 8
         color: HxColorPalette.grey.lighten2
+        // An open dialog owns the keyboard and the pointer: nothing behind it takes focus,
+        // a Tab or a press.
+        enabled: !modalOpen
 
         ApplicationHeader {
             id: applicationHeader
@@ -304,11 +330,33 @@ Item {
                 height: 48
             }
 
+            KeyboardConnect {
+                id: keyboardConnect1
+                objectName: "keyboardConnect"
+                fallback: leftSideContainer
+                // The keyboard follows the field to its connected row.
+                onConnected: Qt.callLater(giantWindowFillItem.focusFieldRow, dataSourceId,
+                                          fieldName)
+            }
+
             FloatingItem {
                 id: floatingItem1
                 z: 50
                 visible: false
             }
+        }
+    }
+
+    // Each dialog takes the keyboard when it shows and gives it back when it hides.
+    Repeater {
+        model: [createDataSourceDialog, renameDataSourceDialog, editFileName, errorMessageDialog,
+                deleteMessageDialog, fileEditErrorMessageDialog, dsnPleaseWaitMessageBox,
+                labelSaveDialog, dsnErrorMessageDialog, fileFieldsMissingDialog]
+        delegate: ModalFocus {
+            dialog: modelData
+            focusTarget: modelData.keyboardStart !== undefined ? modelData.keyboardStart
+                                                               : modelData
+            fallback: leftSideContainer
         }
     }
 

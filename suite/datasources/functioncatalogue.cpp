@@ -1,5 +1,6 @@
 #include "suite/datasources/functioncatalogue.h"
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/functionlimits.h"
 #include "suite/datasources/hxdatasource.h"
 
@@ -8,7 +9,6 @@
 namespace functions {
 
 const char *const kContext = "FunctionsHelper";
-const char *const kFunctionType = "FunctionDatasource";
 
 QString tr(const char *text)
 {
@@ -106,7 +106,7 @@ int functionIndex(const QString &word)
 
 bool isFunctionSource(const HxDatasource *source)
 {
-    return source->datasourceType() == QLatin1String(kFunctionType);
+    return source->datasourceType() == DatasourceTypeName::Function;
 }
 
 } // namespace functions

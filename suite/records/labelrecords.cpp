@@ -2,6 +2,7 @@
 
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/functionshelper.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool isFunction(const HxDatasource *source)
 {
-    return source->datasourceType() == QLatin1String("FunctionDatasource");
+    return source->datasourceType() == DatasourceTypeName::Function;
 }
 
 QString functionText(const HxDatasource *source)
@@ -99,10 +100,10 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
         return fail(QStringLiteral("%1 has no field %2").arg(source->name(), field));
     }
     const QString type = source->datasourceType();
-    if (type == QLatin1String("FunctionDatasource"))
+    if (type == DatasourceTypeName::Function)
         return plainText(
             m_functions->getProcessedString(functionText(source), qMax(0, record)).toString());
-    if (type == QLatin1String("SystemDatasource"))
+    if (type == DatasourceTypeName::System)
         return source->value(field, 0);
     const int count = source->recordCount();
     if (count <= 0)
@@ -114,7 +115,7 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
         return fail(
             QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name()));
     const QString value = values.value(source->fields().indexOf(field));
-    if (type == QLatin1String("ImageFolderDatasource")) {
+    if (type == DatasourceTypeName::ImageFolder) {
         const QString folder = source->datasourceProperty(QStringLiteral("Folder")).toString();
         return QDir(folder).filePath(value);
     }

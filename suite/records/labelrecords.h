@@ -19,10 +19,10 @@ class HxDatasourceManager;
 // the most records (recordCount()); a source with fewer records starts again from its first
 // one (record % count), like function evaluation does, so a short list repeats. By kind:
 //   CSV, XLSX, SQLite, DSN, the standard databases: the field's value in the record;
-//   "SequenceDatasource", "TextListDatasource": the record's number or text;
-//   "ImageFolderDatasource": the picture's full path (folder and file name);
-//   "SystemDatasource": now, in the source's date and time formats (one value for all);
-//   "FunctionDatasource": the function text evaluated for the record, as plain text.
+//   SequenceDatasource, TextListDatasource: the record's number or text;
+//   ImageFolderDatasource: the picture's full path (folder and file name);
+//   SystemDatasource: now, in the source's date and time formats (one value for all);
+//   FunctionDatasource: the function text evaluated for the record, as plain text.
 class LabelRecords
 {
 public:

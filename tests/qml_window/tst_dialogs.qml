@@ -188,6 +188,37 @@ WindowTestCase {
         compare(windowFixture.labelSourceNames().length, 4)
     }
 
+    function test_repointLackingAConnectedField_data() {
+        return [
+            { tag: "use the file", confirm: true, source: -1, fields: ["Title", "Price", "Barcode"] },
+            { tag: "cancelled", confirm: false, source: 0, fields: ["Name", "Price", "Barcode"] }
+        ]
+    }
+
+    function test_repointLackingAConnectedField(data) {
+        // Item 3 is connected to Products/Name; the new file calls that column Title.
+        FieldmateController.dataSourceFileModified("Products", windowFixture.labelFolder() + "/retitled.csv")
+        var dialog = child("fileFieldsMissingDialog")
+        verify(dialog.visible)
+        verify(window.havePopup)
+        compare(dialog.dialogTitleText, "Fields Missing in the File")
+        compare(dialog.dialogSecondLineText, "Name")
+        mouseClick(findChild(dialog, data.confirm ? "confirmButton" : "cancelButton"))
+        verify(!dialog.visible)
+        var item
+        var items = FieldmateController.qmlCanvasInfo
+        for (var i = 0; i < items.length; ++i) {
+            if (items[i].itemId === 3)
+                item = items[i]
+        }
+        compare(item.dataSourceId, data.source)
+        var names = []
+        var fields = FieldmateController.dataSourceInfo[0].dataSourceFields
+        for (var f = 0; f < fields.length; ++f)
+            names.push(fields[f].fieldName)
+        compare(names, data.fields)
+    }
+
     function test_fatalMessageWhenNothingCanBeConnected() {
         // A label whose only item is a frame, which cannot be connected.
         verify(windowFixture.reset("frame-only"), windowFixture.error())

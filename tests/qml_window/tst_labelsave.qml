@@ -73,5 +73,7 @@ WindowTestCase {
         compare(dialog.visible, false)
         verify(window.visible)
         verify(FieldmateController.labelSave.unsavedChanges)
+        compare(child("saveNotice").text,
+                "Changes are not saved yet: the last save did not write the label")
     }
 }

@@ -189,6 +189,8 @@ bool WindowFixture::writeFiles()
     if (!writeText(QStringLiteral("products.csv"),
                    "Name,Price,Barcode\nOat Porridge,3.49,5012345678900\n"
                    "Honey,6.95,5012345678917\n")
+        // The same columns but the first under another name, for pointing Products at it.
+        || !writeText(QStringLiteral("retitled.csv"), "Title,Price,Barcode\nTea,1.20,1\n")
         || !writeDatabase())
         return false;
     if (!QDir(m_dir.path()).mkpath(QStringLiteral("pictures"))) {

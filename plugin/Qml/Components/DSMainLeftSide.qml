@@ -12,6 +12,8 @@ Rectangle {
     property alias dataSourcesComboBoxLeft: dataSourcesComboBox
     property alias searchFieldLeft: searchField
     readonly property real flickrContentY: flickr.contentY
+    readonly property alias connectedList: selFieldsListView
+    readonly property alias freeList: fieldsListView
 
     // Sources whose settings the wizard edits; every other type is file based and only
     // gets another file.
@@ -70,6 +72,7 @@ Rectangle {
         ToolTip.delay: 500
         ToolTip.timeout: 4000
         ToolTip.text: qsTr("Click to add a new data source.")
+        Accessible.name: qsTr("Add Data Source")
         onClicked: {
             createDataSourceDialog.initializeAdd()
             createDataSourceDialog.visible = true

@@ -12,6 +12,10 @@ DropArea {
 
     readonly property bool isFree: model.dataSourceName === ""
     property bool highlighted: false
+    readonly property var keyboardConnect: giantWindowFillItem.keyboardConnect
+    // Chosen for the field picked up from the keyboard: the same highlight as a drag.
+    readonly property bool chosen: isFree && keyboardConnect.active
+                                   && keyboardConnect.targetItemId === model.itemId
 
     x: model.itemPosX
     y: model.itemPosY
@@ -21,6 +25,22 @@ DropArea {
     // Canvas items rotate about their top-left corner.
     transformOrigin: Item.TopLeft
     rotation: model.itemRotation
+
+    // Connected items take the keyboard: Delete removes their connection.
+    activeFocusOnTab: !isFree
+    Accessible.role: isFree ? Accessible.Graphic : Accessible.Button
+    Accessible.name: isFree ? qsTr("Free item")
+                            : model.dataSourceName + " " + model.fieldName
+    Keys.onDeletePressed: {
+        if (!isFree)
+            FieldmateController.newPairRemoved(model.dataSourceId, model.itemId, model.fieldName)
+    }
+
+    // The second tap of tap-then-tap: a free item takes the field picked up.
+    TapHandler {
+        enabled: canvasItemDropArea.isFree && canvasItemDropArea.keyboardConnect.active
+        onTapped: canvasItemDropArea.keyboardConnect.connectTo(model.itemId)
+    }
 
     onEntered: highlighted = isFree
     onExited: highlighted = false
@@ -37,9 +57,9 @@ DropArea {
         anchors.fill: parent
 
         ShapePath {
-            strokeWidth: canvasItemDropArea.highlighted ? 3 : 2
-            strokeColor: canvasItemDropArea.highlighted ? HxColorPalette.orange.darken2
-                                                        : HxColorPalette.grey.darken2
+            strokeWidth: canvasItemDropArea.highlighted || canvasItemDropArea.chosen ? 3 : 2
+            strokeColor: canvasItemDropArea.highlighted || canvasItemDropArea.chosen
+                         ? HxColorPalette.orange.darken2 : HxColorPalette.grey.darken2
             strokeStyle: ShapePath.DashLine
             dashPattern: [3, 3, 1, 3]
             fillColor: "transparent"
@@ -61,6 +81,8 @@ DropArea {
         radius: 8
         color: HxColorPalette.grey.lighten3
         visible: !canvasItemDropArea.isFree
+        border.width: canvasItemDropArea.activeFocus ? 2 : 0
+        border.color: HxColorPalette.blueGrey.darken4
 
         HxGeneralRadiusRectangle {
             id: swatch

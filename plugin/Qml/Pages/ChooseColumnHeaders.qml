@@ -18,7 +18,7 @@ WizardPage {
     property var sheetList: []
     property int dialogHeight: 535
     readonly property bool hasSheet: sheetList.length > 0
-    readonly property bool isCsv: dataSourceType === "CsvDatasource"
+    readonly property bool isCsv: dataSourceType === FieldmateController.dataSourceTypes.csv.name
     // The property words of the delimiters, in the order of delimiterComboBox, and of the
     // encodings (encodingComboBox shows the words themselves).
     readonly property var delimiterWords: ["comma", "semicolon", "tab", "pipe"]

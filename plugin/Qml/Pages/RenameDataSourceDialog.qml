@@ -9,6 +9,8 @@ Rectangle {
     id: renameDialog
 
     property var nameList: []
+    // Where the keyboard goes when the dialog shows.
+    readonly property Item keyboardStart: newNameTextBox
     readonly property string trimName: newNameTextBox.text.trim()
     readonly property int nameLength: trimName.length
 
@@ -37,6 +39,11 @@ Rectangle {
 
     width: 520
     height: 335
+
+    // From anywhere in the dialog: Escape cancels, Enter or Return rename when allowed.
+    Keys.onEscapePressed: cancel()
+    Keys.onReturnPressed: rename()
+    Keys.onEnterPressed: rename()
     radius: 6
     color: HxColorPalette.grey.lighten2
     // "SHORT" wins over "DUPLICATE" when both apply.

@@ -38,6 +38,10 @@ Rectangle {
     focus: visible
 
     Keys.onEscapePressed: cancel()
+    // Enter and Return press the default button: the confirm button when there is one, else
+    // the only button.
+    Keys.onReturnPressed: confirmButtonVisible ? confirm() : cancel()
+    Keys.onEnterPressed: confirmButtonVisible ? confirm() : cancel()
 
     // Clicks on the box never reach what lies below it.
     MouseArea {
