@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Element</translation>
+    </message>
+</context>
+<context>
     <name>ChooseColumnHeaders</name>
     <message>
         <source>Spreadsheet Options</source>
@@ -360,24 +367,6 @@
     </message>
 </context>
 <context>
-    <name>CanvasItemDelegate</name>
-    <message>
-        <source>Free item</source>
-        <translation>Freies Element</translation>
-    </message>
-</context>
-<context>
-    <name>DataSourceFieldDelegate</name>
-    <message>
-        <source>Connected. Press Delete to remove the connection.</source>
-        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
-    </message>
-    <message>
-        <source>Press Space or Enter to connect it to an item.</source>
-        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
-    </message>
-</context>
-<context>
     <name>DSDeleteMessageDialog</name>
     <message>
         <source>Disconnect Data Source ?</source>
@@ -555,6 +544,17 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Not readable: %1</source>
         <translation>Nicht lesbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
     </message>
 </context>
 <context>
@@ -896,13 +896,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
-    <name>HxGeneralModuleCloseButton</name>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-</context>
-<context>
     <name>HxGeneralFileDialog</name>
     <message>
         <source>Open</source>
@@ -931,6 +924,44 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No file chosen</source>
         <translation>Keine Datei gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ItemValue</name>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode &quot;%1&quot;</source>
+        <translation>Code 128 kann „%1“ nicht codieren</translation>
+    </message>
+    <message>
+        <source>No picture named</source>
+        <translation>Kein Bildname angegeben</translation>
+    </message>
+    <message>
+        <source>No picture %1</source>
+        <translation>Kein Bild %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
     </message>
 </context>
 <context>
