@@ -1,0 +1,93 @@
+#!/bin/sh
+# A big label to an idle window, beside a bare Qt Quick window under the same X server.
+#
+#   bench/window/big_label_window.sh [build folder]     (default: ./build)
+#
+# The label has 500 data-aware text items, half of them connected, and 20 CSV sources with
+# headers of 100 columns each (2,000 fields in all). Under one xvfb-run, first a bare Qt Quick
+# window (bench_bare_window: a Window with one rectangle), then fieldmate-launcher on the label, are
+# started; each is "idle" once its window is mapped and the process has used no CPU for
+# 0.5 s. Printed: the time from the start to idle (without the idle wait) and the resident
+# memory then (VmRSS), side by side.  Goal: the launcher within 2 times the bare window.
+set -eu
+build=$(cd "${1:-build}" && pwd)
+launcher="$build/bin/fieldmate-launcher"
+[ -x "$launcher" ] || { echo "no $launcher: build first" >&2; exit 1; }
+bare="$build/bin/bench_bare_window"
+[ -x "$bare" ] || { echo "no $bare: build the bench target first" >&2; exit 1; }
+for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+/usr/bin/python3 - "$work" <<'PY'
+import json, sys, os
+folder = sys.argv[1]
+sources, items = [], []
+for s in range(20):
+    names = ["Field%d" % f for f in range(100)]
+    with open(os.path.join(folder, "source%d.csv" % s), "w") as out:
+        out.write(",".join(names) + "\n" + ",".join(str(f) for f in range(100)) + "\n")
+    sources.append({"id": s, "type": "CsvDatasource", "name": "Source%d" % s,
+                    "properties": {"Path": "source%d.csv" % s, "WithHeaders": "true"},
+                    "selectedFields": []})
+for i in range(500):
+    item = {"kind": "text", "id": i + 1, "x": (i % 25) * 40, "y": (i // 25) * 25,
+            "width": 38, "height": 20, "rotation": 0, "z": 1, "movable": True,
+            "printOnly": False, "connectorExcluded": False, "datasourceId": -1,
+            "datasourceField": "",
+            "content": {"text": "Item %d" % i, "fontFamily": "DejaVu Sans", "fontSize": 8,
+                        "bold": False, "italic": False, "color": "#000000",
+                        "alignment": "left", "verticalAlignment": "center", "wrap": False}}
+    if i % 2 == 0:
+        item["datasourceId"] = i % 20
+        item["datasourceField"] = "Field%d" % (i % 100)
+        sources[i % 20]["selectedFields"].append("Field%d" % (i % 100))
+    items.append(item)
+label = {"format": "hx-label", "version": 1,
+         "canvas": {"width": 1000, "height": 500, "background": "#ffffff", "labelsPerPage": 1,
+                    "printableRect": {"x": 0, "y": 0, "width": 1000, "height": 500}},
+         "items": items, "datasources": sources, "currentDatasource": 0}
+with open(os.path.join(folder, "big-label.json"), "w") as out:
+    json.dump(label, out)
+PY
+
+cat > "$work/measure.sh" <<'SH'
+# measure NAME COMMAND...: prints "NAME seconds-to-idle rss-MB"
+measure() {
+    name=$1; shift
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 & pid=$!
+    xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    last=-1; still=0; idle_at=$start
+    while [ $still -lt 5 ]; do
+        sleep 0.1
+        ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+        if [ "$ticks" = "$last" ]; then
+            still=$((still + 1))
+        else
+            still=0; last=$ticks; idle_at=$(date +%s.%N)
+        fi
+    done
+    rss=$(awk '/^VmRSS:/ {printf "%.0f", $2 / 1024}' "/proc/$pid/status")
+    cpu=$(awk -v t="$last" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz}')
+    echo "$name $(awk -v a="$start" -v b="$idle_at" 'BEGIN {printf "%.2f", b - a}') $rss $cpu"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+measure bare "$BARE"
+measure launcher "$LAUNCHER" "$LABEL"
+SH
+results=$(BARE="$bare" LAUNCHER="$launcher" LABEL="$work/big-label.json" \
+    xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$work/measure.sh'")
+echo "Big label (500 data-aware items, 2,000 fields in 20 CSV sources) to an idle window,"
+echo "beside a bare Qt Quick window under the same X server:"
+echo "$results" | awk '
+    { t[$1] = $2; m[$1] = $3; c[$1] = $4 }
+    END {
+        printf "  %-9s %8s %8s %8s\n", "", "time", "CPU", "memory"
+        printf "  %-9s %7.2fs %7.2fs %5d MB\n", "bare", t["bare"], c["bare"], m["bare"]
+        printf "  %-9s %7.2fs %7.2fs %5d MB\n", "launcher", t["launcher"], c["launcher"], m["launcher"]
+        printf "  ratio     %7.2fx          %7.2fx   (goal: at most 2x)\n",
+               t["launcher"] / t["bare"], m["launcher"] / m["bare"]
+    }'
