@@ -20,6 +20,14 @@ Rectangle {
     readonly property bool isPicked: giantWindowFillItem.keyboardConnect.isPicked(model.dataSourceId,
                                                                                    model.fieldName)
 
+    // Hovered or focused, a connected row shows its cards on the picture; a hovered card
+    // shows its row.
+    readonly property bool pointsAtPartners: isConnected && (rowHover.hovered || activeFocus)
+    readonly property bool partnerShown: isConnected
+        && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
+    onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
+                                   model.dataSourceId, model.fieldName, pointsAtPartners)
+
     // Picks the field up for connecting from the keyboard or by a second tap.
     function pickUp() {
         giantWindowFillItem.keyboardConnect.pickUp(model.dataSourceId, model.dataSourceName,
@@ -84,6 +92,9 @@ Rectangle {
     // A tap (not a drag) picks the field up; a tap on a free item then connects it.
     TapHandler {
         onTapped: fieldRow.pickUp()
+    }
+    HoverHandler {
+        id: rowHover
     }
 
     // A pinch on the picture keeps the release from ever reaching this row.
@@ -256,8 +267,8 @@ Rectangle {
         radius: 8
         color: "transparent"
         border.width: 2
-        border.color: fieldRow.isPicked ? HxColorPalette.orange.darken2
-                                        : HxColorPalette.blueGrey.darken4
-        visible: fieldRow.activeFocus || fieldRow.isPicked
+        border.color: fieldRow.isPicked || fieldRow.partnerShown ? HxColorPalette.orange.darken2
+                                                                 : HxColorPalette.blueGrey.darken4
+        visible: fieldRow.activeFocus || fieldRow.isPicked || fieldRow.partnerShown
     }
 }
