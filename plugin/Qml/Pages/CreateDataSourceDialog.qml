@@ -222,10 +222,14 @@ Item {
                 objectName: "dialogTitleText"
                 anchors.left: parent.left
                 anchors.leftMargin: 15
+                anchors.right: parent.right
+                anchors.rightMargin: 15
                 anchors.verticalCenter: parent.verticalCenter
                 text: wizardPage ? wizardPage.dialogTitle : ""
                 font.pixelSize: 24
                 color: HxColorPalette.white.base
+                // A long source name must not run out of the dialog.
+                elide: Text.ElideRight
             }
         }
 

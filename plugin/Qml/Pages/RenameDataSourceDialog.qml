@@ -71,6 +71,8 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width
         height: parent.height
+        // Under the face, not over it.
+        z: -1
     }
 
     HxGeneralRadiusRectangle {
@@ -197,7 +199,12 @@ Rectangle {
                     color: HxColorPalette.red.darken3
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.WordWrap
+                    // One line in its 160 x 20 cell: a longer text (another language) gets a
+                    // smaller font rather than a second line over the buttons.
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    elide: Text.ElideRight
                 }
             }
         }

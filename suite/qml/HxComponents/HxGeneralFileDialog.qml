@@ -441,7 +441,7 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: folderModel
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
             delegate: Rectangle {
                 objectName: "entry_" + fileName
