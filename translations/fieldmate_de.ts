@@ -2,6 +2,35 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>HxTextFieldSearchBasic</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralComboIconBox</name>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>FunctionChoiceDelegate</name>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+</context>
+<context>
     <name>ApplicationHeader</name>
     <message>
         <source>Fieldmate</source>
@@ -61,6 +90,14 @@
 </context>
 <context>
     <name>ChooseDataSourceOption</name>
+    <message>
+        <source>Data source to create</source>
+        <translation>Zu erstellende Datenquelle</translation>
+    </message>
+    <message>
+        <source>Standard database</source>
+        <translation>Standarddatenbank</translation>
+    </message>
     <message>
         <source>Choose Data Source Option</source>
         <translation>Art der Datenquelle wählen</translation>
@@ -362,12 +399,24 @@
 <context>
     <name>CanvasItemDelegate</name>
     <message>
+        <source>Remove the connection</source>
+        <translation>Verbindung entfernen</translation>
+    </message>
+    <message>
         <source>Free item</source>
         <translation>Freies Element</translation>
     </message>
 </context>
 <context>
     <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verbindung entfernen</translation>
+    </message>
+    <message>
+        <source>Drag to an item</source>
+        <translation>Auf ein Element ziehen</translation>
+    </message>
     <message>
         <source>Connected. Press Delete to remove the connection.</source>
         <translation>Verbunden. Entf entfernt die Verbindung.</translation>
@@ -469,6 +518,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>DSMainLeftSide</name>
+    <message>
+        <source>Data source filter</source>
+        <translation>Datenquellenfilter</translation>
+    </message>
     <message>
         <source>Edit the Path of the Data Source </source>
         <translation>Pfad der Datenquelle ändern </translation>
@@ -905,6 +958,26 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 <context>
     <name>HxGeneralFileDialog</name>
     <message>
+        <source>Parent Folder</source>
+        <translation>Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <source>Home Folder</source>
+        <translation>Persönlicher Ordner</translation>
+    </message>
+    <message>
+        <source>Folder or file path</source>
+        <translation>Ordner- oder Dateipfad</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>Dateityp</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1027,6 +1100,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <name>RecordBar</name>
     <message>
         <source>Show record values</source>
+        <translation>Datensatzwerte zeigen</translation>
+    </message>
+    <message>
+        <source>Show record values</source>
         <translation>Datensatzwerte anzeigen</translation>
     </message>
     <message>
@@ -1036,6 +1113,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>RenameDataSourceDialog</name>
+    <message>
+        <source>Current name:</source>
+        <translation>Aktueller Name:</translation>
+    </message>
+    <message>
+        <source>New name:</source>
+        <translation>Neuer Name:</translation>
+    </message>
     <message>
         <source>Name too short</source>
         <translation>Name zu kurz</translation>
@@ -1067,6 +1152,18 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>TextListDelegate</name>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
     <message>
         <source>Press Enter to Add</source>
         <translation>Eingabetaste zum Hinzufügen drücken</translation>

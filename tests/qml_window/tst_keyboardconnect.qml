@@ -96,7 +96,7 @@ WindowTestCase {
     function test_tabReachesTheRowsAndCards() {
         child("dataSourceSearchField").forceActiveFocus(Qt.TabFocusReason)
         var seen = []
-        for (var i = 0; i < 12; ++i) {
+        for (var i = 0; i < 20; ++i) {
             keyClick(Qt.Key_Tab)
             var item = focused()
             seen.push(item.rowFieldName !== undefined ? item.rowFieldName : item.objectName)

@@ -82,6 +82,7 @@ Rectangle {
     HxGeneralComboIconBox {
         id: dataSourcesComboBox
         objectName: "dataSourcesComboBox"
+        Accessible.name: qsTr("Data source filter")
         x: 8
         y: 8
         width: 236

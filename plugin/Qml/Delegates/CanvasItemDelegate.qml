@@ -150,6 +150,7 @@ DropArea {
         HxGeneralIcon {
             id: removeIcon
             objectName: "itemRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.top: parent.top

@@ -173,6 +173,7 @@ Rectangle {
         HxGeneralIcon {
             id: removeIcon
             objectName: "fieldRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
             width: 30
             height: fieldRow.height
             visible: fieldRow.isConnected
@@ -190,6 +191,7 @@ Rectangle {
         HxGeneralIcon {
             id: dragHandle
             objectName: "fieldDragHandle"
+            accessibleName: qsTr("Drag to an item")
             width: 30
             height: fieldRow.height
             iconSource: HxIconPalette.dragIcon

@@ -179,6 +179,7 @@ WizardPage {
                 id: checkCheck
 
                 objectName: "checkCheck"
+                accessibleName: qsTr("First row contains column headers")
                 Layout.row: 3
                 Layout.column: 1
                 Layout.preferredWidth: 52

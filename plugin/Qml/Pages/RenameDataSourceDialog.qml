@@ -131,6 +131,7 @@ Rectangle {
             HxTextField {
                 id: oldNameTextBox
                 objectName: "oldNameTextBox"
+                Accessible.name: qsTr("Current name:")
                 Layout.row: 0
                 Layout.column: 1
                 Layout.preferredWidth: 160
@@ -170,6 +171,7 @@ Rectangle {
                 HxTextField {
                     id: newNameTextBox
                     objectName: "newNameTextBox"
+                    Accessible.name: qsTr("New name:")
                     x: 0
                     y: 0
                     width: 160
