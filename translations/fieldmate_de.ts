@@ -12,7 +12,7 @@
     <name>CanvasItemDelegate</name>
     <message>
         <source>Free item</source>
-        <translation>Freies Element</translation>
+        <translation>Freies Objekt</translation>
     </message>
 </context>
 <context>
@@ -550,11 +550,11 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <name>DataSourceFieldDelegate</name>
     <message>
         <source>Connected. Press Delete to remove the connection.</source>
-        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+        <translation>Verknüpft. Entf entfernt die Verknüpfung.</translation>
     </message>
     <message>
         <source>Press Space or Enter to connect it to an item.</source>
-        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
+        <translation>Leertaste oder Eingabetaste verknüpft das Feld mit einem Objekt.</translation>
     </message>
 </context>
 <context>
