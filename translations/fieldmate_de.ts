@@ -1155,4 +1155,15 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>OK drücken, sobald das Fenster aufgebaut ist.</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>%1 — Fieldmate</source>
+        <translation>%1 — Fieldmate</translation>
+    </message>
+    <message>
+        <source>Fieldmate</source>
+        <translation>Fieldmate</translation>
+    </message>
+</context>
 </TS>
