@@ -1154,9 +1154,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <source>Press OK once the window is built.</source>
         <translation>OK drücken, sobald das Fenster aufgebaut ist.</translation>
     </message>
-</context>
-<context>
-    <name>main</name>
     <message>
         <source>%1 — Fieldmate</source>
         <translation>%1 — Fieldmate</translation>
