@@ -38,6 +38,13 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Objekt</translation>
+    </message>
+</context>
+<context>
     <name>ChooseColumnHeaders</name>
     <message>
         <source>Spreadsheet Options</source>
@@ -611,6 +618,17 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verknüpft. Entf entfernt die Verknüpfung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabetaste verknüpft das Feld mit einem Objekt.</translation>
+    </message>
+</context>
+<context>
     <name>FieldmateController</name>
     <message>
         <source>None</source>
@@ -949,13 +967,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
-    <name>HxGeneralModuleCloseButton</name>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-</context>
-<context>
     <name>HxGeneralFileDialog</name>
     <message>
         <source>Parent Folder</source>
@@ -1004,6 +1015,44 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No file chosen</source>
         <translation>Keine Datei gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ItemValue</name>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode &quot;%1&quot;</source>
+        <translation>Code 128 kann „%1“ nicht codieren</translation>
+    </message>
+    <message>
+        <source>No picture named</source>
+        <translation>Kein Bildname angegeben</translation>
+    </message>
+    <message>
+        <source>No picture %1</source>
+        <translation>Kein Bild %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
     </message>
 </context>
 <context>
@@ -1219,6 +1268,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Press OK once the window is built.</source>
         <translation>OK drücken, sobald das Fenster aufgebaut ist.</translation>
+    </message>
+    <message>
+        <source>%1 — Fieldmate</source>
+        <translation>%1 — Fieldmate</translation>
+    </message>
+    <message>
+        <source>Fieldmate</source>
+        <translation>Fieldmate</translation>
     </message>
 </context>
 </TS>

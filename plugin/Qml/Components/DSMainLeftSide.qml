@@ -1,4 +1,4 @@
-import QtQuick 2.12
+import QtQuick 2.15
 import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
 import librariesqml.HxComponents 1.0
@@ -47,6 +47,16 @@ Rectangle {
         } else {
             FieldmateController.editWithWindowsFileDialog(name, type)
         }
+    }
+
+    // Scrolls the field area so that row index of list (one of the two field lists) shows;
+    // a long list has delegates only for the rows in view.
+    function showFieldRow(list, index) {
+        var top = list.y + index * 50
+        if (top < flickr.contentY)
+            scrollFieldsTo(top - 4)
+        else if (top + 42 > flickr.contentY + flickr.height)
+            scrollFieldsTo(top + 42 + 4 - flickr.height)
     }
 
     // Scrolls the field area to y, kept within what the lists' height allows.
@@ -144,7 +154,8 @@ Rectangle {
         x: 6
         y: 102
         width: 288
-        height: 386
+        // 386 at the design size; a taller window gives the rows the extra height.
+        height: leftSide.height - y - 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: !giantWindowFillItem.havePopup
@@ -154,6 +165,14 @@ Rectangle {
 
         ListView {
             id: selFieldsListView
+            // The list is as tall as its rows and the field area scrolls it; negative display
+            // margins cut the range the list fills with delegates down to the rows the area
+            // shows, so a list of thousands of fields makes and recycles a screenful of rows.
+            displayMarginBeginning: -Math.max(0, Math.min(height, flickr.contentY - y))
+            displayMarginEnd: -Math.max(0, Math.min(height, y + height - flickr.contentY
+                                                              - flickr.height))
+            cacheBuffer: 200
+            reuseItems: true
             objectName: "selFieldsListView"
             x: 0
             y: 0
@@ -180,6 +199,14 @@ Rectangle {
 
         ListView {
             id: fieldsListView
+            // The list is as tall as its rows and the field area scrolls it; negative display
+            // margins cut the range the list fills with delegates down to the rows the area
+            // shows, so a list of thousands of fields makes and recycles a screenful of rows.
+            displayMarginBeginning: -Math.max(0, Math.min(height, flickr.contentY - y))
+            displayMarginEnd: -Math.max(0, Math.min(height, y + height - flickr.contentY
+                                                              - flickr.height))
+            cacheBuffer: 200
+            reuseItems: true
             objectName: "fieldsListView"
             x: 0
             y: listSeparator.visible ? listSeparator.y + listSeparator.height + 10

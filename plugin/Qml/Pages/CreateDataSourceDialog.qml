@@ -204,33 +204,11 @@ Item {
             z: -1
         }
 
-        HxGeneralRadiusRectangle {
+        DialogTitleBar {
             id: titleBar
 
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: 50
-            radius: 6
-            topLeftRadius: true
-            topRightRadius: true
-            bottomLeftRadius: false
-            bottomRightRadius: false
-            color: HxColorPalette.blueGrey.darken3
-
-            Text {
-                objectName: "dialogTitleText"
-                anchors.left: parent.left
-                anchors.leftMargin: 15
-                anchors.right: parent.right
-                anchors.rightMargin: 15
-                anchors.verticalCenter: parent.verticalCenter
-                text: wizardPage ? wizardPage.dialogTitle : ""
-                font.pixelSize: 24
-                color: HxColorPalette.white.base
-                // A long source name must not run out of the dialog.
-                elide: Text.ElideRight
-            }
+            titleObjectName: "dialogTitleText"
+            title: wizardPage ? wizardPage.dialogTitle : ""
         }
 
         Item {

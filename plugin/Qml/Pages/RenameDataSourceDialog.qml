@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 import librariesqml.HxComponents 1.0
+import "../Components"
 
 // Renames a data source. The new name may not be shorter than four characters once trimmed
 // and may not repeat another source's name (exact comparison, letter case included).
@@ -75,27 +76,10 @@ Rectangle {
         z: -1
     }
 
-    HxGeneralRadiusRectangle {
+    DialogTitleBar {
         id: titleBar
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: 50
-        color: HxColorPalette.blueGrey.darken3
-        radius: 6
-        topLeftRadius: true
-        topRightRadius: true
-        bottomLeftRadius: false
-        bottomRightRadius: false
 
-        Text {
-            anchors.left: parent.left
-            anchors.leftMargin: 15
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Rename the Data Source")
-            font.pixelSize: 24
-            color: HxColorPalette.white.base
-        }
+        title: qsTr("Rename the Data Source")
     }
 
     Rectangle {
