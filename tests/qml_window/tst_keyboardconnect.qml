@@ -154,4 +154,25 @@ WindowTestCase {
         keyClick(data.key, data.modifiers)
         verify(!dialog.visible)
     }
+
+    // After a search the rows of fields no longer listed (kept for reuse) are no Tab stops.
+    function test_tabAfterASearch() {
+        var field = findChild(child("dataSourceSearchField"), "searchField")
+        field.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_P)
+        keyClick(Qt.Key_R)
+        keyClick(Qt.Key_I)
+        keyClick(Qt.Key_Return)
+        compare(fieldNames("fieldsListView"), ["Price"])
+        // The lists lay themselves out (and put the rows no longer listed away) before the
+        // next frame, as they would before a user's next key.
+        child("selFieldsListView").forceLayout()
+        child("fieldsListView").forceLayout()
+        keyClick(Qt.Key_Tab)
+        compare(focused().objectName, "searchButton")
+        keyClick(Qt.Key_Tab)
+        compare(focused().rowFieldName, "Price")
+        keyClick(Qt.Key_Tab)
+        verify(focused().rowFieldName === undefined, "a row not listed took the keyboard")
+    }
 }

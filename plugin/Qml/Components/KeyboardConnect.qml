@@ -25,6 +25,9 @@ Item {
     signal connected(int dataSourceId, int itemId, string fieldName)
 
     function emphasize(dataSourceId, fieldName, on) {
+        // A row or card being taken apart has no connection any more.
+        if (dataSourceId === undefined || fieldName === undefined)
+            return
         if (on) {
             emphasisSourceId = dataSourceId
             emphasisField = fieldName

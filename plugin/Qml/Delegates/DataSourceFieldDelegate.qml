@@ -26,7 +26,7 @@ Rectangle {
     readonly property bool partnerShown: isConnected
         && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
     onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
-                                   model.dataSourceId, model.fieldName, pointsAtPartners)
+                                   rowSourceId, rowFieldName, pointsAtPartners)
 
     // Picks the field up for connecting from the keyboard or by a second tap.
     function pickUp() {
@@ -68,7 +68,11 @@ Rectangle {
     radius: 8
     color: HxColorPalette.grey.lighten3
 
-    activeFocusOnTab: true
+    // A row the list keeps in its pool for reuse shows no field: it is no Tab stop.
+    property bool pooled: false
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+    activeFocusOnTab: !pooled
     Accessible.role: Accessible.ListItem
     Accessible.name: model.dataSourceName + " " + model.fieldName
     Accessible.description: isConnected ? qsTr("Connected. Press Delete to remove the connection.")
