@@ -17,14 +17,16 @@ for tool in xvfb-run xdotool import; do
 done
 [ -x "$launcher" ] || { echo "screenshot.sh: no launcher at $launcher; build it first" >&2; exit 1; }
 
-# Inside the virtual server, whose screen is exactly the window's size: start the launcher, wait
-# for its window, give it time to draw its first frames, take the picture of the screen, then
-# stop it (the launcher shuts down in order on SIGTERM).
+# Inside a virtual server of 1400 x 900: start the launcher, wait for its window, make it as large
+# as the screen (the grown layout), give it time to draw, take the picture of the screen, then
+# stop it (the launcher shuts down in order on SIGTERM). The example label's connections show.
 inner='
     unset QT_QPA_PLATFORM
     "$LAUNCHER" "$LABEL" & pid=$!
     wid=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
     if [ -z "$wid" ]; then kill "$pid"; exit 1; fi
+    sleep 1
+    xdotool windowmove "$wid" 0 0 windowsize "$wid" 1400 900
     sleep 2
     import -window root "$OUT"
     status=$?
@@ -33,5 +35,5 @@ inner='
     exit $status
 '
 LAUNCHER=$launcher LABEL=$label OUT=$out FIELDMATE_ANALYTICS_FILE=off \
-    xvfb-run -a -s "-screen 0 1024x545x24" sh -c "$inner"
+    xvfb-run -a -s "-screen 0 1400x900x24" sh -c "$inner"
 echo "wrote $out"

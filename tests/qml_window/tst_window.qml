@@ -122,6 +122,53 @@ WindowTestCase {
         verify(!findChild(fieldRow("fieldsListView", "Name"), "fieldRemoveIcon").visible)
     }
 
+    // With every item connected, no two cards cover each other (each stays inside its item),
+    // and a card's texts are cut at the end (the whole connection is its tooltip).
+    function test_cardsDoNotOverlap() {
+        var items = FieldmateController.qmlCanvasInfo
+        var free = rows("fieldsListView")
+        var f = 0
+        for (var i = 0; i < items.length && f < free.length; ++i) {
+            if (items[i].dataSourceName === "")
+                FieldmateController.newPairCreated(free[f].dataSourceId, items[i].itemId,
+                                                   free[f++].field)
+        }
+        items = FieldmateController.qmlCanvasInfo
+        var cards = []
+        for (var k = 0; k < items.length; ++k) {
+            var target = child("dropTarget" + items[k].itemId)
+            var card = findChild(target, "connectionCard")
+            verify(card && card.visible, "item " + items[k].itemId + " shows no card")
+            // Bounding boxes in the window, so rotated items count as drawn.
+            var box = card.mapToItem(window, 0, 0, card.width, card.height)
+            var itemBox = target.mapToItem(window, 0, 0, target.width, target.height)
+            verify(box.x >= itemBox.x - 0.5 && box.y >= itemBox.y - 0.5
+                   && box.x + box.width <= itemBox.x + itemBox.width + 0.5
+                   && box.y + box.height <= itemBox.y + itemBox.height + 0.5,
+                   "the card of item " + items[k].itemId + " leaves its item")
+            cards.push({ id: items[k].itemId, x: box.x, y: box.y, w: box.width, h: box.height,
+                         item: itemBox, target: target })
+        }
+        verify(cards.length >= 4)
+        for (var a = 0; a < cards.length; ++a) {
+            for (var b = a + 1; b < cards.length; ++b) {
+                var p = cards[a], q = cards[b]
+                // Cards of items that overlap on the label itself are not compared.
+                var ta = p.item, tb = q.item
+                if (ta.x < tb.x + tb.width - 0.5 && tb.x < ta.x + ta.width - 0.5
+                        && ta.y < tb.y + tb.height - 0.5 && tb.y < ta.y + ta.height - 0.5)
+                    continue
+                verify(p.x + p.w <= q.x + 0.5 || q.x + q.w <= p.x + 0.5
+                       || p.y + p.h <= q.y + 0.5 || q.y + q.h <= p.y + 0.5,
+                       "the cards of items " + p.id + " and " + q.id + " overlap")
+            }
+        }
+        var chip = findChild(findChild(cards[0].target, "connectionCard"), "connectionChipText")
+        compare(chip.elide, Text.ElideRight)
+        compare(chip.text, canvasRecord(cards[0].id).dataSourceName + ": "
+                           + canvasRecord(cards[0].id).dataSourceField)
+    }
+
     // The launcher's window: the connector's size is its minimum, its title names the label
     // file, and a larger window gives the field list and the picture the room, with the
     // drop targets scaled along and the working copy kept.

@@ -14,7 +14,7 @@ Text {
     anchors.bottomMargin: 2
     font.pixelSize: 14
     color: HxColorPalette.black.base
-    elide: Text.ElideMiddle
+    elide: Text.ElideRight
     horizontalAlignment: Text.AlignLeft
     verticalAlignment: Text.AlignBottom
 }

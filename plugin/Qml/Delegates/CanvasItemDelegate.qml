@@ -82,10 +82,13 @@ DropArea {
     Rectangle {
         id: connectionCard
         objectName: "connectionCard"
+        // The card stays inside its item, so cards of neighbouring items never cover one
+        // another; an item lower than a full card gets a one-line chip.
+        readonly property bool compact: height < 40
         anchors.centerIn: parent
         width: Math.min(280, canvasItemDropArea.width)
-        height: 42
-        radius: 8
+        height: Math.min(42, canvasItemDropArea.height)
+        radius: compact ? 4 : 8
         color: HxColorPalette.grey.lighten3
         visible: !canvasItemDropArea.isFree
         border.width: canvasItemDropArea.activeFocus || canvasItemDropArea.partnerShown ? 2 : 0
@@ -94,6 +97,26 @@ DropArea {
 
         HoverHandler {
             id: cardHover
+        }
+
+        // The whole connection, when a text of the card is cut short.
+        ToolTip.visible: cardHover.hovered
+                         && (sourceText.truncated || fieldText.truncated || chipText.truncated)
+        ToolTip.delay: 500
+        ToolTip.text: model.dataSourceName + ": " + model.fieldName
+
+        Text {
+            id: chipText
+            objectName: "connectionChipText"
+            visible: connectionCard.compact
+            anchors.left: swatch.right
+            anchors.right: removeIcon.left
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 4
+            text: model.dataSourceName + ": " + model.fieldName
+            font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 4))
+            color: HxColorPalette.black.base
+            elide: Text.ElideRight
         }
 
         HxGeneralRadiusRectangle {
@@ -117,6 +140,7 @@ DropArea {
             anchors.left: swatch.right
             anchors.right: parent.right
             height: parent.height / 2
+            visible: !connectionCard.compact
             color: HxColorPalette.grey.accent3
             radius: 8
             topRightRadius: true
@@ -125,12 +149,15 @@ DropArea {
             bottomRightRadius: false
 
             SourceNameText {
+                id: sourceText
                 rightInset: removeIcon.width + removeIcon.anchors.rightMargin
                 text: model.dataSourceName
             }
         }
 
         Text {
+            id: fieldText
+            visible: !connectionCard.compact
             anchors.top: upperHalf.bottom
             anchors.bottom: parent.bottom
             anchors.left: swatch.right
@@ -142,7 +169,7 @@ DropArea {
             text: model.fieldName
             font.pixelSize: 14
             color: HxColorPalette.black.base
-            elide: Text.ElideMiddle
+            elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop
         }
@@ -152,12 +179,12 @@ DropArea {
             objectName: "itemRemoveIcon"
             accessibleName: qsTr("Remove the connection")
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: connectionCard.compact ? 2 : 8
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: 30
+            width: connectionCard.compact ? Math.min(30, connectionCard.height) : 30
             iconSource: HxIconPalette.xIcon
-            font.pixelSize: 20
+            font.pixelSize: connectionCard.compact ? Math.max(10, connectionCard.height - 6) : 20
             backgroundColor: "transparent"
             originalColor: HxColorPalette.black.base
             onIconPressed: originalColor = HxColorPalette.red.base

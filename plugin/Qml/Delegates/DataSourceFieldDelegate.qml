@@ -163,7 +163,7 @@ Rectangle {
         text: model.fieldName
         font.pixelSize: 14
         color: HxColorPalette.black.base
-        elide: Text.ElideMiddle
+        elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignTop
     }
