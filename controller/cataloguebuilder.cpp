@@ -60,8 +60,42 @@ QString CatalogueBuilder::nextColor()
     return color;
 }
 
+QString CatalogueBuilder::nextColor(const QSet<QString> &inUse)
+{
+    const int size = m_colors.size();
+    for (int step = 0; step < size; ++step) {
+        const QString &color = m_colors.at((m_nextColorIndex + step) % size);
+        if (!inUse.contains(color)) {
+            m_nextColorIndex += step + 1;
+            return color;
+        }
+    }
+    return nextColor();
+}
+
+QSet<QString> CatalogueBuilder::colorsInUse(const QMap<int, DataAwareItem> &items,
+                                            int exceptDataSourceId)
+{
+    QSet<QString> colors;
+    for (const DataAwareItem &item : items) {
+        if (item.dataSourceId >= 0 && item.dataSourceId != exceptDataSourceId
+                && !item.selectionColor.isEmpty())
+            colors.insert(item.selectionColor);
+    }
+    return colors;
+}
+
 DataSourceInfoRaw CatalogueBuilder::readSource(int dataSourceId, const HxDatasource &dataSource,
                                                QMap<int, DataAwareItem> &items)
+{
+    // The items of this source are coloured afresh; the others keep theirs.
+    QSet<QString> inUse = colorsInUse(items, dataSourceId);
+    return readSource(dataSourceId, dataSource, items, inUse);
+}
+
+DataSourceInfoRaw CatalogueBuilder::readSource(int dataSourceId, const HxDatasource &dataSource,
+                                               QMap<int, DataAwareItem> &items,
+                                               QSet<QString> &inUse)
 {
     DataSourceInfoRaw record;
     record.dataSourceId = dataSourceId;
@@ -78,7 +112,8 @@ DataSourceInfoRaw CatalogueBuilder::readSource(int dataSourceId, const HxDatasou
                 continue;
             field.itemIds.append(item.itemId);
             item.dataSourceName = record.dataSourceName;
-            const QString color = nextColor();
+            const QString color = nextColor(inUse);
+            inUse.insert(color);
             item.selectionColor = color;
             field.connectionColors.append(color);
         }
@@ -91,10 +126,12 @@ QMap<int, DataSourceInfoRaw> CatalogueBuilder::readAll(const HxDatasourceManager
                                                        QMap<int, DataAwareItem> &items)
 {
     m_nextColorIndex = 0;
+    // Every connection is coloured afresh, from the first colour on.
+    QSet<QString> inUse;
     QMap<int, DataSourceInfoRaw> records;
     const QHash<int, HxDatasource *> sources = manager.getDatasources();
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        records.insert(it.key(), readSource(it.key(), *it.value(), items));
+        records.insert(it.key(), readSource(it.key(), *it.value(), items, inUse));
     return records;
 }
 

@@ -4,6 +4,7 @@
 #include "controller/fieldmate_records.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -30,6 +31,13 @@ public:
     QStringList colors() const { return m_colors; }
     /// The colour for the next connection.
     QString nextColor();
+    /// The colour for the next connection, skipping the colours in inUse: the next entry in
+    /// this builder's order that no connection on screen has. Only when every entry is in use
+    /// does it fall back to the plain next one.
+    QString nextColor(const QSet<QString> &inUse);
+    /// The colours of the connected items, leaving out those of one source (-1: none left out).
+    static QSet<QString> colorsInUse(const QMap<int, DataAwareItem> &items,
+                                     int exceptDataSourceId = -1);
 
     /// The working record of one source. Every item connected to one of its fields gets the
     /// source's name and the next colour.
@@ -47,6 +55,10 @@ public:
     static const QStringList &palette();
 
 private:
+    /// readSource with the colours taken so far, which it adds to.
+    DataSourceInfoRaw readSource(int dataSourceId, const HxDatasource &dataSource,
+                                 QMap<int, DataAwareItem> &items, QSet<QString> &inUse);
+
     QStringList m_colors;
     int m_nextColorIndex = 0;
 };

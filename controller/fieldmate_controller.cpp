@@ -1,6 +1,7 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/controllerlog.h"
+#include "controller/fieldlistmodel.h"
 #include "controller/fieldmate_version.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
@@ -131,6 +132,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     fileController->loadLabel(labelFilePath, true, true);
     connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
+    fieldLists = new FieldLists(this);
     paintCanvas();
     createColors();
 }
@@ -150,6 +152,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     functionsHelper->setManager(datasourceManager);
     connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
+    fieldLists = new FieldLists(this);
     paintCanvas();
     createColors();
 }
@@ -537,7 +540,8 @@ void FieldmateController::deleteDataSourceById(int dataSourceId)
 void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QString &fieldName)
 {
     working.setModified(true);
-    const QString color = catalogue.nextColor();
+    // A colour no connection on screen has, while the palette has one left.
+    const QString color = catalogue.nextColor(CatalogueBuilder::colorsInUse(working.items()));
     bool sourceKnown = false;
     const bool itemKnown = working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);
     pairChanged(itemKnown, sourceKnown);
@@ -776,6 +780,11 @@ QObject *FieldmateController::labelSaveObject() const
 QObject *FieldmateController::livePictureObject() const
 {
     return livePicture;
+}
+
+QObject *FieldmateController::fieldListsObject() const
+{
+    return fieldLists;
 }
 
 QString FieldmateController::standardDatabaseFolder()

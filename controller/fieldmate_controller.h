@@ -19,6 +19,7 @@
 #include <memory>
 
 class DatasourceController;
+class FieldLists;
 class FileController;
 class FunctionsHelper;
 class HxCanvasModel;
@@ -49,6 +50,8 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     Q_PROPERTY(QObject *labelSave READ labelSaveObject CONSTANT)
     /// The picture following the working copy, and the record bar (see LivePicture).
     Q_PROPERTY(QObject *livePicture READ livePictureObject CONSTANT)
+    /// The window's two field lists as models with roles (see FieldLists).
+    Q_PROPERTY(QObject *fieldLists READ fieldListsObject CONSTANT)
 
 public:
     /// Stand-alone: builds its own label models and loads the label file.
@@ -106,6 +109,8 @@ public:
     QObject *labelSaveObject() const;
     LivePicture *picture() const { return livePicture; }
     QObject *livePictureObject() const;
+    FieldLists *fieldListModels() const { return fieldLists; }
+    QObject *fieldListsObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
     /// table-to-columns map as the create dialog's validation does. Shared with the
@@ -270,4 +275,5 @@ private:
     // Children of this controller, deleted after every member above.
     LabelSave *labelSave = nullptr;
     LivePicture *livePicture = nullptr;
+    FieldLists *fieldLists = nullptr;
 };

@@ -210,3 +210,8 @@ void LabelSave::reportLater(bool changedOnDisk, const QString &title, const QStr
         emit saveFailed(changedOnDisk, title, message);
     });
 }
+
+QString LabelSave::labelFileName() const
+{
+    return QFileInfo(m_path).fileName();
+}

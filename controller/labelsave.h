@@ -28,6 +28,8 @@ class FIELDMATE_EXPORT LabelSave : public QObject
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     /// True while the label's models hold changes that a failed save could not write.
     Q_PROPERTY(bool unsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
+    /// The label file's name without its folder, for the window's title.
+    Q_PROPERTY(QString labelFileName READ labelFileName CONSTANT)
 
 public:
     enum Outcome { Saved, ChangedOnDisk, WriteFailed };
@@ -41,6 +43,7 @@ public:
     void setEnabled(bool enabled);
     QString notice() const;
     QString labelFilePath() const { return m_path; }
+    QString labelFileName() const;
 
     bool hasUnsavedChanges() const { return m_unsavedChanges; }
     void setUnsavedChanges(bool unsaved);

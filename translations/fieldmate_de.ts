@@ -2,10 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>HxTextFieldSearchBasic</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralComboIconBox</name>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>FunctionChoiceDelegate</name>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+</context>
+<context>
     <name>ApplicationHeader</name>
     <message>
         <source>Fieldmate</source>
         <translation>Fieldmate</translation>
+    </message>
+</context>
+<context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Objekt</translation>
     </message>
 </context>
 <context>
@@ -61,6 +97,14 @@
 </context>
 <context>
     <name>ChooseDataSourceOption</name>
+    <message>
+        <source>Data source to create</source>
+        <translation>Zu erstellende Datenquelle</translation>
+    </message>
+    <message>
+        <source>Standard database</source>
+        <translation>Standarddatenbank</translation>
+    </message>
     <message>
         <source>Choose Data Source Option</source>
         <translation>Art der Datenquelle wählen</translation>
@@ -360,6 +404,36 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verbindung entfernen</translation>
+    </message>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Element</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verbindung entfernen</translation>
+    </message>
+    <message>
+        <source>Drag to an item</source>
+        <translation>Auf ein Element ziehen</translation>
+    </message>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
+    </message>
+</context>
+<context>
     <name>DSDeleteMessageDialog</name>
     <message>
         <source>Disconnect Data Source ?</source>
@@ -452,6 +526,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 <context>
     <name>DSMainLeftSide</name>
     <message>
+        <source>Data source filter</source>
+        <translation>Datenquellenfilter</translation>
+    </message>
+    <message>
         <source>Edit the Path of the Data Source </source>
         <translation>Pfad der Datenquelle ändern </translation>
     </message>
@@ -466,6 +544,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Click to add a new data source.</source>
         <translation>Klicken, um eine neue Datenquelle hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>Add Data Source</source>
+        <translation>Datenquelle hinzufügen</translation>
     </message>
     <message>
         <source>Click on drop-down to filter, rename, edit or delete data sources.</source>
@@ -533,6 +615,17 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Not readable: %1</source>
         <translation>Nicht lesbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verknüpft. Entf entfernt die Verknüpfung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabetaste verknüpft das Feld mit einem Objekt.</translation>
     </message>
 </context>
 <context>
@@ -876,6 +969,26 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 <context>
     <name>HxGeneralFileDialog</name>
     <message>
+        <source>Parent Folder</source>
+        <translation>Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <source>Home Folder</source>
+        <translation>Persönlicher Ordner</translation>
+    </message>
+    <message>
+        <source>Folder or file path</source>
+        <translation>Ordner- oder Dateipfad</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>Dateityp</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -902,6 +1015,44 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No file chosen</source>
         <translation>Keine Datei gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralModuleCloseButton</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ItemValue</name>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode &quot;%1&quot;</source>
+        <translation>Code 128 kann „%1“ nicht codieren</translation>
+    </message>
+    <message>
+        <source>No picture named</source>
+        <translation>Kein Bildname angegeben</translation>
+    </message>
+    <message>
+        <source>No picture %1</source>
+        <translation>Kein Bild %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
     </message>
 </context>
 <context>
@@ -998,6 +1149,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <name>RecordBar</name>
     <message>
         <source>Show record values</source>
+        <translation>Datensatzwerte zeigen</translation>
+    </message>
+    <message>
+        <source>Show record values</source>
         <translation>Datensatzwerte anzeigen</translation>
     </message>
     <message>
@@ -1007,6 +1162,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>RenameDataSourceDialog</name>
+    <message>
+        <source>Current name:</source>
+        <translation>Aktueller Name:</translation>
+    </message>
+    <message>
+        <source>New name:</source>
+        <translation>Neuer Name:</translation>
+    </message>
     <message>
         <source>Name too short</source>
         <translation>Name zu kurz</translation>
@@ -1038,6 +1201,18 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>TextListDelegate</name>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
     <message>
         <source>Press Enter to Add</source>
         <translation>Eingabetaste zum Hinzufügen drücken</translation>
@@ -1093,6 +1268,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Press OK once the window is built.</source>
         <translation>OK drücken, sobald das Fenster aufgebaut ist.</translation>
+    </message>
+    <message>
+        <source>%1 — Fieldmate</source>
+        <translation>%1 — Fieldmate</translation>
+    </message>
+    <message>
+        <source>Fieldmate</source>
+        <translation>Fieldmate</translation>
     </message>
 </context>
 </TS>

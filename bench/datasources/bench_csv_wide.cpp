@@ -1,6 +1,7 @@
 // Memory and time of the CSV reader on records of very many fields:
 //  - a 20 MB line of commas (20,971,521 empty fields);
-//  - a 200 MB file of short fields (one field of one letter after every comma, ten lines).
+//  - a 200 MB file of short fields (one field of one letter after every comma, ten lines);
+//  - a 100 MB file of one quoted field that never ends (the parser stops at its field limit).
 // For each file, in a child process of its own (so that the peak memory, getrusage maximum
 // resident set, is that measurement's alone): the first record, the fields of a source with
 // headers and of one without, beside `wc -l` on the same file as the anchor.
@@ -41,10 +42,11 @@ void report(const QString &what, qint64 nanoseconds, const QString &result)
 }
 
 // `lines` lines, each of `bytes / lines` bytes of `unit` repeated.
-bool writeFile(const QString &path, qint64 bytes, int lines, const QByteArray &unit)
+bool writeFile(const QString &path, qint64 bytes, int lines, const QByteArray &unit,
+               const QByteArray &prefix)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(prefix) != prefix.size())
         return false;
     QByteArray chunk;
     while (chunk.size() < (1 << 20))
@@ -74,8 +76,9 @@ int measure(const QString &what, const QString &path)
         qint64 width = 0;
         const bool ok = reader.readFirstRecord(&record, &width);
         report(QStringLiteral("first record"), timer.nsecsElapsed(),
-               QStringLiteral("%1 fields kept of %2").arg(record.size()).arg(width));
-        return ok ? 0 : 1;
+               ok ? QStringLiteral("%1 fields kept of %2").arg(record.size()).arg(width)
+                  : reader.errorString());
+        return 0;
     }
     CsvDatasource source;
     const bool headers = what == QLatin1String("source-headers");
@@ -84,8 +87,10 @@ int measure(const QString &what, const QString &path)
     source.setDatasourceProperty(QStringLiteral("Path"), path);
     report(headers ? QStringLiteral("source fields, headers") : QStringLiteral("source fields, no headers"),
            timer.nsecsElapsed(),
-           QStringLiteral("%1 fields offered, %2 columns").arg(source.fields().size()).arg(source.columnCount()));
-    return source.fields().isEmpty();
+           source.fields().isEmpty()
+               ? source.lastError()
+               : QStringLiteral("%1 fields offered, %2 columns").arg(source.fields().size()).arg(source.columnCount()));
+    return 0;
 }
 
 bool runChild(const QString &program, const QStringList &arguments, qint64 *nanoseconds,
@@ -133,14 +138,16 @@ int main(int argc, char *argv[])
         qint64 bytes;
         int lines;
         QByteArray unit;
+        QByteArray prefix;
     };
     const Case cases[] = {
-        {"commas.csv", 20 * 1024 * 1024, 1, ","},
-        {"short.csv", megabytes * 1024 * 1024, 10, "x,"},
+        {"commas.csv", 20 * 1024 * 1024, 1, ",", ""},
+        {"short.csv", megabytes * 1024 * 1024, 10, "x,", ""},
+        {"endless-field.csv", 100 * 1024 * 1024, 1, "x", "\""},
     };
     for (const Case &c : cases) {
         const QString path = temporary.filePath(QLatin1String(c.name));
-        if (!writeFile(path, c.bytes, c.lines, c.unit)) {
+        if (!writeFile(path, c.bytes, c.lines, c.unit, c.prefix)) {
             out << "Cannot write " << path << Qt::endl;
             return 1;
         }

@@ -20,6 +20,7 @@ Item {
     // The filter and search the field lists were last built for.
     property string lastListing: ""
     property alias floatingItem: floatingItem1
+    property alias keyboardConnect: keyboardConnect1
     property bool isEmbedded: HxQmlCommonDefines.isEmbedded
     property bool havePopup: createDataSourceDialog.visible
                              || renameDataSourceDialog.visible
@@ -30,6 +31,8 @@ Item {
                              || dsnErrorMessageDialog.visible
                              || dsnPleaseWaitMessageBox.visible
                              || labelSaveDialog.visible
+    // Any dialog at all, the file dialog included: the window behind takes no key and no press.
+    readonly property bool modalOpen: havePopup || editFileName.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -51,65 +54,25 @@ Item {
 
         var allText = qsTr("All Datasources")
         var newComboModel = [allText]
-        selDataFieldsListModel.clear()
-        dataFieldsListModel.clear()
 
         var showAll = comboSelectedText === allText
         var selectedIndex = 0
-        var listed = showAll
-        var filterMet = false
         var sources = libDataSourceInfo ? libDataSourceInfo : []
         for (var i = 0; i < sources.length; ++i) {
             var source = sources[i]
             var inCombo = source.dataSourceType !== FieldmateController.dataSourceTypes.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
-            // A source that happens to be called like the "all" entry must not narrow the
-            // "all" view: name matching applies only while one source is chosen.
             if (!showAll && source.dataSourceName === comboSelectedText) {
                 var position = inCombo ? newComboModel.length - 1
                                        : newComboModel.indexOf(source.dataSourceName)
                 if (position >= 0)
                     selectedIndex = position
-                listed = true
-                filterMet = true
-            } else if (filterMet) {
-                listed = false
-            }
-            if (!listed)
-                continue
-
-            var fields = source.dataSourceFields
-            for (var j = 0; j < fields.length; ++j) {
-                var field = fields[j]
-                if (searchFieldText !== ""
-                        && field.fieldName.toLowerCase().indexOf(searchFieldText) < 0)
-                    continue
-                var itemIds = field.itemIds
-                if (itemIds.length > 0) {
-                    var colors = []
-                    for (var k = 0; k < field.connectionColors.length; ++k)
-                        colors.push(field.connectionColors[k])
-                    selDataFieldsListModel.append({
-                        "dataSourceId": source.dataSourceId,
-                        "dataSourceName": source.dataSourceName,
-                        "fieldName": field.fieldName,
-                        "itemId": itemIds[itemIds.length - 1],
-                        "selectionColors": { "colors": colors },
-                        "isDragging": false
-                    })
-                } else {
-                    dataFieldsListModel.append({
-                        "dataSourceId": source.dataSourceId,
-                        "dataSourceName": source.dataSourceName,
-                        "fieldName": field.fieldName,
-                        "itemId": -1,
-                        "selectionColors": { "colors": [] },
-                        "isDragging": false
-                    })
-                }
             }
         }
+        // The field rows are made and filtered in C++ (FieldLists): a source that happens to
+        // be called like the "all" entry does not narrow the "all" view.
+        FieldmateController.fieldLists.rebuild(showAll, comboSelectedText, searchFieldText)
 
         comboModel = newComboModel
         // The combo does not follow a replaced model by itself.
@@ -161,6 +124,46 @@ Item {
         rightSideContainer.setPaintedSize(size.width, size.height)
     }
 
+    // A grown or shrunk picture area: the picture is fitted to it again at the same zoom,
+    // and the drop targets follow (see DSMainRightSide.refit).
+    Timer {
+        id: pictureRefitTimer
+        objectName: "pictureRefitTimer"
+        interval: 40
+        onTriggered: rightSideContainer.refit()
+    }
+
+    Connections {
+        target: rightSideContainer
+        function onPictureAreaWidthChanged() { pictureRefitTimer.restart() }
+        function onPictureAreaHeightChanged() { pictureRefitTimer.restart() }
+    }
+
+    // Gives the keyboard to the row of a field, in whichever list shows it.
+    function focusFieldRow(dataSourceId, fieldName) {
+        var lists = [leftSideContainer.connectedList, leftSideContainer.freeList]
+        for (var l = 0; l < lists.length; ++l) {
+            var list = lists[l]
+            for (var i = 0; i < list.count; ++i) {
+                var entry = list.model.get(i)
+                if (entry.dataSourceId !== dataSourceId || entry.fieldName !== fieldName)
+                    continue
+                // A long list makes delegates only for the rows the field area shows:
+                // the row is scrolled into view first.
+                leftSideContainer.showFieldRow(list, i)
+                list.forceLayout()
+                var row = list.itemAtIndex(i)
+                if (row && row.rowSourceId === dataSourceId && row.rowFieldName === fieldName) {
+                    list.currentIndex = i
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    return true
+                }
+            }
+        }
+        leftSideContainer.forceActiveFocus(Qt.OtherFocusReason)
+        return false
+    }
+
     function clearFilterAndSearch() {
         comboSelectedText = qsTr("All Datasources")
         leftSideContainer.searchFieldLeft.textFieldValue = ""
@@ -169,6 +172,9 @@ Item {
 
     width: 1015
     height: 550
+    // The design size is the least the connector needs; a window that shows it may be larger.
+    implicitWidth: 1015
+    implicitHeight: 550
 
     onHavePopupChanged: {
         if (!havePopup)
@@ -222,8 +228,9 @@ Item {
         }
     }
 
-    ListModel { id: selDataFieldsListModel }
-    ListModel { id: dataFieldsListModel }
+    // The field lists: models with roles kept by the controller (connected and free fields).
+    readonly property QtObject selDataFieldsListModel: FieldmateController.fieldLists.connectedFields
+    readonly property QtObject dataFieldsListModel: FieldmateController.fieldLists.freeFields
     ListModel { id: canvasFieldsListModel }
 
     QtObject {
@@ -250,10 +257,15 @@ Item {
     Rectangle {
         id: visibleRectangle
         anchors.centerIn: parent
-        width: 1015
-        height: 550
+        // The connector fills the item, never smaller than its design size; a window or popup
+        // that makes the item larger gives the field list and the picture the extra room.
+        width: Math.max(1015, giantWindowFillItem.width)
+        height: Math.max(550, giantWindowFillItem.height)
         radius: 8
         color: HxColorPalette.grey.lighten2
+        // An open dialog owns the keyboard and the pointer: nothing behind it takes focus,
+        // a Tab or a press.
+        enabled: !modalOpen
 
         ApplicationHeader {
             id: applicationHeader
@@ -304,11 +316,33 @@ Item {
                 height: 48
             }
 
+            KeyboardConnect {
+                id: keyboardConnect1
+                objectName: "keyboardConnect"
+                fallback: leftSideContainer
+                // The keyboard follows the field to its connected row.
+                onConnected: Qt.callLater(giantWindowFillItem.focusFieldRow, dataSourceId,
+                                          fieldName)
+            }
+
             FloatingItem {
                 id: floatingItem1
                 z: 50
                 visible: false
             }
+        }
+    }
+
+    // Each dialog takes the keyboard when it shows and gives it back when it hides.
+    Repeater {
+        model: [createDataSourceDialog, renameDataSourceDialog, editFileName, errorMessageDialog,
+                deleteMessageDialog, fileEditErrorMessageDialog, dsnPleaseWaitMessageBox,
+                labelSaveDialog, dsnErrorMessageDialog, fileFieldsMissingDialog]
+        delegate: ModalFocus {
+            dialog: modelData
+            focusTarget: modelData.keyboardStart !== undefined ? modelData.keyboardStart
+                                                               : modelData
+            fallback: leftSideContainer
         }
     }
 

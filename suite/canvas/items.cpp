@@ -2,6 +2,7 @@
 
 #include "suite/canvas/hxcanvasmodel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonValue>
@@ -515,7 +516,7 @@ QString BarcodeItem::recordValueProblem() const
         return QString();
     const QString value = recordValue();
     if (value.isEmpty())
-        return QStringLiteral("No value to encode");
+        return QCoreApplication::translate("ItemValue", "No value to encode");
     if (!code128CanEncode(value)) {
         // Control characters are named, so that the reason stays on one line.
         QString shown;
@@ -531,7 +532,7 @@ QString BarcodeItem::recordValueProblem() const
             else
                 shown += ch;
         }
-        return QStringLiteral("Code 128 cannot encode \"%1\"").arg(shown);
+        return QCoreApplication::translate("ItemValue", "Code 128 cannot encode \"%1\"").arg(shown);
     }
     return QString();
 }
@@ -645,20 +646,20 @@ void ImageItem::setRecordValue(const QString &value)
         const QFileInfo info(value);
         const QString suffix = info.suffix().toLower();
         if (value.isEmpty()) {
-            m_valueProblem = QStringLiteral("No picture named");
+            m_valueProblem = QCoreApplication::translate("ItemValue", "No picture named");
         } else if (!info.exists()) {
-            m_valueProblem = QStringLiteral("No picture %1").arg(value);
+            m_valueProblem = QCoreApplication::translate("ItemValue", "No picture %1").arg(value);
         } else if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
             auto svg = std::make_unique<QSvgRenderer>(value);
             if (svg->isValid())
                 m_valueSvg = std::move(svg);
             else
-                m_valueProblem = QStringLiteral("Cannot read the picture %1").arg(value);
+                m_valueProblem = QCoreApplication::translate("ItemValue", "Cannot read the picture %1").arg(value);
         } else {
             QImageReader reader(value);
             m_valueImage = reader.read();
             if (m_valueImage.isNull())
-                m_valueProblem = QStringLiteral("Cannot read the picture %1: %2")
+                m_valueProblem = QCoreApplication::translate("ItemValue", "Cannot read the picture %1: %2")
                                      .arg(value, reader.errorString());
         }
     }
@@ -715,7 +716,7 @@ void ImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
         painter->drawLine(frame.topLeft(), frame.bottomRight());
         painter->drawLine(frame.topRight(), frame.bottomLeft());
         const QString caption = isLinked() ? placeholder()
-                                           : (m_file.isEmpty() ? QStringLiteral("No picture")
+                                           : (m_file.isEmpty() ? QCoreApplication::translate("ItemValue", "No picture")
                                                                : QFileInfo(m_file).fileName());
         painter->setPen(Qt::black);
         painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"),

@@ -134,6 +134,8 @@ void CsvDatasource::reloadFields()
     CsvReader reader(file);
     reader.setFormat(csvFormat);
     if (withHeaders()) {
+        // A column name is a name: its first maxNameLength characters are enough.
+        reader.setMaxFieldText(maxNameLength);
         QStringList names;
         qint64 width = 0;
         if (!reader.readFirstRecord(&names, &width)) {

@@ -23,6 +23,8 @@ public:
     /// The real number of columns: of the first record with headers, else of the widest
     /// record; 0 when the file could not be read.
     qint64 columnCount() const { return m_columnCount; }
+    /// The characters of a header field kept as a column name.
+    static constexpr int maxNameLength = 1024;
     /// The lastError() text for a file wider than the limit.
     static QString columnLimitMessage(const QString &path, qint64 columns);
 

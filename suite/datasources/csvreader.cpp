@@ -10,6 +10,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstring>
 
@@ -115,9 +116,19 @@ int spaceOrTab(unsigned char c)
     return c == ' ' || c == '\t';
 }
 
+// libcsv holds the field it is reading in one buffer that it grows; past the limit the growth
+// fails and the parse stops with CSV_ENOMEM, so one endless field cannot take all memory.
+void *boundedRealloc(void *pointer, size_t size)
+{
+    if (size > size_t(CsvReader::maxFieldBytes))
+        return nullptr;
+    return realloc(pointer, size);
+}
+
 struct ParseContext
 {
     const QChar *byteTable = nullptr; // Windows-1252; null for UTF-8
+    int maxText = -1; // characters kept of a field; -1: all
     bool buildFields = false;
     const CsvReader::RecordFunction *onRecord = nullptr;
     bool stopped = false;
@@ -138,6 +149,8 @@ void fieldEnded(void *text, size_t length, void *data)
     // nothing more than a narrow one.
     if (context->buildFields && context->current.size() < CsvReader::maxColumns) {
         const auto *bytes = static_cast<const unsigned char *>(text);
+        if (context->maxText >= 0)
+            length = std::min(length, size_t(context->maxText) * (context->byteTable ? 1 : 4));
         if (context->byteTable) {
             QString field(int(length), Qt::Uninitialized);
             QChar *out = field.data();
@@ -145,8 +158,10 @@ void fieldEnded(void *text, size_t length, void *data)
                 out[i] = context->byteTable[bytes[i]];
             context->current.append(field);
         } else {
-            context->current.append(
-                QString::fromUtf8(static_cast<const char *>(text), int(length)));
+            QString field = QString::fromUtf8(static_cast<const char *>(text), int(length));
+            if (context->maxText >= 0 && field.size() > context->maxText)
+                field.truncate(context->maxText);
+            context->current.append(field);
         }
     }
 }
@@ -302,11 +317,13 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
     csv_set_delim(&parser, static_cast<unsigned char>(m_format.delimiter));
     // A tab that separates fields is no blank to drop.
     csv_set_space_func(&parser, m_format.delimiter == '\t' ? spaceOnly : spaceOrTab);
+    csv_set_realloc_func(&parser, boundedRealloc);
     ParseContext context;
     context.buildFields = buildFields;
     context.onRecord = &onRecord;
     if (m_format.encoding == CsvFormat::Encoding::Windows1252)
         context.byteTable = windows1252Table();
+    context.maxText = m_maxFieldText;
 
     ChunkReader chunks(file, m_format.encoding, chunkSize);
     // Lines are counted as the text goes by where the file cannot be read again by offset.
@@ -331,10 +348,16 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
             m_errorLine = countLines
                 ? linesBefore + 1 + std::count(data, data + consumed, '\n')
                 : lineOfOffset(m_path, chunks.chunkOffset() + qint64(consumed));
-            m_error = QStringLiteral("%1 is not well-formed CSV near line %2 (%3)")
-                          .arg(name)
-                          .arg(m_errorLine)
-                          .arg(QString::fromUtf8(csv_strerror(csv_error(&parser))));
+            if (csv_error(&parser) == CSV_ENOMEM)
+                m_error = QStringLiteral("%1 has a field longer than %2 MiB near line %3")
+                              .arg(name)
+                              .arg(maxFieldBytes / (1024 * 1024))
+                              .arg(m_errorLine);
+            else
+                m_error = QStringLiteral("%1 is not well-formed CSV near line %2 (%3)")
+                              .arg(name)
+                              .arg(m_errorLine)
+                              .arg(QString::fromUtf8(csv_strerror(csv_error(&parser))));
             ok = false;
             break;
         }

@@ -25,6 +25,9 @@ public:
     /// The most fields of one record that are ever kept (and so the most columns a CSV source
     /// offers). Wider records are still counted exactly.
     static constexpr int maxColumns = 16384;
+    /// The longest single field the parser holds (16 MiB); a longer one stops the read with
+    /// an error saying so. The fast scanner keeps no field and has no such limit.
+    static constexpr qint64 maxFieldBytes = 16 * 1024 * 1024;
 
     explicit CsvReader(const QString &path);
     /// Reads an open device instead of a file (from its current position); it must outlive
@@ -35,6 +38,9 @@ public:
     /// decoded to UTF-8 before parsing; Windows-1252 fields are decoded byte by byte.
     void setFormat(const CsvFormat &format) { m_format = format; }
     CsvFormat format() const { return m_format; }
+    /// Keeps at most this many characters of each field delivered (-1, the default: all); the
+    /// CSV source reads its column names so.
+    void setMaxFieldText(int characters) { m_maxFieldText = characters; }
 
     /// Called once per record with its fields (decoded as UTF-8, at most maxColumns of them);
     /// return false to stop.
@@ -76,5 +82,6 @@ private:
     QIODevice *m_device = nullptr;
     CsvFormat m_format;
     qint64 m_errorLine = 0;
+    int m_maxFieldText = -1;
     QString m_error;
 };

@@ -335,7 +335,10 @@ bool XlsxXmlScanner::readNext()
         auto startsWith = [at, rest](const char *text, int length) {
             return rest >= length && std::memcmp(at, text, size_t(length)) == 0;
         };
-        if (startsWith("<?", 2) || startsWith("<!--", 4)) {
+        const char kind = rest > 1 ? at[1] : 0;
+        if (kind != '?' && kind != '!') {
+            // The common case first: an element's start or end tag.
+        } else if (startsWith("<?", 2) || startsWith("<!--", 4)) {
             const bool comment = at[1] == '!';
             const qint64 close = comment ? find("-->", 3, m_pos + 4) : find("?>", 2, m_pos + 2);
             if (close < 0) {
@@ -350,8 +353,7 @@ bool XlsxXmlScanner::readNext()
             }
             m_pos = close + (comment ? 3 : 2);
             continue;
-        }
-        if (startsWith("<![CDATA[", 9)) {
+        } else if (startsWith("<![CDATA[", 9)) {
             const qint64 close = find("]]>", 3, m_pos + 9);
             if (close < 0) {
                 if (m_eof) {
@@ -372,12 +374,10 @@ bool XlsxXmlScanner::readNext()
             m_cdata = true;
             m_token = Characters;
             return true;
-        }
-        if (startsWith("<!DOCTYPE", 9)) {
+        } else if (startsWith("<!DOCTYPE", 9)) {
             setError(QStringLiteral("part %1 declares a document type, refused").arg(m_part));
             return false;
-        }
-        if (startsWith("<!", 2)) {
+        } else {
             fail(QStringLiteral("unknown markup"));
             return false;
         }

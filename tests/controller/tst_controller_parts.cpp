@@ -24,6 +24,8 @@ private slots:
     void pictureFitAndZoom_data();
     void pictureFitAndZoom();
     void catalogueColours();
+    void catalogueColoursSkipInUse_data();
+    void catalogueColoursSkipInUse();
     void catalogueRecords();
     void workingCopyJournal();
     void workingCopyConnections();
@@ -112,6 +114,46 @@ void TestControllerParts::catalogueColours()
     for (int i = 0; i < size; ++i)
         QCOMPARE(a.nextColor(), a.colors().at(i));
     QCOMPARE(a.nextColor(), a.colors().first());
+}
+
+void TestControllerParts::catalogueColoursSkipInUse_data()
+{
+    // Positions in the builder's order: picks made before, the colours on screen, the
+    // position the next pick takes and the one after it (a plain pick).
+    QTest::addColumn<int>("picksBefore");
+    QTest::addColumn<QList<int>>("inUse");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("after");
+    QTest::newRow("nothing on screen: the design's order") << 0 << QList<int>{} << 0 << 1;
+    QTest::newRow("the next one on screen is skipped") << 0 << QList<int>{ 0 } << 1 << 2;
+    QTest::newRow("a run on screen is skipped") << 3 << QList<int>{ 3, 4, 5 } << 6 << 7;
+    QTest::newRow("on screen earlier in the order: no skip") << 4 << QList<int>{ 0, 1 } << 4 << 5;
+    // Round the palette (many connections made and removed): the first colours are on
+    // screen again.
+    QTest::newRow("round the end") << 65 << QList<int>{ 65, 0 } << 1 << 2;
+    QList<int> all;
+    for (int i = 0; i < 66; ++i)
+        all.append(i);
+    QTest::newRow("every colour on screen: the plain next one") << 2 << all << 2 << 3;
+}
+
+void TestControllerParts::catalogueColoursSkipInUse()
+{
+    QFETCH(int, picksBefore);
+    QFETCH(QList<int>, inUse);
+    QFETCH(int, expected);
+    QFETCH(int, after);
+    QRandomGenerator seed(11);
+    CatalogueBuilder builder(seed);
+    const QStringList order = builder.colors();
+    QCOMPARE(order.size(), 66);
+    for (int i = 0; i < picksBefore; ++i)
+        builder.nextColor();
+    QSet<QString> colours;
+    for (int position : inUse)
+        colours.insert(order.at(position));
+    QCOMPARE(builder.nextColor(colours), order.at(expected));
+    QCOMPARE(builder.nextColor(), order.at(after % order.size()));
 }
 
 void TestControllerParts::catalogueRecords()

@@ -23,6 +23,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void dragThenOk_data();
     void dragThenOk();
+    void grownWindow();
+    void keyboardOnlySession();
 };
 
 namespace {
@@ -259,6 +261,182 @@ void TestLauncherWindow::dragThenOk()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), labelBefore);
     }
+}
+
+// The window at 1400 x 900: the connector's size is its minimum (as the X window's size hints
+// say), and the grown window gives the field list and the picture the room. The picture is
+// kept in the build folder (launcher-window-1400x900.png) to be looked at.
+void TestLauncherWindow::grownWindow()
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty() || import.isEmpty() || xprop.isEmpty())
+        QSKIP("xvfb-run, xdotool, xprop or ImageMagick's import is not installed");
+    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+    QTemporaryDir labelFolder;
+    QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
+    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
+    const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-1400x900.png");
+    QFile::remove(shot);
+
+    // The window is made 1400 x 900 once it shows its rows; the picture is taken when the
+    // first row's swatch is drawn at the new size, then the program is ended.
+    const QString script = QStringLiteral(
+        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+        "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n"
+        "sleep 1; xdotool windowsize \"$wid\" 1400 900\n"
+        "tries=0\n"
+        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format '%w %h' info:)\" = '1400 900' ]; do\n"
+        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
+        "    sleep 0.2\n"
+        "done\n"
+        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
+        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LAUNCHER"), launcher);
+    environment.insert(QStringLiteral("LABEL"), label);
+    environment.insert(QStringLiteral("SHOT"), shot);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("sh"),
+                            QStringLiteral("-c"), script});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    if (!finished)
+        process.kill();
+    QVERIFY2(finished, qPrintable(output));
+    QVERIFY2(process.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("program specified minimum size: 1024 by 550")),
+             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("product-label.json \u2014 Fieldmate")),
+             qPrintable(output));
+
+    QImage window(shot);
+    QVERIFY2(!window.isNull(), qPrintable(shot));
+    QCOMPARE(window.size(), QSize(1400, 900));
+    // The left column (white) now reaches down to the bottom of the window; at the least
+    // size it ended 545 from the top.
+    QCOMPARE(window.pixelColor(150, 880).name(), QStringLiteral("#ffffff"));
+    // The button row sits at the bottom right: Cancel's face is there, not the window's grey.
+    const QColor cancelFace = window.pixelColor(1400 - 5 - 550 / 6, 900 - 5 - 24);
+    const QColor background = window.pixelColor(700, 900 - 3);
+    QVERIFY2(cancelFace != background, qPrintable(cancelFace.name()));
+    // The picture grew: the right area holds more of the label's (white) face than at
+    // 696 x 397, the whole right area at the least size.
+    int face = 0;
+    for (int y = 50; y < 900 - 60; y += 4) {
+        for (int x = 311; x < 1400 - 8; x += 4)
+            face += window.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+    }
+    QVERIFY2(face * 16 > 696 * 397, qPrintable(QString::number(face * 16)));
+}
+
+// Without a mouse: Tab to the add button, the wizard adds a CSV file typed into the file
+// browser's path field, the search finds its field, Space picks it up, Right and Enter connect
+// it to a free item, Shift+Tab goes back to OK and Space presses it; the label file (--save)
+// holds the new connection afterwards.
+void TestLauncherWindow::keyboardOnlySession()
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        QSKIP("xvfb-run or xdotool is not installed");
+    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+    QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
+
+    QTemporaryDir labelFolder;
+    QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
+    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
+    QFile::setPermissions(label, QFile::ReadOwner | QFile::WriteOwner);
+    const QString csv = labelFolder.filePath(QStringLiteral("colours.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Colour,Size\nred,S\ngreen,M\n");
+    }
+
+    // Each step waits a little for the window to follow; the wizard's first page, the file
+    // browser and the columns page each take the keyboard when they show. Status 101: the
+    // launcher was still running after OK.
+    const QString script = QStringLiteral(
+        "\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n"
+        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+        "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
+        "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
+        // The add button (after the close cross) opens the wizard; Choose File is its third
+        // stop; the path field is the browser's fourth.
+        "k Tab Tab; k space; sleep 0.5\n"
+        "k Tab Tab Tab; k space; sleep 0.8\n"
+        "k Tab Tab Tab Tab; k ctrl+a; xdotool type --delay 30 \"$CSV\"; sleep 0.3\n"
+        // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
+        "k Return; sleep 1; k Return; sleep 1; k Return; sleep 1.5\n"
+        // Back on the add button: the search field, the field, the next free item, connect.
+        "k Tab Tab; xdotool type --delay 30 colour; k Return; sleep 0.5\n"
+        "k Tab Tab; k space; k Right; k Return; sleep 0.5\n"
+        // From the connected row back through the search, the combo, the add button, the
+        // close cross, Cancel and Reset to OK.
+        "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
+        "k space\n"
+        "for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.5; done\n"
+        "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
+        "wait \"$pid\"\n");
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LAUNCHER"), launcher);
+    environment.insert(QStringLiteral("LABEL"), label);
+    environment.insert(QStringLiteral("CSV"), csv);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("sh"),
+                            QStringLiteral("-c"), script});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(90000);
+    const QByteArray output = process.readAll();
+    if (!finished)
+        process.kill();
+    QVERIFY2(finished, output.constData());
+    QVERIFY2(process.exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1\n%2")
+                            .arg(process.exitCode())
+                            .arg(QString::fromLocal8Bit(output))));
+
+    // The label now has the CSV source and one item connected to its field.
+    QFile file(label);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    int csvId = -1;
+    for (const QJsonValue &value : saved.value(QLatin1String("datasources")).toArray()) {
+        const QJsonObject source = value.toObject();
+        if (QJsonDocument(source).toJson().contains("colours.csv"))
+            csvId = source.value(QLatin1String("id")).toInt();
+    }
+    QVERIFY2(csvId >= 0, "the CSV source is not in the label");
+    int connected = 0;
+    for (const QJsonValue &value : saved.value(QLatin1String("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("datasourceId")).toInt() == csvId
+            && item.value(QLatin1String("datasourceField")).toString() == QLatin1String("Colour"))
+            ++connected;
+    }
+    QCOMPARE(connected, 1);
 }
 
 QTEST_GUILESS_MAIN(TestLauncherWindow)

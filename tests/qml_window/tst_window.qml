@@ -122,6 +122,101 @@ WindowTestCase {
         verify(!findChild(fieldRow("fieldsListView", "Name"), "fieldRemoveIcon").visible)
     }
 
+    // The launcher's window: the connector's size is its minimum, its title names the label
+    // file, and a larger window gives the field list and the picture the room, with the
+    // drop targets scaled along and the working copy kept.
+    function test_windowGrows() {
+        verify(windowFixture.reset("no-save"), windowFixture.error())
+        var component = Qt.createComponent(Qt.resolvedUrl("../../launcher/main.qml"))
+        compare(component.status, Component.Ready, component.errorString())
+        var appWindow = createTemporaryObject(component, null)
+        verify(appWindow)
+        compare(appWindow.minimumWidth, 1024)
+        compare(appWindow.minimumHeight, 550)
+        verify(appWindow.height >= 550, "the window is " + appWindow.height + " high")
+        var labelName = windowFixture.labelPath().replace(/^.*\//, "")
+        compare(appWindow.title, labelName + " \u2014 Fieldmate")
+        var connector = findChild(appWindow, "connector")
+        var flickr = findChild(connector, "flickr")
+        var picture = findChild(connector, "paintedCanvasImage")
+        var cancel = findChild(connector, "mainCancelButton")
+        var close = findChild(connector, "headerCloseButton")
+        tryVerify(function() { return picture.width > 0 })
+        compare(flickr.height, 386)
+        // A pending connection survives the refit.
+        var free = rows("fieldsListView")[0]
+        var freeItem = -1
+        var items = FieldmateController.qmlCanvasInfo
+        for (var i = 0; i < items.length; ++i) {
+            if (items[i].dataSourceName === "") {
+                freeItem = items[i].itemId
+                break
+            }
+        }
+        verify(freeItem >= 0)
+        FieldmateController.newPairCreated(free.dataSourceId, freeItem, free.field)
+        var smallPicture = picture.width
+        var smallTarget = canvasRecord(freeItem).width
+
+        appWindow.width = 1400
+        appWindow.height = 900
+        tryVerify(function() { return picture.width > smallPicture * 1.2 }, 2000,
+                  "the picture stays " + picture.width + " wide")
+        compare(flickr.height, 386 + 900 - 550)
+        var ratio = picture.width / smallPicture
+        tryVerify(function() { return Math.abs(canvasRecord(freeItem).width - smallTarget * ratio) < 1 })
+        compare(canvasRecord(freeItem).dataSourceName, free.source)
+        // Everything lies inside the window.
+        for (var k = 0; k < 2; ++k) {
+            var control = [cancel, close][k]
+            var corner = control.mapToItem(appWindow.contentItem, control.width, control.height)
+            verify(corner.x <= appWindow.width && corner.y <= appWindow.height,
+                   control.objectName + " ends at " + corner.x + ", " + corner.y)
+        }
+        // Back at the least size the picture fits as it did.
+        appWindow.width = 1024
+        appWindow.height = 550
+        tryVerify(function() { return Math.abs(picture.width - smallPicture) < 1 })
+        tryVerify(function() { return Math.abs(canvasRecord(freeItem).width - smallTarget) < 1 })
+    }
+
+    // A long field list makes row delegates only for the rows the field area shows, and
+    // makes the others as it scrolls to them.
+    function test_longListMakesVisibleRowsOnly() {
+        var names = []
+        for (var c = 0; c < 600; ++c)
+            names.push("Column" + c)
+        var path = windowFixture.writeLabelFolderFile("wide.csv", names.join(",") + "\n"
+                                                      + names.join(",") + "\n")
+        verify(path !== "", windowFixture.error())
+        FieldmateController.addNewDataSource("CsvDatasource", [path, "true"])
+        var list = child("fieldsListView")
+        tryVerify(function() { return list.count > 600 })
+        var flickr = child("flickr")
+        function madeRows() {
+            var made = 0
+            var rows = list.contentItem.children
+            for (var i = 0; i < rows.length; ++i)
+                made += rows[i].visible && rows[i].height > 0 ? 1 : 0
+            return made
+        }
+        list.forceLayout()
+        verify(madeRows() > 0)
+        verify(madeRows() < 30, madeRows() + " row delegates for a field area of "
+                                + flickr.height + " pixels")
+        // At the bottom the last row is there to be dragged, the first one is not.
+        flickr.contentY = flickr.contentHeight - flickr.height
+        tryVerify(function() { return list.itemAtIndex(list.count - 1) !== null })
+        verify(list.itemAtIndex(0) === null || !list.itemAtIndex(0).visible)
+        verify(madeRows() < 30)
+        compare(fieldRow("fieldsListView", "Column599").visible, true)
+        // The search still filters the whole list.
+        search("column59")
+        compare(fieldNames("fieldsListView"), ["Column59", "Column590", "Column591", "Column592",
+                                               "Column593", "Column594", "Column595", "Column596",
+                                               "Column597", "Column598", "Column599"])
+    }
+
     function test_scrollKeptAcrossRebuilds() {
         // Three more sources make the field lists longer than their area.
         for (var n = 0; n < 3; ++n)

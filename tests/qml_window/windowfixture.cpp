@@ -400,6 +400,11 @@ bool WindowFixture::changeLabelOnDisk()
     return writeText(QFileInfo(m_sessionPath).fileName(), bytes);
 }
 
+QString WindowFixture::writeLabelFolderFile(const QString &name, const QString &text)
+{
+    return writeText(name, text.toUtf8()) ? m_dir.filePath(name) : QString();
+}
+
 QString WindowFixture::fileText(const QString &path) const
 {
     QFile file(path);

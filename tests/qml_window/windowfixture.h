@@ -82,6 +82,8 @@ public:
     /// Another program changes the label file (its first source gets another name).
     Q_INVOKABLE bool changeLabelOnDisk();
     Q_INVOKABLE QString fileText(const QString &path) const;
+    /// Writes a file of this text (UTF-8) into the label's folder; its path, empty on failure.
+    Q_INVOKABLE QString writeLabelFolderFile(const QString &name, const QString &text);
 
 private:
     bool writeText(const QString &name, const QByteArray &bytes);

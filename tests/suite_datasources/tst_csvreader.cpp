@@ -70,6 +70,7 @@ private slots:
     void wideRecords();
     void fieldCountsPast32Bits_data();
     void fieldCountsPast32Bits();
+    void longFields();
     void formats_data();
     void formats();
     void unusableFiles_data();
@@ -399,6 +400,31 @@ QByteArray encoded(const char *codec, const QString &text, const QByteArray &bom
 }
 
 } // namespace
+
+void TestCsvReader::longFields()
+{
+    // A column name keeps its first maxNameLength characters; a field past maxFieldBytes stops
+    // the parser with a message instead of growing its buffer without end.
+    const QString longName = write(QByteArray(5000, 'n') + ",b\n1,2\n");
+    CsvDatasource names;
+    names.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
+    names.setDatasourceProperty(QStringLiteral("Path"), longName);
+    QCOMPARE(names.fields(), (QStringList{QString(CsvDatasource::maxNameLength, 'n'), "b"}));
+    QCOMPARE(names.value(QStringLiteral("b"), 0), QStringLiteral("2"));
+
+    const QString endless = write("a,\"" + QByteArray(int(CsvReader::maxFieldBytes) + 1024, 'x') + "\"\n");
+    CsvReader reader(endless);
+    QStringList record;
+    QVERIFY(!reader.readFirstRecord(&record));
+    QVERIFY2(reader.errorString().contains(QStringLiteral("a field longer than 16 MiB near line 1")),
+             qPrintable(reader.errorString()));
+    CsvDatasource source;
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
+    source.setDatasourceProperty(QStringLiteral("Path"), endless);
+    QVERIFY(source.fields().isEmpty());
+    QCOMPARE(source.lastError(), reader.errorString());
+    QFile::remove(endless);
+}
 
 void TestCsvReader::formats_data()
 {

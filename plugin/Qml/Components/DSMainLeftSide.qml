@@ -1,4 +1,4 @@
-import QtQuick 2.12
+import QtQuick 2.15
 import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
 import librariesqml.HxComponents 1.0
@@ -12,6 +12,8 @@ Rectangle {
     property alias dataSourcesComboBoxLeft: dataSourcesComboBox
     property alias searchFieldLeft: searchField
     readonly property real flickrContentY: flickr.contentY
+    readonly property alias connectedList: selFieldsListView
+    readonly property alias freeList: fieldsListView
 
     // Sources whose settings the wizard edits; every other type is file based and only
     // gets another file.
@@ -47,6 +49,16 @@ Rectangle {
         }
     }
 
+    // Scrolls the field area so that row index of list (one of the two field lists) shows;
+    // a long list has delegates only for the rows in view.
+    function showFieldRow(list, index) {
+        var top = list.y + index * 50
+        if (top < flickr.contentY)
+            scrollFieldsTo(top - 4)
+        else if (top + 42 > flickr.contentY + flickr.height)
+            scrollFieldsTo(top + 42 + 4 - flickr.height)
+    }
+
     // Scrolls the field area to y, kept within what the lists' height allows.
     function scrollFieldsTo(y) {
         flickr.contentY = Math.max(0, Math.min(y, flickr.contentHeight - flickr.height))
@@ -70,6 +82,7 @@ Rectangle {
         ToolTip.delay: 500
         ToolTip.timeout: 4000
         ToolTip.text: qsTr("Click to add a new data source.")
+        Accessible.name: qsTr("Add Data Source")
         onClicked: {
             createDataSourceDialog.initializeAdd()
             createDataSourceDialog.visible = true
@@ -79,6 +92,7 @@ Rectangle {
     HxGeneralComboIconBox {
         id: dataSourcesComboBox
         objectName: "dataSourcesComboBox"
+        Accessible.name: qsTr("Data source filter")
         x: 8
         y: 8
         width: 236
@@ -140,16 +154,25 @@ Rectangle {
         x: 6
         y: 102
         width: 288
-        height: 386
+        // 386 at the design size; a taller window gives the rows the extra height.
+        height: leftSide.height - y - 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: !giantWindowFillItem.havePopup
         contentWidth: width
         contentHeight: fieldListSizes.listViewsHeight
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         ListView {
             id: selFieldsListView
+            // The list is as tall as its rows and the field area scrolls it; negative display
+            // margins cut the range the list fills with delegates down to the rows the area
+            // shows, so a list of thousands of fields makes and recycles a screenful of rows.
+            displayMarginBeginning: -Math.max(0, Math.min(height, flickr.contentY - y))
+            displayMarginEnd: -Math.max(0, Math.min(height, y + height - flickr.contentY
+                                                              - flickr.height))
+            cacheBuffer: 200
+            reuseItems: true
             objectName: "selFieldsListView"
             x: 0
             y: 0
@@ -176,6 +199,14 @@ Rectangle {
 
         ListView {
             id: fieldsListView
+            // The list is as tall as its rows and the field area scrolls it; negative display
+            // margins cut the range the list fills with delegates down to the rows the area
+            // shows, so a list of thousands of fields makes and recycles a screenful of rows.
+            displayMarginBeginning: -Math.max(0, Math.min(height, flickr.contentY - y))
+            displayMarginEnd: -Math.max(0, Math.min(height, y + height - flickr.contentY
+                                                              - flickr.height))
+            cacheBuffer: 200
+            reuseItems: true
             objectName: "fieldsListView"
             x: 0
             y: listSeparator.visible ? listSeparator.y + listSeparator.height + 10

@@ -34,12 +34,40 @@ Item {
         updateItems()
     }
 
+    // The painted size the controller fitted the picture to, and how much a refit to a grown
+    // or shrunk area scales it: the drop targets are placed at imageScale times this.
+    property real fittedWidth: 0
+    property real refitScale: 1
+
     function updateItems() {
-        FieldmateController.updateZoomedItems(imageScale)
+        FieldmateController.updateZoomedItems(imageScale * refitScale)
+    }
+
+    // Fits the picture at zoom 1 into the area as it is now, keeping the zoom. The working
+    // copy is not built again: the controller only places its items at the new scale.
+    function refit() {
+        var source = paintedCanvasImage.sourceSize
+        if (fittedWidth <= 0 || source.width <= 0 || source.height <= 0
+                || pictureAreaWidth <= 0 || pictureAreaHeight <= 0)
+            return
+        var imageRatio = source.width / source.height
+        var fitWidth = pictureAreaWidth / pictureAreaHeight > imageRatio
+                ? imageRatio * pictureAreaHeight : pictureAreaWidth
+        if (Math.abs(fitWidth - imagePaintedWidth) < 0.5)
+            return
+        refitScale = fitWidth / fittedWidth
+        imagePaintedWidth = fitWidth
+        imagePaintedHeight = fitWidth / imageRatio
+        flickImage.resizeContent(imagePaintedWidth * imageScale,
+                                 imagePaintedHeight * imageScale, Qt.point(0, 0))
+        flickImage.returnToBounds()
+        updateItems()
     }
 
     // Takes the picture's size at zoom 1 as the controller fitted it into this area.
     function setPaintedSize(paintedWidth, paintedHeight) {
+        fittedWidth = paintedWidth
+        refitScale = 1
         imagePaintedWidth = paintedWidth
         imagePaintedHeight = paintedHeight
         flickImage.resizeContent(imagePaintedWidth * imageScale,
@@ -62,8 +90,8 @@ Item {
         // Centres a picture smaller than the area.
         leftMargin: Math.max(0, (width - contentWidth) / 2)
         topMargin: Math.max(0, (height - contentHeight) / 2)
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.horizontal: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         Image {
             id: paintedCanvasImage

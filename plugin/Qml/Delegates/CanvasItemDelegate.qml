@@ -12,6 +12,10 @@ DropArea {
 
     readonly property bool isFree: model.dataSourceName === ""
     property bool highlighted: false
+    readonly property var keyboardConnect: giantWindowFillItem.keyboardConnect
+    // Chosen for the field picked up from the keyboard: the same highlight as a drag.
+    readonly property bool chosen: isFree && keyboardConnect.active
+                                   && keyboardConnect.targetItemId === model.itemId
 
     x: model.itemPosX
     y: model.itemPosY
@@ -21,6 +25,29 @@ DropArea {
     // Canvas items rotate about their top-left corner.
     transformOrigin: Item.TopLeft
     rotation: model.itemRotation
+
+    // Hovered or focused, a card shows its row; a hovered or focused row shows its cards.
+    readonly property bool pointsAtPartners: !isFree && (cardHover.hovered || activeFocus)
+    readonly property bool partnerShown: !isFree
+        && keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
+    onPointsAtPartnersChanged: keyboardConnect.emphasize(model.dataSourceId, model.fieldName,
+                                                         pointsAtPartners)
+
+    // Connected items take the keyboard: Delete removes their connection.
+    activeFocusOnTab: !isFree
+    Accessible.role: isFree ? Accessible.Graphic : Accessible.Button
+    Accessible.name: isFree ? qsTr("Free item")
+                            : model.dataSourceName + " " + model.fieldName
+    Keys.onDeletePressed: {
+        if (!isFree)
+            FieldmateController.newPairRemoved(model.dataSourceId, model.itemId, model.fieldName)
+    }
+
+    // The second tap of tap-then-tap: a free item takes the field picked up.
+    TapHandler {
+        enabled: canvasItemDropArea.isFree && canvasItemDropArea.keyboardConnect.active
+        onTapped: canvasItemDropArea.keyboardConnect.connectTo(model.itemId)
+    }
 
     onEntered: highlighted = isFree
     onExited: highlighted = false
@@ -37,9 +64,9 @@ DropArea {
         anchors.fill: parent
 
         ShapePath {
-            strokeWidth: canvasItemDropArea.highlighted ? 3 : 2
-            strokeColor: canvasItemDropArea.highlighted ? HxColorPalette.orange.darken2
-                                                        : HxColorPalette.grey.darken2
+            strokeWidth: canvasItemDropArea.highlighted || canvasItemDropArea.chosen ? 3 : 2
+            strokeColor: canvasItemDropArea.highlighted || canvasItemDropArea.chosen
+                         ? HxColorPalette.orange.darken2 : HxColorPalette.grey.darken2
             strokeStyle: ShapePath.DashLine
             dashPattern: [3, 3, 1, 3]
             fillColor: "transparent"
@@ -61,6 +88,13 @@ DropArea {
         radius: 8
         color: HxColorPalette.grey.lighten3
         visible: !canvasItemDropArea.isFree
+        border.width: canvasItemDropArea.activeFocus || canvasItemDropArea.partnerShown ? 2 : 0
+        border.color: canvasItemDropArea.partnerShown ? HxColorPalette.orange.darken2
+                                                      : HxColorPalette.blueGrey.darken4
+
+        HoverHandler {
+            id: cardHover
+        }
 
         HxGeneralRadiusRectangle {
             id: swatch
@@ -116,6 +150,7 @@ DropArea {
         HxGeneralIcon {
             id: removeIcon
             objectName: "itemRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.top: parent.top

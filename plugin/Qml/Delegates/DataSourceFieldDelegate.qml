@@ -10,10 +10,50 @@ Rectangle {
     id: fieldRow
 
     property bool dragStop: false
+    readonly property int rowSourceId: model.dataSourceId
+    readonly property string rowFieldName: model.fieldName
     readonly property bool isConnected: model.itemId >= 0
     readonly property var swatchColors: isConnected && model.selectionColors
                                         && model.selectionColors.colors
                                         ? model.selectionColors.colors : []
+
+    readonly property bool isPicked: giantWindowFillItem.keyboardConnect.isPicked(model.dataSourceId,
+                                                                                   model.fieldName)
+
+    // Hovered or focused, a connected row shows its cards on the picture; a hovered card
+    // shows its row.
+    readonly property bool pointsAtPartners: isConnected && (rowHover.hovered || activeFocus)
+    readonly property bool partnerShown: isConnected
+        && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
+    onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
+                                   rowSourceId, rowFieldName, pointsAtPartners)
+
+    // Picks the field up for connecting from the keyboard or by a second tap.
+    function pickUp() {
+        giantWindowFillItem.keyboardConnect.pickUp(model.dataSourceId, model.dataSourceName,
+                                                   model.fieldName, fieldRow)
+    }
+
+    // The row's latest listed connection goes, as with the remove icon.
+    function removeConnection() {
+        if (isConnected)
+            FieldmateController.newPairRemoved(model.dataSourceId, model.itemId, model.fieldName)
+    }
+
+    // Scrolls every scrolling area around the row so that the row shows.
+    function showInView() {
+        for (var area = parent; area; area = area.parent) {
+            if (area.contentY === undefined || area.contentItem === undefined
+                    || area.contentHeight <= area.height)
+                continue
+            var top = fieldRow.mapToItem(area.contentItem, 0, 0).y
+            if (top < area.contentY)
+                area.contentY = Math.max(0, top - 4)
+            else if (top + height > area.contentY + area.height)
+                area.contentY = Math.min(area.contentHeight - area.height,
+                                         top + height + 4 - area.height)
+        }
+    }
 
     // Ends a drag the same way a release does: the card drops where it is and hides.
     function finishDrag() {
@@ -27,6 +67,39 @@ Rectangle {
     height: 42
     radius: 8
     color: HxColorPalette.grey.lighten3
+
+    // A row the list keeps in its pool for reuse shows no field: it is no Tab stop.
+    property bool pooled: false
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+    activeFocusOnTab: !pooled
+    Accessible.role: Accessible.ListItem
+    Accessible.name: model.dataSourceName + " " + model.fieldName
+    Accessible.description: isConnected ? qsTr("Connected. Press Delete to remove the connection.")
+                                        : qsTr("Press Space or Enter to connect it to an item.")
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                || event.key === Qt.Key_Enter) {
+            pickUp()
+        } else if (event.key === Qt.Key_Delete && isConnected) {
+            removeConnection()
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+    onActiveFocusChanged: {
+        if (activeFocus)
+            showInView()
+    }
+
+    // A tap (not a drag) picks the field up; a tap on a free item then connects it.
+    TapHandler {
+        onTapped: fieldRow.pickUp()
+    }
+    HoverHandler {
+        id: rowHover
+    }
 
     // A pinch on the picture keeps the release from ever reaching this row.
     onDragStopChanged: {
@@ -104,6 +177,7 @@ Rectangle {
         HxGeneralIcon {
             id: removeIcon
             objectName: "fieldRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
             width: 30
             height: fieldRow.height
             visible: fieldRow.isConnected
@@ -121,6 +195,7 @@ Rectangle {
         HxGeneralIcon {
             id: dragHandle
             objectName: "fieldDragHandle"
+            accessibleName: qsTr("Drag to an item")
             width: 30
             height: fieldRow.height
             iconSource: HxIconPalette.dragIcon
@@ -188,6 +263,18 @@ Rectangle {
         radius: 8
         color: HxColorPalette.grey.lighten4
         opacity: 0.6
-        visible: model.isDragging
+        visible: model.isDragging || fieldRow.isPicked
+    }
+
+    Rectangle {
+        id: focusRing
+        objectName: "focusRing"
+        anchors.fill: parent
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: fieldRow.isPicked || fieldRow.partnerShown ? HxColorPalette.orange.darken2
+                                                                 : HxColorPalette.blueGrey.darken4
+        visible: fieldRow.activeFocus || fieldRow.isPicked || fieldRow.partnerShown
     }
 }

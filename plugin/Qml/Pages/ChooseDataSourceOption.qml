@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.0
 import librariesqml.HxComponents 1.0
+import "../Components"
 
 // First page of the wizard: a kind of source to create, a standard database, or a file.
 // dataSourceType is "" (nothing chosen), "1".."5" for the first combo, "1".."3" for the
@@ -17,6 +18,7 @@ WizardPage {
     buttonPrevVisible: false
 
     property string fileNameSelected: ""
+    readonly property bool fileDialogOpen: fileDialog.visible
     property string chosenType: ""
 
     // The type strings behind the entries of the two combos, in their order (entry 0 is the
@@ -156,6 +158,7 @@ WizardPage {
     Rectangle {
         id: topPanel
 
+        enabled: !fileDialog.visible
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.margins: 8
@@ -191,6 +194,7 @@ WizardPage {
             id: topComboBox
 
             objectName: "topComboBox"
+            Accessible.name: qsTr("Data source to create")
             x: 415
             y: topDescription.y
             width: 315
@@ -204,6 +208,7 @@ WizardPage {
     Rectangle {
         id: middlePanel
 
+        enabled: !fileDialog.visible
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: parent.left
         anchors.leftMargin: 8
@@ -239,6 +244,7 @@ WizardPage {
             id: middleComboBox
 
             objectName: "middleComboBox"
+            Accessible.name: qsTr("Standard database")
             x: 415
             y: middleDescription.y
             width: 315
@@ -252,6 +258,7 @@ WizardPage {
     Rectangle {
         id: bottomPanel
 
+        enabled: !fileDialog.visible
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.margins: 8
@@ -306,6 +313,11 @@ WizardPage {
                 wrapMode: Text.WrapAnywhere
             }
         }
+    }
+
+    ModalFocus {
+        dialog: fileDialog
+        fallback: chooseDataSourceOption
     }
 
     HxGeneralFileDialog {

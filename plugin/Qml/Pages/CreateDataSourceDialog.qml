@@ -176,6 +176,17 @@ Item {
     width: 800
     height: defaultHeight
 
+    // Escape cancels and Enter or Return go on (Next, Add, Save) as the buttons do; keys that a
+    // page's own control uses (a list, a text area, an open combo) never get here.
+    Keys.onEscapePressed: cancelPressed()
+    Keys.onReturnPressed: defaultPressed()
+    Keys.onEnterPressed: defaultPressed()
+
+    function defaultPressed() {
+        if (visible && buttonAccept.enabled && rectPageButtons.enabled)
+            acceptPressed()
+    }
+
     Rectangle {
         id: mainDialogContainer
 
@@ -183,6 +194,8 @@ Item {
         anchors.margins: 8
         radius: 6
         color: HxColorPalette.grey.lighten2
+        // A message over the wizard owns the keyboard and the pointer.
+        enabled: !dbErrorMessageDialog.visible
 
         HxGeneralDropShadow {
             anchors.centerIn: parent
@@ -191,29 +204,11 @@ Item {
             z: -1
         }
 
-        HxGeneralRadiusRectangle {
+        DialogTitleBar {
             id: titleBar
 
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: 50
-            radius: 6
-            topLeftRadius: true
-            topRightRadius: true
-            bottomLeftRadius: false
-            bottomRightRadius: false
-            color: HxColorPalette.blueGrey.darken3
-
-            Text {
-                objectName: "dialogTitleText"
-                anchors.left: parent.left
-                anchors.leftMargin: 15
-                anchors.verticalCenter: parent.verticalCenter
-                text: wizardPage ? wizardPage.dialogTitle : ""
-                font.pixelSize: 24
-                color: HxColorPalette.white.base
-            }
+            titleObjectName: "dialogTitleText"
+            title: wizardPage ? wizardPage.dialogTitle : ""
         }
 
         Item {
@@ -304,6 +299,8 @@ Item {
             width: (wizardPage === chooseDataSourceOption || editing) ? 355 : 550
             radius: 8
             color: HxColorPalette.grey.lighten2
+            // The file browser of the first page owns the keyboard and the pointer.
+            enabled: !chooseDataSourceOption.fileDialogOpen
 
             RowLayout {
                 anchors.fill: parent
@@ -362,6 +359,11 @@ Item {
         dialogTitleText: qsTr("Data Source Selection Failed")
         dialogDescriptionText: qsTr("Unable to open the selected file.")
         z: 11
+    }
+
+    ModalFocus {
+        dialog: dbErrorMessageDialog
+        fallback: createDataSourceDialog
     }
 
     Timer {

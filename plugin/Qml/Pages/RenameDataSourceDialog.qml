@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 import librariesqml.HxComponents 1.0
+import "../Components"
 
 // Renames a data source. The new name may not be shorter than four characters once trimmed
 // and may not repeat another source's name (exact comparison, letter case included).
@@ -9,6 +10,8 @@ Rectangle {
     id: renameDialog
 
     property var nameList: []
+    // Where the keyboard goes when the dialog shows.
+    readonly property Item keyboardStart: newNameTextBox
     readonly property string trimName: newNameTextBox.text.trim()
     readonly property int nameLength: trimName.length
 
@@ -37,6 +40,11 @@ Rectangle {
 
     width: 520
     height: 335
+
+    // From anywhere in the dialog: Escape cancels, Enter or Return rename when allowed.
+    Keys.onEscapePressed: cancel()
+    Keys.onReturnPressed: rename()
+    Keys.onEnterPressed: rename()
     radius: 6
     color: HxColorPalette.grey.lighten2
     // "SHORT" wins over "DUPLICATE" when both apply.
@@ -64,29 +72,14 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width
         height: parent.height
+        // Under the face, not over it.
+        z: -1
     }
 
-    HxGeneralRadiusRectangle {
+    DialogTitleBar {
         id: titleBar
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: 50
-        color: HxColorPalette.blueGrey.darken3
-        radius: 6
-        topLeftRadius: true
-        topRightRadius: true
-        bottomLeftRadius: false
-        bottomRightRadius: false
 
-        Text {
-            anchors.left: parent.left
-            anchors.leftMargin: 15
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Rename the Data Source")
-            font.pixelSize: 24
-            color: HxColorPalette.white.base
-        }
+        title: qsTr("Rename the Data Source")
     }
 
     Rectangle {
@@ -122,6 +115,7 @@ Rectangle {
             HxTextField {
                 id: oldNameTextBox
                 objectName: "oldNameTextBox"
+                Accessible.name: qsTr("Current name:")
                 Layout.row: 0
                 Layout.column: 1
                 Layout.preferredWidth: 160
@@ -161,6 +155,7 @@ Rectangle {
                 HxTextField {
                     id: newNameTextBox
                     objectName: "newNameTextBox"
+                    Accessible.name: qsTr("New name:")
                     x: 0
                     y: 0
                     width: 160
@@ -190,7 +185,12 @@ Rectangle {
                     color: HxColorPalette.red.darken3
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.WordWrap
+                    // One line in its 160 x 20 cell: a longer text (another language) gets a
+                    // smaller font rather than a second line over the buttons.
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    elide: Text.ElideRight
                 }
             }
         }

@@ -17,6 +17,11 @@ Button {
     font.family: "_AirVello"
     font.pixelSize: 18
 
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    // Space presses a focused button (the control's own key). Enter and Return are left to
+    // the dialog around it, which presses its default button.
+
     contentItem: Text {
         id: label
         text: control.text
@@ -39,6 +44,19 @@ Button {
              : control.hovered ? Qt.lighter(control.buttonColor, 1.1)
              : control.buttonColor
         border.width: control.visualFocus ? 2 : 0
-        border.color: HxColorPalette.orange.lighten2
+        border.color: HxColorPalette.white.base
+
+        // The focus ring: a dark outline around the face and a light line inside it, so it
+        // shows on every button colour and every background.
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: parent.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: HxColorPalette.blueGrey.darken4
+            visible: control.visualFocus
+        }
     }
 }

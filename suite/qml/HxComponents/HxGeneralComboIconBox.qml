@@ -30,8 +30,19 @@ HxGeneralComboBox {
         popup.close()
     }
 
-    // A choice made with the keyboard is a choice of an entry's text.
+    // The icons from the keyboard: F2 renames, Ctrl+E edits, Delete deletes the highlighted
+    // entry of the open list, or the shown entry of the closed box. Any other key is a choice
+    // of an entry's text.
     Keys.onPressed: {
+        var which = event.key === Qt.Key_F2 ? 0
+                  : (event.key === Qt.Key_E && (event.modifiers & Qt.ControlModifier)) ? 1
+                  : event.key === Qt.Key_Delete ? 2 : -1
+        var index = popup.visible ? highlightedIndex : currentIndex
+        if (which >= 0 && index >= firstIconIndex && index >= 0 && index < count) {
+            _iconClicked(textAt(index), which)
+            event.accepted = true
+            return
+        }
         comboIconClicked = false
         event.accepted = false
     }
@@ -68,12 +79,13 @@ HxGeneralComboBox {
 
                 Repeater {
                     model: [
-                        { name: "renameIcon", glyph: HxIconPalette.renameIcon },
-                        { name: "modifyIcon", glyph: HxIconPalette.editPencilNoLineIcon },
-                        { name: "deleteIcon", glyph: HxIconPalette.deleteIcon }
+                        { name: "renameIcon", glyph: HxIconPalette.renameIcon, label: qsTr("Rename") },
+                        { name: "modifyIcon", glyph: HxIconPalette.editPencilNoLineIcon, label: qsTr("Edit") },
+                        { name: "deleteIcon", glyph: HxIconPalette.deleteIcon, label: qsTr("Delete") }
                     ]
                     delegate: HxGeneralIcon {
                         objectName: modelData.name
+                        accessibleName: modelData.label + " " + entry.entryText
                         width: 28
                         height: 28
                         iconSource: modelData.glyph

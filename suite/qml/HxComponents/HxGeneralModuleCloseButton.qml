@@ -20,6 +20,27 @@ Rectangle {
     border.width: simple ? 0 : 1
     border.color: HxColorPalette.grey.base
 
+    // A button to the keyboard and to a screen reader: Tab reaches it, Space, Enter and Return
+    // press it.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("Close")
+    Accessible.onPressAction: closeButtonClicked()
+    Keys.onSpacePressed: closeButtonClicked()
+    Keys.onReturnPressed: closeButtonClicked()
+    Keys.onEnterPressed: closeButtonClicked()
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: width / 2
+        color: "transparent"
+        border.width: 2
+        border.color: HxColorPalette.orange.lighten2
+        visible: root.activeFocus
+    }
+
     Text {
         anchors.centerIn: parent
         text: HxIconPalette.xIcon

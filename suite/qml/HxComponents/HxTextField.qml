@@ -7,6 +7,7 @@ import librariesqml.HxComponents 1.0
 // keyboard focus and attached Keys handlers work as usual.
 TextField {
     id: control
+    Accessible.role: Accessible.EditableText
 
     property string titleText: ""
     property int borderWidth: 1
