@@ -49,6 +49,10 @@ int main(int argc, char *argv[])
 
     setupLogger();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // Sharp on high-density screens: the window is laid out in device-independent pixels and
+    // drawn at the screen's device pixel ratio (also QT_SCALE_FACTOR).
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     useOffscreenPlatformForInformationOptions(argc, argv);
     QApplication app(argc, argv);
     installFieldmateTranslations();

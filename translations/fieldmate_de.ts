@@ -2,6 +2,35 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>HxTextFieldSearchBasic</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+</context>
+<context>
+    <name>HxGeneralComboIconBox</name>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>FunctionChoiceDelegate</name>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+</context>
+<context>
     <name>ApplicationHeader</name>
     <message>
         <source>Fieldmate</source>
@@ -68,6 +97,14 @@
 </context>
 <context>
     <name>ChooseDataSourceOption</name>
+    <message>
+        <source>Data source to create</source>
+        <translation>Zu erstellende Datenquelle</translation>
+    </message>
+    <message>
+        <source>Standard database</source>
+        <translation>Standarddatenbank</translation>
+    </message>
     <message>
         <source>Choose Data Source Option</source>
         <translation>Art der Datenquelle wählen</translation>
@@ -367,6 +404,36 @@
     </message>
 </context>
 <context>
+    <name>CanvasItemDelegate</name>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verbindung entfernen</translation>
+    </message>
+    <message>
+        <source>Free item</source>
+        <translation>Freies Element</translation>
+    </message>
+</context>
+<context>
+    <name>DataSourceFieldDelegate</name>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verbindung entfernen</translation>
+    </message>
+    <message>
+        <source>Drag to an item</source>
+        <translation>Auf ein Element ziehen</translation>
+    </message>
+    <message>
+        <source>Connected. Press Delete to remove the connection.</source>
+        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
+    </message>
+    <message>
+        <source>Press Space or Enter to connect it to an item.</source>
+        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
+    </message>
+</context>
+<context>
     <name>DSDeleteMessageDialog</name>
     <message>
         <source>Disconnect Data Source ?</source>
@@ -458,6 +525,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>DSMainLeftSide</name>
+    <message>
+        <source>Data source filter</source>
+        <translation>Datenquellenfilter</translation>
+    </message>
     <message>
         <source>Edit the Path of the Data Source </source>
         <translation>Pfad der Datenquelle ändern </translation>
@@ -898,6 +969,26 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 <context>
     <name>HxGeneralFileDialog</name>
     <message>
+        <source>Parent Folder</source>
+        <translation>Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <source>Home Folder</source>
+        <translation>Persönlicher Ordner</translation>
+    </message>
+    <message>
+        <source>Folder or file path</source>
+        <translation>Ordner- oder Dateipfad</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>Dateityp</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1058,6 +1149,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <name>RecordBar</name>
     <message>
         <source>Show record values</source>
+        <translation>Datensatzwerte zeigen</translation>
+    </message>
+    <message>
+        <source>Show record values</source>
         <translation>Datensatzwerte anzeigen</translation>
     </message>
     <message>
@@ -1067,6 +1162,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>RenameDataSourceDialog</name>
+    <message>
+        <source>Current name:</source>
+        <translation>Aktueller Name:</translation>
+    </message>
+    <message>
+        <source>New name:</source>
+        <translation>Neuer Name:</translation>
+    </message>
     <message>
         <source>Name too short</source>
         <translation>Name zu kurz</translation>
@@ -1098,6 +1201,18 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 </context>
 <context>
     <name>TextListDelegate</name>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
     <message>
         <source>Press Enter to Add</source>
         <translation>Eingabetaste zum Hinzufügen drücken</translation>

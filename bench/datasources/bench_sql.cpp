@@ -7,7 +7,7 @@
 //    DSN and psqlODBC, beside `psql -c "\copy (SELECT ...) TO '/dev/null'"`.
 // Memory: the resident set before a pass and its peak during the pass (VmHWM, reset before
 // each pass through /proc/self/clear_refs).
-//     bench_sql [--pg-rows N] [--skip-postgres]
+//     bench_sql [--pg-rows N] [--runs N] [--skip-postgres] [--skip-sqlite]
 
 #include "../../tests/support/postgresfixture.h"
 #include "suite/datasources/dsndatasource.h"
@@ -184,7 +184,7 @@ void sqliteFigures(const QString &folder)
         << Qt::endl;
 }
 
-void postgresFigures(int rows)
+void postgresFigures(int rows, int runs)
 {
     out << QStringLiteral("PostgreSQL through psqlODBC: %1 rows, beside psql \\copy to /dev/null")
                .arg(rows)
@@ -228,17 +228,25 @@ void postgresFigures(int rows)
         return;
     }
     psqlCopy(); // warm the server's cache
-    const double before = psqlCopy();
-    const Pass cursor = cursorPass(source);
-    const Pass values = valuePass(source, rows);
-    const double after = psqlCopy();
-    const double reference = std::min(before, after);
-    out << QStringLiteral("  psql \\copy: %1 ms and %2 ms (before and after ours)")
-               .arg(before, 0, 'f', 1)
-               .arg(after, 0, 'f', 1)
-        << Qt::endl;
-    report(QStringLiteral("record cursor"), cursor, reference);
-    report(QStringLiteral("value() record by record"), values, reference);
+    // Each run: psql, our record cursor, psql again; the reference of a run is the better of
+    // its two psql times. The machine may be loaded, so every run is reported.
+    for (int run = 1; run <= runs; ++run) {
+        const double before = psqlCopy();
+        const Pass cursor = cursorPass(source);
+        const double after = psqlCopy();
+        const double reference = std::min(before, after);
+        out << QStringLiteral("  run %1: psql \\copy: %2 ms and %3 ms (before and after ours)")
+                   .arg(run)
+                   .arg(before, 0, 'f', 1)
+                   .arg(after, 0, 'f', 1)
+            << Qt::endl;
+        report(QStringLiteral("record cursor"), cursor, reference);
+        if (run == runs) {
+            const Pass values = valuePass(source, rows);
+            const double last = psqlCopy();
+            report(QStringLiteral("value() record by record"), values, std::min(after, last));
+        }
+    }
     const SqlReadStatistics done = source.readStatistics();
     out << QStringLiteral("  value() pass: %1 connection(s), %2 query(ies), %3 rows fetched")
                .arg(done.sessions)
@@ -257,11 +265,16 @@ int main(int argc, char *argv[])
     const int rowsAt = arguments.indexOf(QStringLiteral("--pg-rows"));
     if (rowsAt > 0 && rowsAt + 1 < arguments.size())
         pgRows = arguments.at(rowsAt + 1).toInt();
+    int runs = 3;
+    const int runsAt = arguments.indexOf(QStringLiteral("--runs"));
+    if (runsAt > 0 && runsAt + 1 < arguments.size())
+        runs = std::max(1, arguments.at(runsAt + 1).toInt());
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
-    sqliteFigures(folder.path());
+    if (!arguments.contains(QStringLiteral("--skip-sqlite")))
+        sqliteFigures(folder.path());
     if (!arguments.contains(QStringLiteral("--skip-postgres")))
-        postgresFigures(pgRows);
+        postgresFigures(pgRows, runs);
     return 0;
 }

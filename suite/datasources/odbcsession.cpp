@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <langinfo.h>
 #include <map>
 
 #include <odbcinst.h>
@@ -56,8 +57,9 @@ QString profileString(const QString &section, const QString &key, const QString 
 }
 
 // The PostgreSQL driver reads the whole result into memory unless told to use a server-side
-// cursor; its DSN may not say so, so the connection string does.
-bool usesPostgresDriver(const QString &dsn)
+// cursor; its DSN may not say so, so the connection string does. The file name of the DSN's
+// driver when it is the PostgreSQL driver, else empty.
+QString postgresDriver(const QString &dsn)
 {
     QString driver = profileString(dsn, QStringLiteral("Driver"), QStringLiteral("ODBC.INI"));
     if (!driver.contains(QLatin1Char('/'))) {
@@ -66,7 +68,8 @@ bool usesPostgresDriver(const QString &dsn)
         if (!file.isEmpty())
             driver = file;
     }
-    return QFileInfo(driver).fileName().startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+    const QString file = QFileInfo(driver).fileName();
+    return file.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive) ? file : QString();
 }
 
 QString quotedWith(const QString &identifier, const QString &quote)
@@ -140,7 +143,8 @@ std::unique_ptr<OdbcSession> OdbcSession::open(
         reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     QString connectionString = QStringLiteral("DSN=") + dsn + QLatin1Char(';');
-    if (usesPostgresDriver(dsn)) {
+    const QString driverFile = postgresDriver(dsn);
+    if (!driverFile.isEmpty()) {
         // A server-side cursor fetched in blocks, and libpq's own connect timeout.
         connectionString += QStringLiteral("UseDeclareFetch=1;Fetch=%1;pqopt={connect_timeout=%2};")
                                 .arg(serverFetchRows)
@@ -157,6 +161,13 @@ std::unique_ptr<OdbcSession> OdbcSession::open(
         session->m_connection = nullptr;
         return fail(reason.isEmpty() ? QStringLiteral("the driver gave no reason") : reason);
     }
+
+    // The Unicode PostgreSQL driver talks UTF-8 with the server; character values bound as
+    // SQL_C_CHAR come in the process's character set, which under a UTF-8 locale is UTF-8 as
+    // it came, without the driver's conversion of each value to UTF-16 (about a fifth of the
+    // read). Under any other locale it would convert (or refuse) them: UTF-16 then.
+    session->m_narrow = driverFile.startsWith(QLatin1String("psqlodbcw"), Qt::CaseInsensitive)
+        && qstrcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     SQLWCHAR info[256] = {};
     SQLSMALLINT length = 0;
@@ -205,6 +216,7 @@ QStringList OdbcSession::tables()
     m_error.clear();
     m_tables.clear();
     m_tablesListed = false;
+    const std::lock_guard<std::mutex> driver(m_driver);
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
         m_error = diagnostics(SQL_HANDLE_DBC, m_connection);
@@ -332,6 +344,7 @@ QStringList OdbcSession::orderColumns(const QString &table) const
         return QStringList();
     std::map<int, QString> key;
     SQLHSTMT statement = SQL_NULL_HSTMT;
+    std::unique_lock<std::mutex> driver(m_driver);
     if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
         const SQLRETURN status = SQLPrimaryKeysW(statement, nullptr, 0,
             entry.schema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(entry.schema)),
@@ -355,6 +368,7 @@ QStringList OdbcSession::orderColumns(const QString &table) const
         }
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
     }
+    driver.unlock();
     QStringList result;
     for (const auto &entryOfKey : key)
         result.append(quotedPart(entryOfKey.second));
@@ -412,11 +426,13 @@ bool OdbcSession::execute(const QString &statementText)
             &digits, &nullable);
         // Room for a sign, a decimal point and an exponent beside the declared digits.
         const qint64 declared = qint64(size);
-        m_columns[i].width
-            = (declared > 0 && declared < maxBoundWidth - 16 ? std::max<qint64>(declared + 16, 40)
-                                                             : maxBoundWidth)
-            + 1;
-        rowBytes += m_columns[i].width * qint64(sizeof(SQLWCHAR));
+        const qint64 characters
+            = declared > 0 && declared < maxBoundWidth - 16 ? std::max<qint64>(declared + 16, 40)
+                                                            : maxBoundWidth;
+        // UTF-8 takes up to three bytes for a UTF-16 unit; longer values are read on their own.
+        m_columns[i].bytes
+            = m_narrow ? characters * 3 + 1 : (characters + 1) * qint64(sizeof(SQLWCHAR));
+        rowBytes += m_columns[i].bytes;
     }
     const qint64 rows
         = std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1, maxRowsPerBlock);
@@ -427,10 +443,10 @@ bool OdbcSession::execute(const QString &statementText)
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsInBlock, 0);
     for (SQLSMALLINT i = 0; i < count; ++i) {
         Column &column = m_columns[i];
-        column.buffer.resize(int(column.width * rows));
+        column.buffer.resize(int(column.bytes * rows));
         column.indicator.resize(int(rows));
-        if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), SQL_C_WCHAR,
-                column.buffer.data(), SQLLEN(column.width * qint64(sizeof(SQLWCHAR))),
+        if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1),
+                m_narrow ? SQL_C_CHAR : SQL_C_WCHAR, column.buffer.data(), SQLLEN(column.bytes),
                 reinterpret_cast<SQLLEN *>(column.indicator.data())))) {
             m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
             finish();
@@ -438,53 +454,186 @@ bool OdbcSession::execute(const QString &statementText)
         }
     }
     m_rowsInBlock = 0;
-    m_rowInBlock = -1;
+    m_current = Block();
+    m_rowInCurrent = -1;
     return true;
 }
 
 bool OdbcSession::fetch()
 {
-    if (!m_statement)
-        return false;
-    if (m_rowInBlock + 1 < long(m_rowsInBlock)) {
-        ++m_rowInBlock;
+    if (m_rowInCurrent + 1 < m_current.rows) {
+        ++m_rowInCurrent;
         return true;
     }
-    m_rowsInBlock = 0;
-    const SQLRETURN status = SQLFetch(m_statement);
-    if (status == SQL_NO_DATA)
+    m_current = Block();
+    m_rowInCurrent = -1;
+    if (!m_statement)
         return false;
-    if (!SQL_SUCCEEDED(status)) {
-        m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+    if (!m_workerStarted)
+        startWorker();
+    std::unique_lock<std::mutex> lock(m_queueLock);
+    m_queueChanged.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+    if (m_ready.empty()) {
+        if (!m_workerError.isEmpty())
+            m_error = m_workerError;
         return false;
     }
-    m_rowInBlock = 0;
-    return m_rowsInBlock > 0;
+    m_current = std::move(m_ready.front());
+    m_ready.pop_front();
+    lock.unlock();
+    m_queueChanged.notify_all();
+    m_rowInCurrent = 0;
+    return m_current.rows > 0;
 }
 
 QString OdbcSession::text(int column) const
 {
-    if (!m_statement || column < 0 || column >= m_columns.size() || m_rowInBlock < 0)
+    const int columns = m_columns.size();
+    if (m_rowInCurrent < 0 || column < 0 || column >= columns)
         return QString();
-    const Column &c = m_columns.at(column);
-    const qint64 length = c.indicator.at(int(m_rowInBlock));
-    if (length == SQL_NULL_DATA)
+    const int index = m_rowInCurrent * columns + column;
+    const qint64 start = m_current.start.at(index);
+    if (start < 0)
         return QString();
-    const qint64 capacity = (c.width - 1) * qint64(sizeof(SQLWCHAR));
-    const SQLWCHAR *start
-        = reinterpret_cast<const SQLWCHAR *>(c.buffer.constData() + m_rowInBlock * c.width);
-    if (length == SQL_NO_TOTAL || length > capacity) {
-        const QString full = longValue(column);
-        return full.isNull() ? fromWide(start, c.width - 1) : full;
-    }
-    return fromWide(start, length / qint64(sizeof(SQLWCHAR)));
+    const char *data = m_current.bytes.constData() + start;
+    const qint64 length = m_current.length.at(index);
+    if (m_narrow)
+        return QString::fromUtf8(data, int(length));
+    return fromWide(reinterpret_cast<const SQLWCHAR *>(data), length / qint64(sizeof(SQLWCHAR)));
 }
 
-QString OdbcSession::longValue(int column) const
+void OdbcSession::startWorker()
+{
+    m_stop = false;
+    m_ended = false;
+    m_workerError.clear();
+    m_ready.clear();
+    m_workerStarted = true;
+    m_worker = std::thread([this] { produce(); });
+}
+
+void OdbcSession::stopWorker()
+{
+    if (!m_workerStarted)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_stop = true;
+    }
+    m_queueChanged.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    m_workerStarted = false;
+    m_ready.clear();
+    m_ended = false;
+    m_stop = false;
+    m_workerError.clear();
+}
+
+void OdbcSession::produce()
+{
+    // Blocks handed over hold about this many bytes of values at most, so values far longer
+    // than their bound buffers do not pile up in the queue; at most readyBlocks wait in it.
+    constexpr qint64 blockLimit = 2 * 1024 * 1024;
+    constexpr std::size_t readyBlocks = 2;
+    const int columns = m_columns.size();
+    const auto handOver = [&](Block &block, bool last, const QString &error) {
+        std::unique_lock<std::mutex> lock(m_queueLock);
+        m_queueChanged.wait(lock, [&] { return m_stop || m_ready.size() < readyBlocks; });
+        if (m_stop)
+            return false;
+        if (block.rows > 0)
+            m_ready.push_back(std::move(block));
+        if (last) {
+            m_ended = true;
+            m_workerError = error;
+        }
+        lock.unlock();
+        m_queueChanged.notify_all();
+        block = Block();
+        return !last;
+    };
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            if (m_stop)
+                return;
+        }
+        std::unique_lock<std::mutex> driver(m_driver);
+        m_rowsInBlock = 0;
+        const SQLRETURN status = SQLFetch(m_statement);
+        Block block;
+        if (status == SQL_NO_DATA || (SQL_SUCCEEDED(status) && m_rowsInBlock == 0)) {
+            driver.unlock();
+            handOver(block, true, QString());
+            return;
+        }
+        if (!SQL_SUCCEEDED(status)) {
+            const QString error = diagnostics(SQL_HANDLE_STMT, m_statement);
+            driver.unlock();
+            handOver(block, true, error);
+            return;
+        }
+        const int rows = int(m_rowsInBlock);
+        for (int row = 0; row < rows; ++row) {
+            if (block.bytes.size() >= blockLimit) {
+                // Hand over what is done; the driver stays on this block meanwhile.
+                driver.unlock();
+                if (!handOver(block, false, QString()))
+                    return;
+                driver.lock();
+            }
+            if (block.rows == 0) {
+                block.start.reserve((rows - row) * columns);
+                block.length.reserve((rows - row) * columns);
+            }
+            for (int column = 0; column < columns; ++column)
+                appendValue(&block, column, row);
+            ++block.rows;
+        }
+        driver.unlock();
+        if (!handOver(block, false, QString()))
+            return;
+    }
+}
+
+void OdbcSession::appendValue(Block *block, int column, long row) const
+{
+    const Column &c = m_columns.at(column);
+    const qint64 length = c.indicator.at(int(row));
+    if (length == SQL_NULL_DATA) {
+        block->start.append(-1);
+        block->length.append(0);
+        return;
+    }
+    const qint64 capacity = c.bytes - (m_narrow ? 1 : qint64(sizeof(SQLWCHAR)));
+    const char *data = c.buffer.constData() + row * c.bytes;
+    block->start.append(block->bytes.size());
+    if (length == SQL_NO_TOTAL || length > capacity) {
+        // Longer than its bound buffer: read whole, else what the buffer holds.
+        const QString full = longValue(column, int(row));
+        if (!full.isNull()) {
+            const QByteArray encoded = m_narrow
+                ? full.toUtf8()
+                : QByteArray(reinterpret_cast<const char *>(full.utf16()),
+                    full.size() * int(sizeof(char16_t)));
+            block->bytes.append(encoded);
+            block->length.append(encoded.size());
+            return;
+        }
+        block->bytes.append(data, int(capacity));
+        block->length.append(capacity);
+        return;
+    }
+    block->bytes.append(data, int(length));
+    block->length.append(length);
+}
+
+QString OdbcSession::longValue(int column, long row) const
 {
     // A value longer than its bound buffer: position on its row and read it in parts.
-    if (!SQL_SUCCEEDED(SQLSetPos(
-            m_statement, SQLSETPOSIROW(m_rowInBlock + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+    if (!SQL_SUCCEEDED(
+            SQLSetPos(m_statement, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         return QString();
     QString text;
     SQLWCHAR buffer[4096];
@@ -510,11 +659,13 @@ QString OdbcSession::longValue(int column) const
 
 void OdbcSession::finish()
 {
+    stopWorker();
     if (m_statement) {
         SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
         m_statement = nullptr;
     }
     m_columns.clear();
     m_rowsInBlock = 0;
-    m_rowInBlock = -1;
+    m_current = Block();
+    m_rowInCurrent = -1;
 }

@@ -6,12 +6,22 @@
 #include <QHash>
 #include <QVector>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // A connection to an ODBC data source name through unixODBC's C interface, kept while a
 // source reads its records. Rows are fetched in blocks into bound buffers; for the PostgreSQL
 // driver the connection also asks for a server-side cursor (UseDeclareFetch), so a large
 // table never sits in memory whole.
+//
+// While a query runs, a worker thread of the session fetches the next blocks and turns them
+// into text on its own, a few blocks ahead of the reader (a bounded queue); fetch() and text()
+// only take rows from the queue and never call the driver. Every other call that reaches the
+// driver is serialised with the worker on the session's one connection; finish(), execute()
+// and the destructor stop the worker first.
 //
 // Tables are named in a readable form that reads back: "schema.table" where the database has
 // schemas, the bare name where it has none; a part holding a dot or starting with a double
@@ -53,8 +63,8 @@ public:
 private:
     struct Column
     {
-        qint64 width = 0; // characters per value in the buffer, with the end mark
-        QVector<char16_t> buffer; // rows x width
+        qint64 bytes = 0; // bytes per value in the buffer, with the end mark
+        QByteArray buffer; // rows x bytes
         QVector<qint64> indicator; // per row: byte length or a null/no-total mark
     };
     struct TableEntry
@@ -62,12 +72,26 @@ private:
         QString schema;
         QString name;
     };
+    // Rows as the driver gave them (UTF-8 or UTF-16, see m_narrow), packed: value i of the
+    // block (row after row, column after column) is `length[i]` bytes at `start[i]` of
+    // `bytes`, or NULL where start[i] is -1. The reader turns them into text.
+    struct Block
+    {
+        int rows = 0;
+        QByteArray bytes;
+        QVector<qint64> start;
+        QVector<qint64> length;
+    };
 
     OdbcSession() = default;
     QString diagnostics(short handleType, void *handle) const;
     bool findTable(const QString &table, TableEntry *entry) const;
     QString quotedPart(const QString &identifier) const;
-    QString longValue(int column) const;
+    QString longValue(int column, long row) const;
+    void appendValue(Block *block, int column, long row) const;
+    void startWorker();
+    void stopWorker();
+    void produce();
 
     void *m_environment = nullptr;
     void *m_connection = nullptr;
@@ -79,8 +103,22 @@ private:
     QVector<TableEntry> m_tables;
     mutable QHash<QString, QStringList> m_order; // orderColumns() by table
     bool m_tablesListed = false;
+    bool m_narrow = false; // values bound as UTF-8 (SQL_C_CHAR) rather than UTF-16
     QVector<Column> m_columns;
-    unsigned long m_rowsInBlock = 0;
-    long m_rowInBlock = -1;
-    bool m_blockTruncated = false;
+    unsigned long m_rowsInBlock = 0; // rows of the driver's current block (worker's side)
+
+    // The reader's side: the block being read.
+    Block m_current;
+    int m_rowInCurrent = -1;
+
+    // Between the reader and the worker.
+    mutable std::mutex m_driver; // held around every call into the driver while a worker may run
+    std::mutex m_queueLock;
+    std::condition_variable m_queueChanged;
+    std::deque<Block> m_ready;
+    bool m_workerStarted = false;
+    bool m_stop = false; // the worker is asked to end
+    bool m_ended = false; // the worker has put its last block (end of rows or failure)
+    QString m_workerError;
+    std::thread m_worker;
 };

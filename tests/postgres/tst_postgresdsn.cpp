@@ -80,6 +80,8 @@ private slots:
     void loginFailures_data();
     void loginFailures();
     void largeTableStreamed();
+    void readStoppedMidway_data();
+    void readStoppedMidway();
     void serverStoppedMidSession();
     void noSecretLeftBehind();
 
@@ -312,6 +314,73 @@ void TestPostgresDsn::largeTableStreamed()
     QCOMPARE(done.sessions, 1);
     QCOMPARE(done.queries, 3);
     QCOMPARE(done.rows, qint64(100 + 2 + 1));
+}
+
+void TestPostgresDsn::readStoppedMidway_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cursor destroyed") << QStringLiteral("cursor");
+    QTest::newRow("source destroyed") << QStringLiteral("source");
+    QTest::newRow("table set again") << QStringLiteral("table");
+    QTest::newRow("jump back") << QStringLiteral("jump");
+}
+
+// The rows are fetched a few blocks ahead while the reader is still at the first ones: ending
+// the read there (the cursor or the whole source gone, the table set again, a jump back) stops
+// the fetching at once and closes the query, and nothing read afterwards mixes rows of the
+// stopped query in.
+void TestPostgresDsn::readStoppedMidway()
+{
+    QFETCH(QString, how);
+    const auto readerBackends = [this]() {
+        QString output;
+        const bool ran = m_server->runSql(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1';")
+                .arg(PostgresFixture::reader()),
+            &output);
+        return ran ? output.trimmed().toInt() : -1;
+    };
+    const int before = readerBackends();
+    QVERIFY(before >= 0);
+
+    auto source = std::make_unique<DsnDatasource>();
+    source->setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source->setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
+    auto cursor = source->recordCursor();
+    for (int r = 0; r < 10; ++r) {
+        QVERIFY(cursor->next());
+        QCOMPARE(cursor->value(0), QString::number(r + 1));
+    }
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(source->value(QStringLiteral("id"), r), QString::number(r + 1));
+    QTest::qWait(200); // the fetching runs ahead meanwhile
+
+    QElapsedTimer clock;
+    clock.start();
+    if (how == QLatin1String("cursor")) {
+        cursor.reset();
+        QCOMPARE(source->value(QStringLiteral("id"), 3), QStringLiteral("4"));
+    } else if (how == QLatin1String("source")) {
+        cursor.reset();
+        source.reset();
+    } else if (how == QLatin1String("table")) {
+        source->setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
+        QCOMPARE(source->value(QStringLiteral("code"), 0), QStringLiteral("L-001"));
+        QVERIFY(cursor->next());
+        QCOMPARE(cursor->value(0), QStringLiteral("11"));
+        cursor.reset();
+    } else {
+        QCOMPARE(source->value(QStringLiteral("id"), 1), QStringLiteral("2"));
+        QCOMPARE(source->value(QStringLiteral("id"), 2), QStringLiteral("3"));
+        QCOMPARE(source->value(QStringLiteral("id"), 700000), QStringLiteral("700001"));
+        QVERIFY(cursor->next());
+        QCOMPARE(cursor->value(0), QStringLiteral("11"));
+        cursor.reset();
+    }
+    source.reset();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Every connection of the read is closed on the server.
+    QTRY_COMPARE_WITH_TIMEOUT(readerBackends(), before, 5000);
 }
 
 void TestPostgresDsn::serverStoppedMidSession()

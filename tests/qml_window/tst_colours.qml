@@ -64,4 +64,39 @@ WindowTestCase {
         var price = rows("selFieldsListView").filter(function(r) { return r.field === "Price" })[0]
         compare(price.colors, [canvasRecord(4).selectionColor])
     }
+
+    function test_rowAndCardShowEachOther_data() {
+        return [
+            { tag: "pointer on the row", from: "row", by: "hover" },
+            { tag: "keyboard on the row", from: "row", by: "focus" },
+            { tag: "pointer on the card", from: "card", by: "hover" },
+            { tag: "keyboard on the card", from: "card", by: "focus" }
+        ]
+    }
+
+    function test_rowAndCardShowEachOther(data) {
+        var products = sourceId("Products")
+        FieldmateController.newPairCreated(products, 5, "Name")
+        FieldmateController.newPairCreated(products, 4, "Price")
+        var row = fieldRow("selFieldsListView", "Name")
+        var card = dropTarget(3)
+        var pointed = data.from === "row" ? row : findChild(card, "connectionCard")
+        if (data.by === "hover") {
+            var at = centreOf(pointed)
+            mouseMove(window, at.x, at.y)
+        } else {
+            (data.from === "row" ? row : card).forceActiveFocus(Qt.TabFocusReason)
+        }
+        tryVerify(function() { return row.partnerShown && card.partnerShown })
+        // Both cards of the field show, and nothing of the other connection.
+        verify(dropTarget(5).partnerShown)
+        verify(!dropTarget(4).partnerShown)
+        verify(!fieldRow("selFieldsListView", "Price").partnerShown)
+        // Away from it, nothing shows.
+        if (data.by === "hover")
+            mouseMove(window, 2, window.height - 2)
+        else
+            child("dataSourceSearchField").forceActiveFocus()
+        tryVerify(function() { return !card.partnerShown && !row.partnerShown })
+    }
 }

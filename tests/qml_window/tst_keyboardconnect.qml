@@ -96,7 +96,7 @@ WindowTestCase {
     function test_tabReachesTheRowsAndCards() {
         child("dataSourceSearchField").forceActiveFocus(Qt.TabFocusReason)
         var seen = []
-        for (var i = 0; i < 12; ++i) {
+        for (var i = 0; i < 20; ++i) {
             keyClick(Qt.Key_Tab)
             var item = focused()
             seen.push(item.rowFieldName !== undefined ? item.rowFieldName : item.objectName)
@@ -153,5 +153,26 @@ WindowTestCase {
         combo.forceActiveFocus(Qt.TabFocusReason)
         keyClick(data.key, data.modifiers)
         verify(!dialog.visible)
+    }
+
+    // After a search the rows of fields no longer listed (kept for reuse) are no Tab stops.
+    function test_tabAfterASearch() {
+        var field = findChild(child("dataSourceSearchField"), "searchField")
+        field.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_P)
+        keyClick(Qt.Key_R)
+        keyClick(Qt.Key_I)
+        keyClick(Qt.Key_Return)
+        compare(fieldNames("fieldsListView"), ["Price"])
+        // The lists lay themselves out (and put the rows no longer listed away) before the
+        // next frame, as they would before a user's next key.
+        child("selFieldsListView").forceLayout()
+        child("fieldsListView").forceLayout()
+        keyClick(Qt.Key_Tab)
+        compare(focused().objectName, "searchButton")
+        keyClick(Qt.Key_Tab)
+        compare(focused().rowFieldName, "Price")
+        keyClick(Qt.Key_Tab)
+        verify(focused().rowFieldName === undefined, "a row not listed took the keyboard")
     }
 }

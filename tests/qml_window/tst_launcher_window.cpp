@@ -24,6 +24,7 @@ private slots:
     void dragThenOk_data();
     void dragThenOk();
     void grownWindow();
+    void keyboardOnlySession();
 };
 
 namespace {
@@ -339,6 +340,103 @@ void TestLauncherWindow::grownWindow()
             face += window.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
     }
     QVERIFY2(face * 16 > 696 * 397, qPrintable(QString::number(face * 16)));
+}
+
+// Without a mouse: Tab to the add button, the wizard adds a CSV file typed into the file
+// browser's path field, the search finds its field, Space picks it up, Right and Enter connect
+// it to a free item, Shift+Tab goes back to OK and Space presses it; the label file (--save)
+// holds the new connection afterwards.
+void TestLauncherWindow::keyboardOnlySession()
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        QSKIP("xvfb-run or xdotool is not installed");
+    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+    QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
+
+    QTemporaryDir labelFolder;
+    QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
+    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
+    QFile::setPermissions(label, QFile::ReadOwner | QFile::WriteOwner);
+    const QString csv = labelFolder.filePath(QStringLiteral("colours.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Colour,Size\nred,S\ngreen,M\n");
+    }
+
+    // Each step waits a little for the window to follow; the wizard's first page, the file
+    // browser and the columns page each take the keyboard when they show. Status 101: the
+    // launcher was still running after OK.
+    const QString script = QStringLiteral(
+        "\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n"
+        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+        "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
+        "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
+        // The add button (after the close cross) opens the wizard; Choose File is its third
+        // stop; the path field is the browser's fourth.
+        "k Tab Tab; k space; sleep 0.5\n"
+        "k Tab Tab Tab; k space; sleep 0.8\n"
+        "k Tab Tab Tab Tab; k ctrl+a; xdotool type --delay 30 \"$CSV\"; sleep 0.3\n"
+        // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
+        "k Return; sleep 1; k Return; sleep 1; k Return; sleep 1.5\n"
+        // Back on the add button: the search field, the field, the next free item, connect.
+        "k Tab Tab; xdotool type --delay 30 colour; k Return; sleep 0.5\n"
+        "k Tab Tab; k space; k Right; k Return; sleep 0.5\n"
+        // From the connected row back through the search, the combo, the add button, the
+        // close cross, Cancel and Reset to OK.
+        "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
+        "k space\n"
+        "for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.5; done\n"
+        "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
+        "wait \"$pid\"\n");
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LAUNCHER"), launcher);
+    environment.insert(QStringLiteral("LABEL"), label);
+    environment.insert(QStringLiteral("CSV"), csv);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("sh"),
+                            QStringLiteral("-c"), script});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(90000);
+    const QByteArray output = process.readAll();
+    if (!finished)
+        process.kill();
+    QVERIFY2(finished, output.constData());
+    QVERIFY2(process.exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1\n%2")
+                            .arg(process.exitCode())
+                            .arg(QString::fromLocal8Bit(output))));
+
+    // The label now has the CSV source and one item connected to its field.
+    QFile file(label);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    int csvId = -1;
+    for (const QJsonValue &value : saved.value(QLatin1String("datasources")).toArray()) {
+        const QJsonObject source = value.toObject();
+        if (QJsonDocument(source).toJson().contains("colours.csv"))
+            csvId = source.value(QLatin1String("id")).toInt();
+    }
+    QVERIFY2(csvId >= 0, "the CSV source is not in the label");
+    int connected = 0;
+    for (const QJsonValue &value : saved.value(QLatin1String("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("datasourceId")).toInt() == csvId
+            && item.value(QLatin1String("datasourceField")).toString() == QLatin1String("Colour"))
+            ++connected;
+    }
+    QCOMPARE(connected, 1);
 }
 
 QTEST_GUILESS_MAIN(TestLauncherWindow)

@@ -142,15 +142,25 @@ WindowTestCase {
             keyClick(Qt.Key_Escape)
     }
 
-    // Enter on a focused button presses that button, not the default.
-    function test_enterOnTheFocusedCancel() {
+    // Space presses the focused button; Enter stays the dialog's default, also after the
+    // keyboard went to another button (Choose File in the wizard, Cancel here).
+    function test_spaceOnTheFocusedButtonEnterOnTheDefault_data() {
+        return [
+            { tag: "Space on Cancel cancels", key: Qt.Key_Space, renamed: false },
+            { tag: "Enter on Cancel renames", key: Qt.Key_Enter, renamed: true }
+        ]
+    }
+
+    function test_spaceOnTheFocusedButtonEnterOnTheDefault(data) {
         var dialog = openDialog("rename")
-        var cancel = child("renameCancelButton")
-        cancel.forceActiveFocus(Qt.TabFocusReason)
-        keyClick(Qt.Key_Enter)
+        for (var i = 0; i < 4; ++i)
+            keyClick(Qt.Key_Backspace)
+        child("renameCancelButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key)
         verify(!dialog.visible)
-        verify(FieldmateController.dataSourceInfo.some(function(s) {
-            return s.dataSourceName === "Products" }))
+        var names = FieldmateController.dataSourceInfo.map(function(s) {
+            return s.dataSourceName })
+        compare(names.indexOf("Prod") >= 0, data.renamed, names.join(", "))
     }
 
     // A box over the wizard (its file browser) owns the keyboard in turn; closing it gives the

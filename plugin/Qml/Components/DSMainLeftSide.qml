@@ -92,6 +92,7 @@ Rectangle {
     HxGeneralComboIconBox {
         id: dataSourcesComboBox
         objectName: "dataSourcesComboBox"
+        Accessible.name: qsTr("Data source filter")
         x: 8
         y: 8
         width: 236
@@ -160,7 +161,7 @@ Rectangle {
         interactive: !giantWindowFillItem.havePopup
         contentWidth: width
         contentHeight: fieldListSizes.listViewsHeight
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         ListView {
             id: selFieldsListView

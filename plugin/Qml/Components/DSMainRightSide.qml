@@ -90,8 +90,8 @@ Item {
         // Centres a picture smaller than the area.
         leftMargin: Math.max(0, (width - contentWidth) / 2)
         topMargin: Math.max(0, (height - contentHeight) / 2)
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.horizontal: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         Image {
             id: paintedCanvasImage

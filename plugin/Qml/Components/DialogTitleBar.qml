@@ -25,8 +25,12 @@ HxGeneralRadiusRectangle {
         objectName: titleObjectName
         anchors.left: parent.left
         anchors.leftMargin: 15
+        anchors.right: parent.right
+        anchors.rightMargin: 15
         anchors.verticalCenter: parent.verticalCenter
         font.pixelSize: 24
         color: HxColorPalette.white.base
+        // A long source name must not run out of the dialog.
+        elide: Text.ElideRight
     }
 }

@@ -52,6 +52,8 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width
         height: parent.height
+        // Under the face, not over it.
+        z: -1
         shadowSpread: 6
         shadowDepth: 1
     }

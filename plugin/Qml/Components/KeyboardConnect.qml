@@ -17,7 +17,30 @@ Item {
     // Where the keyboard goes back to once the field is put down or connected.
     property Item returnTo: null
 
+    // The connection the user points at or has the keyboard on (a connected row or a card):
+    // its row and its cards show it.
+    property int emphasisSourceId: -1
+    property string emphasisField: ""
+
     signal connected(int dataSourceId, int itemId, string fieldName)
+
+    function emphasize(dataSourceId, fieldName, on) {
+        // A row or card being taken apart has no connection any more.
+        if (dataSourceId === undefined || fieldName === undefined)
+            return
+        if (on) {
+            emphasisSourceId = dataSourceId
+            emphasisField = fieldName
+        } else if (isEmphasized(dataSourceId, fieldName)) {
+            emphasisSourceId = -1
+            emphasisField = ""
+        }
+    }
+
+    function isEmphasized(dataSourceId, fieldName) {
+        return emphasisField !== "" && emphasisSourceId === dataSourceId
+               && emphasisField === fieldName
+    }
 
     // The data-aware items without a connection, in the order the picture lists them.
     function freeItemIds() {

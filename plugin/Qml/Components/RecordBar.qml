@@ -36,6 +36,7 @@ Rectangle {
         HxGeneralPillSwitch {
             id: valuesSwitch
             objectName: "recordValuesSwitch"
+            accessibleName: qsTr("Show record values")
             Layout.preferredWidth: 46
             Layout.preferredHeight: 26
             onActiveChanged: {

@@ -26,6 +26,13 @@ DropArea {
     transformOrigin: Item.TopLeft
     rotation: model.itemRotation
 
+    // Hovered or focused, a card shows its row; a hovered or focused row shows its cards.
+    readonly property bool pointsAtPartners: !isFree && (cardHover.hovered || activeFocus)
+    readonly property bool partnerShown: !isFree
+        && keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
+    onPointsAtPartnersChanged: keyboardConnect.emphasize(model.dataSourceId, model.fieldName,
+                                                         pointsAtPartners)
+
     // Connected items take the keyboard: Delete removes their connection.
     activeFocusOnTab: !isFree
     Accessible.role: isFree ? Accessible.Graphic : Accessible.Button
@@ -81,8 +88,13 @@ DropArea {
         radius: 8
         color: HxColorPalette.grey.lighten3
         visible: !canvasItemDropArea.isFree
-        border.width: canvasItemDropArea.activeFocus ? 2 : 0
-        border.color: HxColorPalette.blueGrey.darken4
+        border.width: canvasItemDropArea.activeFocus || canvasItemDropArea.partnerShown ? 2 : 0
+        border.color: canvasItemDropArea.partnerShown ? HxColorPalette.orange.darken2
+                                                      : HxColorPalette.blueGrey.darken4
+
+        HoverHandler {
+            id: cardHover
+        }
 
         HxGeneralRadiusRectangle {
             id: swatch
@@ -138,6 +150,7 @@ DropArea {
         HxGeneralIcon {
             id: removeIcon
             objectName: "itemRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.top: parent.top

@@ -20,6 +20,14 @@ Rectangle {
     readonly property bool isPicked: giantWindowFillItem.keyboardConnect.isPicked(model.dataSourceId,
                                                                                    model.fieldName)
 
+    // Hovered or focused, a connected row shows its cards on the picture; a hovered card
+    // shows its row.
+    readonly property bool pointsAtPartners: isConnected && (rowHover.hovered || activeFocus)
+    readonly property bool partnerShown: isConnected
+        && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
+    onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
+                                   rowSourceId, rowFieldName, pointsAtPartners)
+
     // Picks the field up for connecting from the keyboard or by a second tap.
     function pickUp() {
         giantWindowFillItem.keyboardConnect.pickUp(model.dataSourceId, model.dataSourceName,
@@ -60,7 +68,11 @@ Rectangle {
     radius: 8
     color: HxColorPalette.grey.lighten3
 
-    activeFocusOnTab: true
+    // A row the list keeps in its pool for reuse shows no field: it is no Tab stop.
+    property bool pooled: false
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+    activeFocusOnTab: !pooled
     Accessible.role: Accessible.ListItem
     Accessible.name: model.dataSourceName + " " + model.fieldName
     Accessible.description: isConnected ? qsTr("Connected. Press Delete to remove the connection.")
@@ -84,6 +96,9 @@ Rectangle {
     // A tap (not a drag) picks the field up; a tap on a free item then connects it.
     TapHandler {
         onTapped: fieldRow.pickUp()
+    }
+    HoverHandler {
+        id: rowHover
     }
 
     // A pinch on the picture keeps the release from ever reaching this row.
@@ -162,6 +177,7 @@ Rectangle {
         HxGeneralIcon {
             id: removeIcon
             objectName: "fieldRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
             width: 30
             height: fieldRow.height
             visible: fieldRow.isConnected
@@ -179,6 +195,7 @@ Rectangle {
         HxGeneralIcon {
             id: dragHandle
             objectName: "fieldDragHandle"
+            accessibleName: qsTr("Drag to an item")
             width: 30
             height: fieldRow.height
             iconSource: HxIconPalette.dragIcon
@@ -256,8 +273,8 @@ Rectangle {
         radius: 8
         color: "transparent"
         border.width: 2
-        border.color: fieldRow.isPicked ? HxColorPalette.orange.darken2
-                                        : HxColorPalette.blueGrey.darken4
-        visible: fieldRow.activeFocus || fieldRow.isPicked
+        border.color: fieldRow.isPicked || fieldRow.partnerShown ? HxColorPalette.orange.darken2
+                                                                 : HxColorPalette.blueGrey.darken4
+        visible: fieldRow.activeFocus || fieldRow.isPicked || fieldRow.partnerShown
     }
 }

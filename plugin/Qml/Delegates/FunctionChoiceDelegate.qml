@@ -46,6 +46,8 @@ Item {
         id: infoIcon
 
         objectName: "infoIcon"
+        accessibleName: qsTr("Description")
+        keyboardFocusable: true
         // Above the bubble, whose right end leaves room for it: the icon stays visible and
         // clickable, showing in its colour that its description is open.
         z: 2

@@ -112,6 +112,8 @@ Rectangle {
             id: editIcon
 
             objectName: "editIcon"
+            accessibleName: qsTr("Edit")
+            keyboardFocusable: true
             width: 42
             height: 32
             iconSource: HxIconPalette.editPencilNoLineIcon
@@ -126,6 +128,8 @@ Rectangle {
             id: removeIcon
 
             objectName: "removeIcon"
+            accessibleName: qsTr("Remove")
+            keyboardFocusable: true
             width: 42
             height: 32
             iconSource: HxIconPalette.xIcon
@@ -141,6 +145,7 @@ Rectangle {
             id: dragIcon
 
             objectName: "dragIcon"
+            accessibleName: qsTr("Move")
             width: 42
             height: 32
             iconSource: HxIconPalette.dragIcon

@@ -179,6 +179,7 @@ WizardPage {
                 id: checkCheck
 
                 objectName: "checkCheck"
+                accessibleName: qsTr("First row contains column headers")
                 Layout.row: 3
                 Layout.column: 1
                 Layout.preferredWidth: 52
@@ -277,8 +278,8 @@ WizardPage {
                     contentWidth: Math.max(width, chooseColumnHeaders.previewColumnCount * 121)
                     flickableDirection: Flickable.HorizontalAndVerticalFlick
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
-                    ScrollBar.horizontal: ScrollBar {}
+                    ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                    ScrollBar.horizontal: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
                     delegate: Row {
                         id: previewRow

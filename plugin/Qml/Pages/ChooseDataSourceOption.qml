@@ -194,6 +194,7 @@ WizardPage {
             id: topComboBox
 
             objectName: "topComboBox"
+            Accessible.name: qsTr("Data source to create")
             x: 415
             y: topDescription.y
             width: 315
@@ -243,6 +244,7 @@ WizardPage {
             id: middleComboBox
 
             objectName: "middleComboBox"
+            Accessible.name: qsTr("Standard database")
             x: 415
             y: middleDescription.y
             width: 315

@@ -124,7 +124,7 @@ WizardPage {
                 }
 
                 ScrollBar.vertical: ScrollBar {
-                    policy: ScrollBar.AsNeeded
+                    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: ListItemDelegate {

@@ -150,7 +150,7 @@ WizardPage {
                 model: createDsnDataSource.tableList
 
                 ScrollBar.vertical: ScrollBar {
-                    policy: ScrollBar.AsNeeded
+                    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: ListItemDelegate {

@@ -161,7 +161,7 @@ WizardPage {
 
                 ScrollBar.vertical: ScrollBar {
                     x: 327
-                    policy: ScrollBar.AsNeeded
+                    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: FunctionChoiceDelegate {
@@ -230,7 +230,7 @@ WizardPage {
 
                 ScrollBar.vertical: ScrollBar {
                     x: 327
-                    policy: ScrollBar.AsNeeded
+                    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: FunctionFieldDelegate {
@@ -291,7 +291,7 @@ WizardPage {
                 clip: true
 
                 ScrollBar.vertical: ScrollBar {
-                    policy: ScrollBar.AsNeeded
+                    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 TextArea.flickable: TextArea {
@@ -338,7 +338,7 @@ WizardPage {
                 clip: true
 
                 ScrollBar.vertical: ScrollBar {
-                    policy: ScrollBar.AsNeeded
+                    policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 TextArea.flickable: TextArea {

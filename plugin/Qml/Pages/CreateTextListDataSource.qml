@@ -138,7 +138,7 @@ WizardPage {
         model: listOfStringsModel
 
         ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
+            policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
 
         delegate: Item {

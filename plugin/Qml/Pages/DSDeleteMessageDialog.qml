@@ -11,6 +11,8 @@ HxGeneralDialogConfirm {
     dialogDescriptionText: qsTr("Please confirm that you want to disconnect the data source:")
     confirmDialogIcon: HxIconPalette.disconnectIcon
     confirmDialogIconColor: HxColorPalette.grey.lighten4
+    // The light icon on the light box was hardly visible.
+    confirmDialogIconBackdrop: HxColorPalette.blueGrey.darken3
     confirmButtonText: qsTr("Disconnect")
     cancelButtonText: qsTr("Cancel")
     confirmButtonVisible: true

@@ -72,6 +72,8 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width
         height: parent.height
+        // Under the face, not over it.
+        z: -1
     }
 
     DialogTitleBar {
@@ -113,6 +115,7 @@ Rectangle {
             HxTextField {
                 id: oldNameTextBox
                 objectName: "oldNameTextBox"
+                Accessible.name: qsTr("Current name:")
                 Layout.row: 0
                 Layout.column: 1
                 Layout.preferredWidth: 160
@@ -152,6 +155,7 @@ Rectangle {
                 HxTextField {
                     id: newNameTextBox
                     objectName: "newNameTextBox"
+                    Accessible.name: qsTr("New name:")
                     x: 0
                     y: 0
                     width: 160
@@ -181,7 +185,12 @@ Rectangle {
                     color: HxColorPalette.red.darken3
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.WordWrap
+                    // One line in its 160 x 20 cell: a longer text (another language) gets a
+                    // smaller font rather than a second line over the buttons.
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    elide: Text.ElideRight
                 }
             }
         }

@@ -19,9 +19,8 @@ Button {
 
     Accessible.role: Accessible.Button
     Accessible.name: text
-    // Space presses a focused button (the control's own key); Enter and Return do as well.
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    // Space presses a focused button (the control's own key). Enter and Return are left to
+    // the dialog around it, which presses its default button.
 
     contentItem: Text {
         id: label

@@ -7,6 +7,7 @@ import librariesqml.HxComponents 1.0
 // users set `model` and then `currentIndex`. `activated` follows a user's choice only.
 ComboBox {
     id: control
+    Accessible.role: Accessible.ComboBox
 
     // Horizontal alignment of the text shown in the closed box.
     property int selectionAlignment: Text.AlignHCenter

@@ -79,12 +79,13 @@ HxGeneralComboBox {
 
                 Repeater {
                     model: [
-                        { name: "renameIcon", glyph: HxIconPalette.renameIcon },
-                        { name: "modifyIcon", glyph: HxIconPalette.editPencilNoLineIcon },
-                        { name: "deleteIcon", glyph: HxIconPalette.deleteIcon }
+                        { name: "renameIcon", glyph: HxIconPalette.renameIcon, label: qsTr("Rename") },
+                        { name: "modifyIcon", glyph: HxIconPalette.editPencilNoLineIcon, label: qsTr("Edit") },
+                        { name: "deleteIcon", glyph: HxIconPalette.deleteIcon, label: qsTr("Delete") }
                     ]
                     delegate: HxGeneralIcon {
                         objectName: modelData.name
+                        accessibleName: modelData.label + " " + entry.entryText
                         width: 28
                         height: 28
                         iconSource: modelData.glyph

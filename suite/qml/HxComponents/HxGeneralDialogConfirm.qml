@@ -14,6 +14,8 @@ Rectangle {
     property string dialogSecondLineText: ""
     property string confirmDialogIcon: HxIconPalette.warningIcon
     property color confirmDialogIconColor: HxColorPalette.orange.darken3
+    // A disc behind the icon, for icon colours too light for the box (transparent: none).
+    property color confirmDialogIconBackdrop: "transparent"
     property string confirmButtonText: qsTr("OK")
     property string cancelButtonText: qsTr("Cancel")
     property bool confirmButtonVisible: true
@@ -104,6 +106,16 @@ Rectangle {
         anchors.bottom: buttonRow.top
         anchors.margins: 16
         implicitHeight: Math.max(icon.implicitHeight, texts.implicitHeight)
+
+        Rectangle {
+            objectName: "dialogIconBackdrop"
+            anchors.centerIn: icon
+            width: 84
+            height: 84
+            radius: 42
+            color: root.confirmDialogIconBackdrop
+            visible: icon.visible && root.confirmDialogIconBackdrop.a > 0
+        }
 
         Text {
             id: icon

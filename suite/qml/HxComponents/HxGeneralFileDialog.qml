@@ -379,6 +379,8 @@ Rectangle {
 
         HxGeneralIcon {
             objectName: "parentFolderButton"
+            accessibleName: qsTr("Parent Folder")
+            keyboardFocusable: true
             width: 36
             height: 36
             radius: 6
@@ -390,6 +392,8 @@ Rectangle {
         }
         HxGeneralIcon {
             objectName: "homeFolderButton"
+            accessibleName: qsTr("Home Folder")
+            keyboardFocusable: true
             width: 36
             height: 36
             radius: 6
@@ -401,6 +405,7 @@ Rectangle {
         HxTextField {
             id: pathField
             objectName: "currentFolderText"
+            Accessible.name: qsTr("Folder or file path")
             width: pathRow.width - 2 * (36 + pathRow.spacing)
             height: 36
             selectByMouse: true
@@ -441,7 +446,7 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: folderModel
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
             delegate: Rectangle {
                 objectName: "entry_" + fileName
@@ -533,6 +538,7 @@ Rectangle {
         HxTextField {
             id: nameField
             objectName: "fileNameField"
+            Accessible.name: qsTr("File name")
             anchors.left: parent.left
             anchors.right: filterCombo.left
             anchors.rightMargin: 8
@@ -546,6 +552,7 @@ Rectangle {
         HxGeneralComboBox {
             id: filterCombo
             objectName: "filterCombo"
+            Accessible.name: qsTr("File type")
             anchors.right: parent.right
             width: Math.min(280, parent.width / 2)
             height: 36

@@ -17,6 +17,11 @@ Rectangle {
     readonly property alias hovered: mouseArea.containsMouse
     property alias cursorShape: mouseArea.cursorShape
 
+    // What a screen reader says for the icon; an icon with a name is a button to it.
+    property string accessibleName: ""
+    // A Tab stop of its own (icons inside a row that takes the keyboard itself are not).
+    property bool keyboardFocusable: false
+
     signal iconClicked()
     signal iconPressed()
     signal iconReleased()
@@ -26,6 +31,24 @@ Rectangle {
     color: backgroundColor
     radius: 4
     opacity: enabled ? 1.0 : 0.5
+
+    activeFocusOnTab: keyboardFocusable
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: iconClicked()
+    Keys.onSpacePressed: iconClicked()
+    Keys.onReturnPressed: iconClicked()
+    Keys.onEnterPressed: iconClicked()
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        radius: parent.radius
+        color: "transparent"
+        border.width: 2
+        border.color: root.darkMode ? HxColorPalette.white.base : HxColorPalette.blueGrey.darken4
+        visible: root.activeFocus
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -8,6 +8,8 @@ Item {
     id: root
 
     property alias active: toggle.checked
+    // What a screen reader says for the switch.
+    property string accessibleName: ""
 
     implicitWidth: 52
     implicitHeight: 32
@@ -15,6 +17,8 @@ Item {
     Switch {
         id: toggle
         objectName: "pillToggle"
+        Accessible.name: root.accessibleName
+        Accessible.role: Accessible.CheckBox
         anchors.fill: parent
         padding: 0
 

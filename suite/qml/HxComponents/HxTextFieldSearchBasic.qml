@@ -24,6 +24,8 @@ Rectangle {
     TextField {
         id: field
         objectName: "searchField"
+        Accessible.role: Accessible.EditableText
+        Accessible.name: placeholderText !== "" ? placeholderText : qsTr("Search")
         anchors.left: parent.left
         anchors.right: searchButton.left
         anchors.verticalCenter: parent.verticalCenter
@@ -43,6 +45,8 @@ Rectangle {
     HxGeneralIcon {
         id: searchButton
         objectName: "searchButton"
+        accessibleName: qsTr("Search")
+        keyboardFocusable: true
         anchors.right: parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter

@@ -1,0 +1,83 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtTest 1.2
+
+// Drawing faults: shadows under their faces, long titles elided, scroll bars shown whenever a
+// list can scroll, the rename dialog's error in its cell, the delete icon against its box.
+WindowTestCase {
+    name: "Drawing"
+
+    // The shadow of a face is its child drawn below it (negative z), never over it.
+    function verifyShadowUnder(face) {
+        var found = false
+        for (var i = 0; i < face.children.length; ++i) {
+            var part = face.children[i]
+            if (String(part).indexOf("HxGeneralDropShadow") === 0) {
+                found = true
+                verify(part.z < 0, "the shadow of " + face + " is drawn over it")
+            }
+        }
+        verify(found, "no shadow in " + face)
+    }
+
+    function test_shadowsUnderTheFaces() {
+        verifyShadowUnder(window.floatingItem)
+        verifyShadowUnder(child("renameDataSourceDialog"))
+    }
+
+    function test_longWizardTitleElides() {
+        var wizard = child("createDataSourceDialog")
+        wizard.initializeEdit("Colours", FieldmateController.getDataSourceType("Colours"))
+        wizard.visible = true
+        var title = findChild(wizard, "dialogTitleText")
+        wizard.wizardPage.dialogTitle = "Edit the Text List Data Source: " + "A very long name ".repeat(8)
+        verify(title.truncated, "the title is not elided")
+        var right = title.mapToItem(wizard, title.width, 0).x
+        verify(right <= wizard.width, "the title runs out of the dialog")
+        keyClick(Qt.Key_Escape)
+    }
+
+    function test_renameErrorFitsItsCell_data() {
+        return [
+            { tag: "too short", text: "ab" },
+            { tag: "duplicate", text: "Inventory" }
+        ]
+    }
+
+    function test_renameErrorFitsItsCell(data) {
+        comboIcon("rename", "Products")
+        child("newNameTextBox").text = data.text
+        var error = child("errorMessage")
+        verify(error.text !== "")
+        verify(error.contentHeight <= error.height + 0.5, "error text two lines high")
+        verify(error.contentWidth <= error.width + 0.5, "error text wider than its cell")
+        keyClick(Qt.Key_Escape)
+    }
+
+    function test_deleteIconHasABackdrop() {
+        comboIcon("delete", "Products")
+        var dialog = child("deleteMessageDialog")
+        var backdrop = findChild(dialog, "dialogIconBackdrop")
+        verify(backdrop.visible)
+        verify(!Qt.colorEqual(backdrop.color, findChild(dialog, "dialogIcon").color))
+        keyClick(Qt.Key_Escape)
+    }
+
+    // Many fields: the field area can scroll, and its bar shows without moving it.
+    function test_scrollBarShowsWhenTheListCanScroll() {
+        var flick = child("flickr")
+        var bar = flick.ScrollBar.vertical
+        verify(bar)
+        var canScroll = flick.contentHeight > flick.height
+        compare(bar.policy === ScrollBar.AlwaysOn, canScroll)
+        FieldmateController.addNewDataSource(FieldmateController.dataSourceTypes.sequence.name,
+                                             ["1", "999", "1", "0", "", ""])
+        for (var i = 0; i < 3; ++i)
+            FieldmateController.addNewDataSource(
+                        FieldmateController.dataSourceTypes.sequence.name,
+                        ["1", "999", "1", "0", "", ""])
+        tryVerify(function() { return flick.contentHeight > flick.height })
+        compare(bar.policy, ScrollBar.AlwaysOn)
+        verify(bar.visible)
+    }
+}
