@@ -7,6 +7,7 @@
 // headers and of one without, beside `wc -l` on the same file as the anchor.
 //     bench_csv_wide [--megabytes N] [--folder DIR]   (N scales the 200 MB file)
 
+#include "bench/support/benchsupport.h"
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/csvreader.h"
 
@@ -18,18 +19,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 namespace {
 
-QTextStream out(stdout);
+using bench::peakMegabytes;
+using bench::runChild;
 
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+QTextStream out(stdout);
 
 void report(const QString &what, qint64 nanoseconds, const QString &result)
 {
@@ -91,24 +86,6 @@ int measure(const QString &what, const QString &path)
                ? source.lastError()
                : QStringLiteral("%1 fields offered, %2 columns").arg(source.fields().size()).arg(source.columnCount()));
     return 0;
-}
-
-bool runChild(const QString &program, const QStringList &arguments, qint64 *nanoseconds,
-              QByteArray *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        out << program << " " << arguments.join(QLatin1Char(' ')) << " failed" << Qt::endl;
-        return false;
-    }
-    *nanoseconds = timer.nsecsElapsed();
-    *output = process.readAllStandardOutput();
-    return true;
 }
 
 } // namespace

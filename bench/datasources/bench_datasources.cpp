@@ -6,6 +6,7 @@
 // (getrusage, maximum resident set) belongs to that measurement alone.
 //     bench_datasources [--csv-megabytes N] [--folder DIR]
 
+#include "bench/support/benchsupport.h"
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/csvreader.h"
 #include "suite/datasources/xlsxreader.h"
@@ -17,20 +18,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
 
-QTextStream out(stdout);
+using bench::peakMegabytes;
+using bench::runChild;
 
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
+QTextStream out(stdout);
 
 void report(const QString &what, qint64 nanoseconds, const QString &result)
 {
@@ -75,26 +70,6 @@ bool writeCsv(const QString &path, qint64 bytes)
         }
     }
     return file.write(chunk) == chunk.size();
-}
-
-// Runs this program (or another) once and passes its output through; the time is the wall
-// clock of the whole child.
-bool runChild(const QString &program, const QStringList &arguments, qint64 *nanoseconds,
-              QByteArray *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        out << program << " " << arguments.join(QLatin1Char(' ')) << " failed" << Qt::endl;
-        return false;
-    }
-    *nanoseconds = timer.nsecsElapsed();
-    *output = process.readAllStandardOutput();
-    return true;
 }
 
 int measure(const QString &what, const QString &path)

@@ -9,6 +9,7 @@
 // (getrusage, maximum resident set) belongs to that measurement alone.
 //     bench_xlsx [--rows N] [--columns N] [--folder DIR]
 
+#include "bench/support/benchsupport.h"
 #include "suite/datasources/xlsxdatasource.h"
 #include "suite/datasources/xlsxreader.h"
 
@@ -23,11 +24,12 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <sys/resource.h>
-
 #include <zlib.h>
 
 namespace {
+
+using bench::peakMegabytes;
+using bench::runChild;
 
 QTextStream out(stdout);
 
@@ -60,13 +62,6 @@ const char sheetStart[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
 constexpr int sharedStringCount = 1000;
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
 
 void report(const QString &what, qint64 nanoseconds, const QString &result)
 {
@@ -175,23 +170,6 @@ bool writeLargeSheet(const QString &path, int rows, int columns, bool withDimens
         chunk += "</sheetData></worksheet>";
         return write(chunk);
     });
-}
-
-bool runChild(const QString &program, const QStringList &arguments, qint64 *nanoseconds,
-              QByteArray *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
-        out << program << " " << arguments.join(QLatin1Char(' ')) << " failed" << Qt::endl;
-        return false;
-    }
-    *nanoseconds = timer.nsecsElapsed();
-    *output = process.readAllStandardOutput();
-    return true;
 }
 
 QString rangeText(const XlsxReader::Range &range)
@@ -314,7 +292,7 @@ int main(int argc, char *argv[])
     QByteArray output;
     auto run = [&](const char *what, const QString &path) {
         if (!runChild(self, {QStringLiteral("--measure"), QLatin1String(what), path}, &nanoseconds,
-                      &output))
+                      &output, bench::ExitCode::Any))
             return false;
         out << "  " << output;
         return true;
@@ -357,7 +335,7 @@ int main(int argc, char *argv[])
         if (runChild(QStringLiteral("sh"),
                      {QStringLiteral("-c"),
                       QStringLiteral("unzip -p '%1' xl/worksheets/sheet1.xml | wc -c").arg(large)},
-                     &nanoseconds, &output)) {
+                     &nanoseconds, &output, bench::ExitCode::Any)) {
             out << QStringLiteral("  %1: %2 ms, %3 bytes")
                        .arg(QStringLiteral("unzip -p of the sheet part | wc -c"), -40)
                        .arg(nanoseconds / 1e6, 0, 'f', 1)

@@ -7,6 +7,7 @@
 // maximum resident set) belongs to that text alone.
 //     bench_functions
 
+#include "bench/support/benchsupport.h"
 #include "suite/datasources/functionshelper.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
@@ -18,21 +19,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <functional>
 #include <vector>
 
 namespace {
 
-QTextStream out(stdout);
+using bench::peakMegabytes;
 
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
+QTextStream out(stdout);
 
 // REPLACE doubling "q" times times, then each q replaced: 2^times copies of replacement.
 QString doubled(int times, const QString &replacement)

@@ -10,6 +10,7 @@
 // (getrusage, maximum resident set) belongs to that measurement alone.
 //     bench_labelfile [--csv-megabytes N] [--folder DIR]
 
+#include "bench/support/benchsupport.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/csvreader.h"
@@ -28,20 +29,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <memory>
 
 namespace {
 
-QTextStream out(stdout);
+using bench::peakMegabytes;
 
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
+QTextStream out(stdout);
 
 // One label's models, as a program of the suite builds them.
 struct Label

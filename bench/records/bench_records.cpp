@@ -11,6 +11,7 @@
 // /usr/bin/python3 (python3-openpyxl); its time is measured inside Python, without start-up.
 //     bench_records [--folder DIR] [--sizes 10000,100000]
 
+#include "bench/support/benchsupport.h"
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/xlsxdatasource.h"
 
@@ -22,18 +23,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 namespace {
 
-QTextStream out(stdout);
+using bench::peakMegabytes;
 
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+QTextStream out(stdout);
 
 bool writeCsv(const QString &path, int records)
 {

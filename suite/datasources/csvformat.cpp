@@ -280,3 +280,21 @@ QString csvFileProblem(const QString &path, const CsvFormat &format)
         return QStringLiteral("No record");
     return QString();
 }
+
+qint64 csvLineOfOffset(const QString &path, qint64 offset)
+{
+    constexpr qint64 chunkSize = 256 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 line = 1;
+    qint64 position = 0;
+    while (position < offset) {
+        const QByteArray chunk = file.read(std::min(chunkSize, offset - position));
+        if (chunk.isEmpty())
+            break;
+        line += chunk.count('\n');
+        position += chunk.size();
+    }
+    return line;
+}

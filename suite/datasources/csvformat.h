@@ -58,3 +58,7 @@ CsvDetection detectCsvFormat(const QString &path);
 /// "Not text", "Not well-formed CSV near line 3", "No record" ...; empty when it can.
 /// Reads the whole file once with the fast scanner.
 QString csvFileProblem(const QString &path, const CsvFormat &format);
+
+// Line number (1-based) of a byte offset in the file at path, for messages; reads the file once
+// more. 0 when the file cannot be opened.
+qint64 csvLineOfOffset(const QString &path, qint64 offset);

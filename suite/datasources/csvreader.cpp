@@ -218,24 +218,6 @@ qint64 countCommas(const unsigned char *p, const unsigned char *end, unsigned ch
     return count;
 }
 
-// Line number (1-based) of a byte offset, for error messages; reads the file once more.
-qint64 lineOfOffset(const QString &path, qint64 offset)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 line = 1;
-    qint64 position = 0;
-    while (position < offset) {
-        const QByteArray chunk = file.read(std::min(chunkSize, offset - position));
-        if (chunk.isEmpty())
-            break;
-        line += chunk.count('\n');
-        position += chunk.size();
-    }
-    return line;
-}
-
 } // namespace
 
 CsvReader::CsvReader(const QString &path)
@@ -347,7 +329,7 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
             // In strict mode a malformed record shows only as bytes left unconsumed.
             m_errorLine = countLines
                 ? linesBefore + 1 + std::count(data, data + consumed, '\n')
-                : lineOfOffset(m_path, chunks.chunkOffset() + qint64(consumed));
+                : csvLineOfOffset(m_path, chunks.chunkOffset() + qint64(consumed));
             if (csv_error(&parser) == CSV_ENOMEM)
                 m_error = QStringLiteral("%1 has a field longer than %2 MiB near line %3")
                               .arg(name)

@@ -1,5 +1,7 @@
 #include "suite/datasources/csvrecordscanner.h"
 
+#include "suite/datasources/csvformat.h"
+
 #include <QTextCodec>
 
 #include <cstring>
@@ -11,24 +13,6 @@ constexpr qint64 bufferSize = 1024 * 1024;
 inline bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-// Line number (1-based) of a byte offset, for messages; reads the file once more.
-qint64 lineOfOffset(const QString &path, qint64 offset)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 line = 1;
-    qint64 position = 0;
-    while (position < offset) {
-        const QByteArray chunk = file.read(std::min(bufferSize, offset - position));
-        if (chunk.isEmpty())
-            break;
-        line += chunk.count('\n');
-        position += chunk.size();
-    }
-    return line;
 }
 
 } // namespace
@@ -132,7 +116,7 @@ bool CsvRecordScanner::fail(const QString &reason, qint64 at)
 {
     m_error = QStringLiteral("%1 is not well-formed CSV near line %2 (%3)")
                   .arg(m_path)
-                  .arg(lineOfOffset(m_path, at))
+                  .arg(csvLineOfOffset(m_path, at))
                   .arg(reason);
     return false;
 }

@@ -34,6 +34,26 @@ constexpr int maxRelationships = 2 * maxSheets;
 constexpr qint64 maxTableCharacters = qint64(48) * 1024 * 1024;
 constexpr qint64 tableChargePerString = 16;
 
+// Opens one zip entry for reading, with its uncompressed size in *total (left as it is when the
+// zip does not say); null with *error set when the entry is missing or cannot be read.
+std::unique_ptr<QuaZipFile> openPart(QuaZip *zip, const QString &part, qint64 *total,
+                                     QString *error)
+{
+    if (!zip->setCurrentFile(part)) {
+        *error = QStringLiteral("no part %1").arg(part);
+        return nullptr;
+    }
+    QuaZipFileInfo64 info;
+    if (zip->getCurrentFileInfo(&info))
+        *total = qint64(info.uncompressedSize);
+    std::unique_ptr<QuaZipFile> file(new QuaZipFile(zip));
+    if (!file->open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read part %1 (zip error %2)").arg(part).arg(file->getZipError());
+        return nullptr;
+    }
+    return file;
+}
+
 // Feeds one zip entry to a QXmlStreamReader chunk by chunk, so that memory stays small
 // whatever the part's size, and stops at a DTD, at markup nested or run together beyond
 // the bounds above, at a deadline or when the progress function says so.
@@ -43,20 +63,7 @@ public:
     XmlPartReader(QuaZip *zip, const QString &part)
         : m_part(part)
     {
-        if (!zip->setCurrentFile(part)) {
-            m_error = QStringLiteral("no part %1").arg(part);
-            return;
-        }
-        QuaZipFileInfo64 info;
-        if (zip->getCurrentFileInfo(&info))
-            m_total = qint64(info.uncompressedSize);
-        m_file.reset(new QuaZipFile(zip));
-        if (!m_file->open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("cannot read part %1 (zip error %2)")
-                          .arg(part)
-                          .arg(m_file->getZipError());
-            m_file.reset();
-        }
+        m_file = openPart(zip, part, &m_total, &m_error);
     }
     ~XmlPartReader()
     {
@@ -354,21 +361,9 @@ class ScannedPart
 public:
     ScannedPart(QuaZip *zip, const QString &part)
     {
-        if (!zip->setCurrentFile(part)) {
-            m_error = QStringLiteral("no part %1").arg(part);
+        m_file = openPart(zip, part, &m_total, &m_error);
+        if (!m_file)
             return;
-        }
-        QuaZipFileInfo64 info;
-        if (zip->getCurrentFileInfo(&info))
-            m_total = qint64(info.uncompressedSize);
-        m_file.reset(new QuaZipFile(zip));
-        if (!m_file->open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("cannot read part %1 (zip error %2)")
-                          .arg(part)
-                          .arg(m_file->getZipError());
-            m_file.reset();
-            return;
-        }
         QuaZipFile *file = m_file.get();
         m_scanner.reset(new XlsxXmlScanner(file, part, [file, part]() {
             return file->getZipError() == UNZ_OK

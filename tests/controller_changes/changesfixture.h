@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -297,6 +298,18 @@ inline QString describeSelectedFields(const HxDatasourceManager &manager)
     for (int id : ids)
         parts.append(QString::number(id) + QLatin1Char('=') + quoted(sources.value(id)->selectedFields()));
     return parts.join(QLatin1Char(' '));
+}
+
+// A copy of the example label and its data files in a folder of its own.
+inline bool copyExampleLabel(const QTemporaryDir &dir, QString *labelPath)
+{
+    const QStringList files = { "product-label.json", "products.csv", "inventory.db", "logo.svg" };
+    for (const QString &file : files) {
+        if (!QFile::copy(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/") + file, dir.filePath(file)))
+            return false;
+    }
+    *labelPath = dir.filePath("product-label.json");
+    return true;
 }
 
 } // namespace changes

@@ -1129,21 +1129,7 @@ void tst_ControllerChanges::dsnAdditionsThroughWorker()
 
 // --- Stand-alone -------------------------------------------------------------------------------
 
-namespace {
-
-// A copy of the example label and its data files in a folder of its own.
-bool copyExampleLabel(const QTemporaryDir &dir, QString *labelPath)
-{
-    const QStringList files = { "product-label.json", "products.csv", "inventory.db", "logo.svg" };
-    for (const QString &file : files) {
-        if (!QFile::copy(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/") + file, dir.filePath(file)))
-            return false;
-    }
-    *labelPath = dir.filePath("product-label.json");
-    return true;
-}
-
-} // namespace
+using changes::copyExampleLabel;
 
 void tst_ControllerChanges::standAloneResetReloadsFile()
 {

@@ -63,16 +63,7 @@ struct HiddenItemLabel
     Item *shown = nullptr;
 };
 
-bool copyExampleLabel(const QTemporaryDir &dir, QString *labelPath)
-{
-    const QStringList files = { "product-label.json", "products.csv", "inventory.db", "logo.svg" };
-    for (const QString &file : files) {
-        if (!QFile::copy(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/") + file, dir.filePath(file)))
-            return false;
-    }
-    *labelPath = dir.filePath("product-label.json");
-    return true;
-}
+using changes::copyExampleLabel;
 
 } // namespace
 

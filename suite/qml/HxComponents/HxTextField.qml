@@ -35,6 +35,18 @@ TextField {
         color: control.backgroundColor
         border.width: control.borderWidth
         border.color: control.borderColor
+
+        // The focus ring, outside the field's own border (which users colour for errors).
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: parent.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: HxColorPalette.orange.darken3
+            visible: control.activeFocus
+        }
     }
 
     Text {

@@ -1,0 +1,25 @@
+#pragma once
+
+// What every benchmark program measures the same way: the peak memory of this process and the
+// wall-clock time of a child program it runs.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// The maximum resident set of this process so far, in megabytes (getrusage; Linux reports
+// kilobytes).
+double peakMegabytes();
+
+enum class ExitCode { MustBeZero, Any };
+
+// Runs program with arguments to its end, its errors passed through, and hands back its
+// standard output and the wall clock of the whole child. A child that crashes (or, with
+// ExitCode::MustBeZero, ends with another code than 0) is reported on standard output and
+// gives false.
+bool runChild(const QString &program, const QStringList &arguments, qint64 *nanoseconds,
+              QByteArray *output, ExitCode exitCode = ExitCode::MustBeZero);
+
+} // namespace bench
