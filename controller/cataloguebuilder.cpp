@@ -39,8 +39,7 @@ const QStringList paletteColors = {
 
 CatalogueBuilder::CatalogueBuilder()
     : CatalogueBuilder(*QRandomGenerator::global())
-{
-}
+{ }
 
 CatalogueBuilder::CatalogueBuilder(QRandomGenerator &generator)
     : m_colors(paletteColors)
@@ -79,7 +78,7 @@ QSet<QString> CatalogueBuilder::colorsInUse(const QMap<int, DataAwareItem> &item
     QSet<QString> colors;
     for (const DataAwareItem &item : items) {
         if (item.dataSourceId >= 0 && item.dataSourceId != exceptDataSourceId
-                && !item.selectionColor.isEmpty())
+            && !item.selectionColor.isEmpty())
             colors.insert(item.selectionColor);
     }
     return colors;

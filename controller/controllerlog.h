@@ -6,7 +6,7 @@
 // whichever of its files they are written (the validation has a file of its own).
 const char *controllerSourceFile();
 
-#define CONTROLLER_LOG_WARNING()                                                                  \
+#define CONTROLLER_LOG_WARNING()                                                                   \
     CuteMessageLogger(loggerInstance(), Logger::Warning, controllerSourceFile(), __LINE__,         \
                       Q_FUNC_INFO)                                                                 \
         .write()

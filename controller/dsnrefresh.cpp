@@ -6,8 +6,7 @@
 
 DsnRefresh::DsnRefresh(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 DsnRefresh::~DsnRefresh()
 {
@@ -19,7 +18,7 @@ DsnRefresh::~DsnRefresh()
 void DsnRefresh::start(HxDatasource *source, int dataSourceId, const QString &dsnName,
                        const QString &tableName)
 {
-    m_waiting.append({ source, dataSourceId, dsnName, tableName });
+    m_waiting.append({source, dataSourceId, dsnName, tableName});
     if (!m_running)
         startNext();
 }

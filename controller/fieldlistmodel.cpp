@@ -4,8 +4,7 @@
 
 FieldRowModel::FieldRowModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 void FieldRowModel::setSources(const QMap<int, DataSourceInfoRaw> &sources)
 {
@@ -43,21 +42,14 @@ QVariant FieldRowModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &r = rows.at(index.row());
     switch (role) {
-    case DataSourceIdRole:
-        return r.dataSourceId;
+    case DataSourceIdRole: return r.dataSourceId;
     case DataSourceNameRole:
-    case Qt::DisplayRole:
-        return role == Qt::DisplayRole ? r.fieldName : r.dataSourceName;
-    case FieldNameRole:
-        return r.fieldName;
-    case ItemIdRole:
-        return r.itemId;
-    case SelectionColorsRole:
-        return QVariantMap{{QStringLiteral("colors"), r.colors}};
-    case IsDraggingRole:
-        return r.isDragging;
-    default:
-        return {};
+    case Qt::DisplayRole: return role == Qt::DisplayRole ? r.fieldName : r.dataSourceName;
+    case FieldNameRole: return r.fieldName;
+    case ItemIdRole: return r.itemId;
+    case SelectionColorsRole: return QVariantMap {{QStringLiteral("colors"), r.colors}};
+    case IsDraggingRole: return r.isDragging;
+    default: return {};
     }
 }
 
@@ -81,9 +73,12 @@ Qt::ItemFlags FieldRowModel::flags(const QModelIndex &index) const
 
 QHash<int, QByteArray> FieldRowModel::roleNames() const
 {
-    return {{DataSourceIdRole, "dataSourceId"},   {DataSourceNameRole, "dataSourceName"},
-            {FieldNameRole, "fieldName"},         {ItemIdRole, "itemId"},
-            {SelectionColorsRole, "selectionColors"}, {IsDraggingRole, "isDragging"}};
+    return {{DataSourceIdRole, "dataSourceId"},
+            {DataSourceNameRole, "dataSourceName"},
+            {FieldNameRole, "fieldName"},
+            {ItemIdRole, "itemId"},
+            {SelectionColorsRole, "selectionColors"},
+            {IsDraggingRole, "isDragging"}};
 }
 
 FieldListFilter::FieldListFilter(bool connected, QObject *parent)
@@ -118,8 +113,8 @@ void FieldListFilter::setProperty(int row, const QString &role, const QVariant &
         setData(index(row, 0), value, key);
 }
 
-void FieldListFilter::setCriteria(bool allSources, const QString &sourceName,
-                                  const QString &search, bool refilter)
+void FieldListFilter::setCriteria(bool allSources, const QString &sourceName, const QString &search,
+                                  bool refilter)
 {
     all = allSources;
     name = sourceName;

@@ -101,12 +101,12 @@ const char *controllerSourceFile()
 // themselves, so nothing is destroyed while something else still points at it.
 struct FieldmateController::OwnedLabel
 {
-    HxDatasourceManager manager{ nullptr };
+    HxDatasourceManager manager {nullptr};
     // Keeps only the canvas's address until it is used; the canvas is built just below.
-    DatasourceController controller{ &canvas, &manager, nullptr };
-    HxCanvasModel canvas{ { Qt::black, Qt::white }, maximumCanvasSize, maximumCanvasSize,
-                          maximumCanvasSize, maximumCanvasSize, nullptr };
-    FileController fileController{ &canvas, &controller, nullptr };
+    DatasourceController controller {&canvas, &manager, nullptr};
+    HxCanvasModel canvas {{Qt::black, Qt::white}, maximumCanvasSize, maximumCanvasSize,
+                          maximumCanvasSize,      maximumCanvasSize, nullptr};
+    FileController fileController {&canvas, &controller, nullptr};
 };
 
 // --- Lifecycle -------------------------------------------------------------------------------
@@ -159,8 +159,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
 
 void FieldmateController::connectDsnRefresh()
 {
-    dsnRefresh.setSourceLookup(
-        [this](int id) { return datasourceController->getDatasource(id); });
+    dsnRefresh.setSourceLookup([this](int id) { return datasourceController->getDatasource(id); });
     connect(&dsnRefresh, &DsnRefresh::finished, this, &FieldmateController::dsnPropertiesUpdated);
 }
 
@@ -329,7 +328,7 @@ QStringList FieldmateController::getDataSourceFields(const QString &tableName) c
 
 QList<int> FieldmateController::getDateTimeIndexesForDataSource(const QString &dataSourceName) const
 {
-    QList<int> indexes = { -1, -1 };
+    QList<int> indexes = {-1, -1};
     const QStringList properties = getDataSourceProperties(dataSourceName);
     if (findDataSourceId(dataSourceName) < 0 || properties.isEmpty())
         return indexes;
@@ -543,7 +542,8 @@ void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QSt
     // A colour no connection on screen has, while the palette has one left.
     const QString color = catalogue.nextColor(CatalogueBuilder::colorsInUse(working.items()));
     bool sourceKnown = false;
-    const bool itemKnown = working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);
+    const bool itemKnown =
+        working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);
     pairChanged(itemKnown, sourceKnown);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controller/fieldmate_export.h"
 #include "controller/cataloguebuilder.h"
 #include "controller/dsnrefresh.h"
+#include "controller/fieldmate_export.h"
 #include "controller/fieldmate_records.h"
 #include "controller/workingcopy.h"
 
@@ -243,8 +243,7 @@ private:
     static bool checkDatabaseSchema(const QStringList &tables, const QStringList &requiredNames);
     bool checkStandardSchema(const QString &fileName, const QStringList &requiredTableNames) const;
     bool checkCsvSchema(const QString &fileName, int dataSourceId) const;
-    bool checkXlsxSchema(const QString &fileName, int dataSourceId,
-                         const QString &sheetName) const;
+    bool checkXlsxSchema(const QString &fileName, int dataSourceId, const QString &sheetName) const;
     bool checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
                                   const QString &tableName) const;
     /// Id of the first working record, in ascending id order, with exactly this name; -1.

@@ -7,9 +7,9 @@
 
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
-#include "suite/datasources/filecheck.h"
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/datasourcetypes.h"
+#include "suite/datasources/filecheck.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
@@ -61,8 +61,8 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
         tables.clear();
         validatedTableFields.clear();
         const char *kind = type == DatasourceTypeName::Csv ? "CSV file"
-            : type == DatasourceTypeName::Xlsx                ? "workbook"
-                                                              : "database";
+            : type == DatasourceTypeName::Xlsx             ? "workbook"
+                                                           : "database";
         CONTROLLER_LOG_WARNING() << "Failed to open" << kind << fileName << cause << detail;
         type.clear();
     };
@@ -136,7 +136,7 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
     }
     type = DatasourceTypeName::Sqlite;
     if (tables.size() == 1) {
-        validatedTableFields.insert(defaultTableKey(), { tables.first() });
+        validatedTableFields.insert(defaultTableKey(), {tables.first()});
         tables.clear();
     } else {
         for (const QString &table : qAsConst(tables))
@@ -145,7 +145,7 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
 }
 
 QVariantList FieldmateController::getCsvPreview(const QString &fileName, const QString &delimiter,
-                                               const QString &encoding, int rows) const
+                                                const QString &encoding, int rows) const
 {
     // Enough to judge the choices; a preview never holds a whole wide or long file.
     constexpr int maxColumns = 50;
@@ -287,9 +287,9 @@ bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSource
     if (!source)
         return false;
     // The new file is read as the source reads its files: with its delimiter and encoding.
-    const CsvFormat format =
-        CsvFormat::fromProperties(source->datasourceProperty(QStringLiteral("Delimiter")).toString(),
-                                  source->datasourceProperty(QStringLiteral("Encoding")).toString());
+    const CsvFormat format = CsvFormat::fromProperties(
+        source->datasourceProperty(QStringLiteral("Delimiter")).toString(),
+        source->datasourceProperty(QStringLiteral("Encoding")).toString());
     QString error;
     const qint64 widest = CsvReader::widestLineFast(fileName, format, &error);
     if (widest < 0) {

@@ -32,8 +32,7 @@ void place(DataAwareItem &record, double scaleX, double scaleY)
 
 LabelPicture::LabelPicture(HxCanvasModel *label)
     : m_label(label)
-{
-}
+{ }
 
 LabelPicture::~LabelPicture() = default;
 
@@ -45,7 +44,7 @@ QImage LabelPicture::snapshot()
     if (m_preview) {
         m_preview->setCanvasSize(w, h, true);
     } else {
-        m_preview = std::make_unique<HxCanvasModel>(QList<QColor>{ Qt::black, Qt::white }, w, h,
+        m_preview = std::make_unique<HxCanvasModel>(QList<QColor> {Qt::black, Qt::white}, w, h,
                                                     maximumCanvasSize, maximumCanvasSize);
         m_preview->setAdjustSizeDuringPrint(false);
     }

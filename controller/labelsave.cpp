@@ -41,8 +41,7 @@ LabelSave::LabelSave(const QString &labelFilePath, HxCanvasModel *canvasModel,
     , m_path(labelFilePath)
     , m_canvasModel(canvasModel)
     , m_datasourceController(datasourceController)
-{
-}
+{ }
 
 LabelSave::~LabelSave() = default;
 
@@ -110,8 +109,8 @@ bool LabelSave::write(const QString &path, QString *problem)
 {
     const QFileInfo info(path);
     const bool existed = info.exists();
-    const QFileDevice::Permissions permissions = existed ? info.permissions()
-                                                         : QFileDevice::Permissions();
+    const QFileDevice::Permissions permissions =
+        existed ? info.permissions() : QFileDevice::Permissions();
     if (existed && !info.isWritable()) {
         *problem = tr("the file is read-only");
         return false;

@@ -204,8 +204,8 @@ void LivePicture::redraw()
     const int oldCount = m_recordCount;
     if (m_recordsShown) {
         if (!m_records)
-            m_records = std::make_unique<LabelRecords>(preview,
-                                                       m_controller->labelDatasourceManager());
+            m_records =
+                std::make_unique<LabelRecords>(preview, m_controller->labelDatasourceManager());
         m_recordCount = m_records->recordCount();
         m_record = qBound(0, m_record, qMax(0, m_recordCount - 1));
         if (m_recordCount > 0)

@@ -42,8 +42,7 @@ QString FieldmateController::getValidationProblem() const
         QStringLiteral("^Not well-formed CSV near line (\\d+)$"));
     const QRegularExpressionMatch line = nearLine.match(cause);
     if (line.hasMatch())
-        return translated(QT_TRANSLATE_NOOP("DataFileProblem",
-                                            "Not well-formed CSV near line %1"))
+        return translated(QT_TRANSLATE_NOOP("DataFileProblem", "Not well-formed CSV near line %1"))
             .arg(line.captured(1));
     const QString readable = QStringLiteral("Not readable: ");
     if (cause.startsWith(readable))

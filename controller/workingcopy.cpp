@@ -59,7 +59,7 @@ bool WorkingCopy::refreshFields(int id, const QStringList &fieldNames)
         return false;
     QList<DataSourceField> fields;
     for (const QString &name : fieldNames)
-        fields.append({ name, {}, {} });
+        fields.append({name, {}, {}});
     bool disconnected = false;
     for (DataAwareItem &item : m_items) {
         if (item.dataSourceId != id)

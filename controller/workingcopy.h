@@ -56,11 +56,10 @@ public:
 
     /// Connects an item to a field with the colour given; false when the item is not offered
     /// (nothing changes). *sourceKnown tells whether the source's field list took it.
-    bool connectItem(int dataSourceId, int itemId, const QString &fieldName,
-                     const QString &color, bool *sourceKnown);
+    bool connectItem(int dataSourceId, int itemId, const QString &fieldName, const QString &color,
+                     bool *sourceKnown);
     /// Removes an item's connection; the same answers as connectItem().
-    bool disconnectItem(int dataSourceId, int itemId, const QString &fieldName,
-                        bool *sourceKnown);
+    bool disconnectItem(int dataSourceId, int itemId, const QString &fieldName, bool *sourceKnown);
 
     QList<int> addedSources() const { return m_added; }
     QList<int> deletedSources() const { return m_deleted; }

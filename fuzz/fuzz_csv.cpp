@@ -26,18 +26,20 @@ void check(const QString &path, const CsvFormat &format)
                               .arg(QLatin1Char(format.delimiter))
                               .arg(int(format.encoding));
     FUZZ_CHECK((fast >= 0) == counted,
-               where + QStringLiteral("fast scanner %1 (%2), parser %3 (%4)")
-                           .arg(fast)
-                           .arg(fastError)
-                           .arg(counted)
-                           .arg(counter.errorString()));
+               where
+                   + QStringLiteral("fast scanner %1 (%2), parser %3 (%4)")
+                         .arg(fast)
+                         .arg(fastError)
+                         .arg(counted)
+                         .arg(counter.errorString()));
     if (counted) {
         FUZZ_CHECK(fast == widest && fastRecords == records,
-                   where + QStringLiteral("fast scanner %1 columns / %2 records, parser %3 / %4")
-                               .arg(fast)
-                               .arg(fastRecords)
-                               .arg(widest)
-                               .arg(records));
+                   where
+                       + QStringLiteral("fast scanner %1 columns / %2 records, parser %3 / %4")
+                             .arg(fast)
+                             .arg(fastRecords)
+                             .arg(widest)
+                             .arg(records));
     }
 
     CsvReader reader(path);
@@ -49,18 +51,21 @@ void check(const QString &path, const CsvFormat &format)
         widestDelivered = std::max(widestDelivered, qint64(record.size()));
         return true;
     });
-    FUZZ_CHECK(read == counted, where + QStringLiteral("readRecords %1 (%2), count %3")
-                                            .arg(read)
-                                            .arg(reader.errorString())
-                                            .arg(counted));
+    FUZZ_CHECK(read == counted,
+               where
+                   + QStringLiteral("readRecords %1 (%2), count %3")
+                         .arg(read)
+                         .arg(reader.errorString())
+                         .arg(counted));
     if (read) {
         FUZZ_CHECK(delivered == records
                        && widestDelivered == std::min<qint64>(widest, CsvReader::maxColumns),
-                   where + QStringLiteral("delivered %1 records, widest %2; counted %3, widest %4")
-                               .arg(delivered)
-                               .arg(widestDelivered)
-                               .arg(records)
-                               .arg(widest));
+                   where
+                       + QStringLiteral("delivered %1 records, widest %2; counted %3, widest %4")
+                             .arg(delivered)
+                             .arg(widestDelivered)
+                             .arg(records)
+                             .arg(widest));
         CsvReader first(path);
         first.setFormat(format);
         QStringList record;

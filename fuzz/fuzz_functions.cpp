@@ -33,15 +33,17 @@ HxDatasourceManager *manager()
             result->insertDatasource(id, source);
         };
         add(0, "CsvDatasource", "Orders",
-            {{QStringLiteral("Path"), csv}, {QStringLiteral("WithHeaders"), QStringLiteral("true")}});
+            {{QStringLiteral("Path"), csv},
+             {QStringLiteral("WithHeaders"), QStringLiteral("true")}});
         add(1, "TextListDatasource", "Colours",
-            {{QStringLiteral("TextList"), QStringList{QStringLiteral("red"), QStringLiteral("green")}}});
+            {{QStringLiteral("TextList"),
+              QStringList {QStringLiteral("red"), QStringLiteral("green")}}});
         add(2, "SequenceDatasource", "Serial",
             {{QStringLiteral("Start"), QStringLiteral("1")},
              {QStringLiteral("End"), QStringLiteral("5")},
              {QStringLiteral("Step"), QStringLiteral("1")}});
         add(3, "FunctionDatasource", "Fn",
-            {{QStringLiteral("Function"), QStringList{QStringLiteral("UPPER(<<Orders.Name>>)")}}});
+            {{QStringLiteral("Function"), QStringList {QStringLiteral("UPPER(<<Orders.Name>>)")}}});
         return result;
     }();
     return sources;

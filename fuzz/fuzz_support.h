@@ -22,8 +22,8 @@ void fuzzEnsureApplication(bool widgets = false);
 /// the replay test fails.
 [[noreturn]] void fuzzFail(const char *what, const QString &detail);
 
-#define FUZZ_CHECK(condition, detail)                                                      \
-    do {                                                                                   \
-        if (!(condition))                                                                  \
-            fuzzFail(#condition, (detail));                                                \
+#define FUZZ_CHECK(condition, detail)                                                              \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            fuzzFail(#condition, (detail));                                                        \
     } while (false)

@@ -26,8 +26,12 @@ const char workbookXml[] =
 const char workbookRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/>"
     "</Relationships>";
 const char sheetXml[] =
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
@@ -44,15 +48,20 @@ struct Event
     QString name;
     QString text;
     QXmlStreamAttributes attributes; // Qt's, of a start element
-    bool operator==(const Event &o) const { return kind == o.kind && name == o.name && text == o.text; }
+    bool operator==(const Event &o) const
+    {
+        return kind == o.kind && name == o.name && text == o.text;
+    }
 };
 
 QString describe(const QVector<Event> &events, int at)
 {
     QString result;
     for (int i = std::max(0, at - 3); i < std::min(int(events.size()), at + 3); ++i)
-        result += QStringLiteral("%1%2 %3 %4\n").arg(i == at ? QStringLiteral("> ") : QString())
-                      .arg(QString(QLatin1Char(events.at(i).kind)), events.at(i).name, events.at(i).text.left(60));
+        result += QStringLiteral("%1%2 %3 %4\n")
+                      .arg(i == at ? QStringLiteral("> ") : QString())
+                      .arg(QString(QLatin1Char(events.at(i).kind)), events.at(i).name,
+                           events.at(i).text.left(60));
     return result;
 }
 
@@ -120,7 +129,8 @@ void compareWithQt(const QByteArray &xml)
                 const int at = found.size() - 1;
                 if (at < expected.size() && expected.at(at).kind == 'S') {
                     for (const QXmlStreamAttribute &attribute : expected.at(at).attributes) {
-                        if (!attribute.prefix().isEmpty() || attribute.qualifiedName().startsWith(QLatin1String("xmlns")))
+                        if (!attribute.prefix().isEmpty()
+                            || attribute.qualifiedName().startsWith(QLatin1String("xmlns")))
                             continue;
                         const QByteArray name = attribute.qualifiedName().toUtf8();
                         const QString value = scanner.attribute(name.constData()).toString();
@@ -140,8 +150,9 @@ void compareWithQt(const QByteArray &xml)
     }
     if (scanner.errorString().contains(QLatin1String("refused")))
         return; // one of the scanner's own bounds, beyond what a workbook part needs
-    FUZZ_CHECK(scanner.errorString().isEmpty(),
-               QStringLiteral("Qt reads the part, the scanner stops: %1").arg(scanner.errorString()));
+    FUZZ_CHECK(
+        scanner.errorString().isEmpty(),
+        QStringLiteral("Qt reads the part, the scanner stops: %1").arg(scanner.errorString()));
     // Whitespace-only texts between elements are reported by both; drop empty ones.
     for (int i = 0; i < std::max(expected.size(), found.size()); ++i) {
         FUZZ_CHECK(i < expected.size() && i < found.size() && expected.at(i) == found.at(i),
@@ -165,11 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         QuaZip zip(path);
         FUZZ_CHECK(zip.open(QuaZip::mdCreate), path);
-        const QList<QPair<QString, QByteArray>> entries{
+        const QList<QPair<QString, QByteArray>> entries {
             {QStringLiteral("xl/workbook.xml"), which == 2 ? part : QByteArray(workbookXml)},
-            {QStringLiteral("xl/_rels/workbook.xml.rels"), which == 3 ? part : QByteArray(workbookRels)},
+            {QStringLiteral("xl/_rels/workbook.xml.rels"),
+             which == 3 ? part : QByteArray(workbookRels)},
             {QStringLiteral("xl/worksheets/sheet1.xml"), which == 0 ? part : QByteArray(sheetXml)},
-            {QStringLiteral("xl/sharedStrings.xml"), which == 1 ? part : QByteArray(sharedStringsXml)},
+            {QStringLiteral("xl/sharedStrings.xml"),
+             which == 1 ? part : QByteArray(sharedStringsXml)},
         };
         for (const auto &entry : entries) {
             QuaZipFile file(&zip);

@@ -45,7 +45,8 @@ int main(int argc, char **argv)
         }
         const QByteArray data = file.readAll();
         std::fprintf(stderr, "replaying %s (%d bytes)\n", qPrintable(path), int(data.size()));
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(data.constData()),
+                               size_t(data.size()));
         ++replayed;
     }
     std::fprintf(stderr, "%d inputs replayed\n", replayed);

@@ -45,12 +45,15 @@ void exerciseWorkbook(const QString &path)
                        QStringLiteral("row %1 after %2").arg(rows.row()).arg(previous));
             FUZZ_CHECK(rows.rowLastColumn() <= XlsxReader::maxColumns
                            && rows.rowFirstColumn() <= rows.rowLastColumn(),
-                       QStringLiteral("columns %1-%2").arg(rows.rowFirstColumn()).arg(rows.rowLastColumn()));
+                       QStringLiteral("columns %1-%2")
+                           .arg(rows.rowFirstColumn())
+                           .arg(rows.rowLastColumn()));
             previous = rows.row();
             if (rows.cells(&cells)) {
                 FUZZ_CHECK(cells.size() == last - first + 1, QString::number(cells.size()));
                 for (const QString &cell : qAsConst(cells))
-                    FUZZ_CHECK(cell.size() <= XlsxReader::maxCellLength, QString::number(cell.size()));
+                    FUZZ_CHECK(cell.size() <= XlsxReader::maxCellLength,
+                               QString::number(cell.size()));
             }
         }
     }

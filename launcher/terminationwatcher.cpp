@@ -74,8 +74,7 @@ TerminationWatcher::~TerminationWatcher()
 void TerminationWatcher::readSignal()
 {
     char byte = 0;
-    while (::read(signalPipe[1], &byte, 1) == 1) {
-    }
+    while (::read(signalPipe[1], &byte, 1) == 1) { }
     m_requested = true;
     // exit() leaves every running event loop, a modal message box's included; the launcher
     // checks terminationRequested() before it enters its own loop, so no request is lost.

@@ -2,35 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>HxTextFieldSearchBasic</name>
-    <message>
-        <source>Search</source>
-        <translation>Suchen</translation>
-    </message>
-</context>
-<context>
-    <name>HxGeneralComboIconBox</name>
-    <message>
-        <source>Rename</source>
-        <translation>Umbenennen</translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-</context>
-<context>
-    <name>FunctionChoiceDelegate</name>
-    <message>
-        <source>Description</source>
-        <translation>Beschreibung</translation>
-    </message>
-</context>
-<context>
     <name>ApplicationHeader</name>
     <message>
         <source>Fieldmate</source>
@@ -42,6 +13,10 @@
     <message>
         <source>Free item</source>
         <translation>Freies Objekt</translation>
+    </message>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verknüpfung entfernen</translation>
     </message>
 </context>
 <context>
@@ -99,7 +74,7 @@
     <name>ChooseDataSourceOption</name>
     <message>
         <source>Data source to create</source>
-        <translation>Zu erstellende Datenquelle</translation>
+        <translation>Anzulegende Datenquelle</translation>
     </message>
     <message>
         <source>Standard database</source>
@@ -404,36 +379,6 @@
     </message>
 </context>
 <context>
-    <name>CanvasItemDelegate</name>
-    <message>
-        <source>Remove the connection</source>
-        <translation>Verbindung entfernen</translation>
-    </message>
-    <message>
-        <source>Free item</source>
-        <translation>Freies Element</translation>
-    </message>
-</context>
-<context>
-    <name>DataSourceFieldDelegate</name>
-    <message>
-        <source>Remove the connection</source>
-        <translation>Verbindung entfernen</translation>
-    </message>
-    <message>
-        <source>Drag to an item</source>
-        <translation>Auf ein Element ziehen</translation>
-    </message>
-    <message>
-        <source>Connected. Press Delete to remove the connection.</source>
-        <translation>Verbunden. Entf entfernt die Verbindung.</translation>
-    </message>
-    <message>
-        <source>Press Space or Enter to connect it to an item.</source>
-        <translation>Leertaste oder Eingabe verbindet es mit einem Element.</translation>
-    </message>
-</context>
-<context>
     <name>DSDeleteMessageDialog</name>
     <message>
         <source>Disconnect Data Source ?</source>
@@ -620,6 +565,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 <context>
     <name>DataSourceFieldDelegate</name>
     <message>
+        <source>Remove the connection</source>
+        <translation>Verknüpfung entfernen</translation>
+    </message>
+    <message>
+        <source>Drag to an item</source>
+        <translation>Auf ein Objekt ziehen</translation>
+    </message>
+    <message>
         <source>Connected. Press Delete to remove the connection.</source>
         <translation>Verknüpft. Entf entfernt die Verknüpfung.</translation>
     </message>
@@ -750,6 +703,13 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>FunctionChoiceDelegate</name>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
     </message>
 </context>
 <context>
@@ -956,6 +916,21 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
 </context>
 <context>
+    <name>HxGeneralComboIconBox</name>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
     <name>HxGeneralDialogConfirm</name>
     <message>
         <source>OK</source>
@@ -1009,10 +984,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Keine Datei und kein Ordner mit dem Namen %1</translation>
     </message>
     <message>
-        <source>File name</source>
-        <translation>Dateiname</translation>
-    </message>
-    <message>
         <source>No file chosen</source>
         <translation>Keine Datei gewählt</translation>
     </message>
@@ -1022,6 +993,13 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>HxTextFieldSearchBasic</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
     </message>
 </context>
 <context>
@@ -1152,10 +1130,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>Datensatzwerte zeigen</translation>
     </message>
     <message>
-        <source>Show record values</source>
-        <translation>Datensatzwerte anzeigen</translation>
-    </message>
-    <message>
         <source>of %1</source>
         <translation>von %1</translation>
     </message>
@@ -1181,14 +1155,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Rename the Data Source</source>
         <translation>Datenquelle umbenennen</translation>
-    </message>
-    <message>
-        <source>Current name:</source>
-        <translation>Aktueller Name:</translation>
-    </message>
-    <message>
-        <source>New name:</source>
-        <translation>Neuer Name:</translation>
     </message>
     <message>
         <source>Rename</source>

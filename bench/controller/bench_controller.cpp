@@ -37,12 +37,13 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("FIELDMATE_ANALYTICS_FILE", "off");
     QApplication app(argc, argv);
     QTemporaryDir dir;
 
-    HxCanvasModel canvas({ Qt::black, Qt::white }, 1000, 500, 13824, 13824);
+    HxCanvasModel canvas({Qt::black, Qt::white}, 1000, 500, 13824, 13824);
     HxDatasourceManager manager;
     DatasourceController sources(&canvas, &manager);
 
@@ -101,9 +102,11 @@ int main(int argc, char **argv)
 
     std::printf("controller: %d items, %d fields in %d sources\n", itemCount,
                 sourceCount * fieldsPerSource, sourceCount);
-    std::printf("  getQmlImageSize (whole working copy): median %.2f ms over %zu runs (goal < 50 ms)\n",
-                median(build), build.size());
-    std::printf("  newPairCreated (with both list rebuilds): median %.3f ms over %zu calls (goal < 2 ms)\n",
-                median(pair), pair.size());
+    std::printf(
+        "  getQmlImageSize (whole working copy): median %.2f ms over %zu runs (goal < 50 ms)\n",
+        median(build), build.size());
+    std::printf(
+        "  newPairCreated (with both list rebuilds): median %.3f ms over %zu calls (goal < 2 ms)\n",
+        median(pair), pair.size());
     return 0;
 }

@@ -80,11 +80,13 @@ int measure(const QString &what, const QString &path)
     source.setDatasourceProperty(QStringLiteral("WithHeaders"),
                                  headers ? QStringLiteral("true") : QStringLiteral("false"));
     source.setDatasourceProperty(QStringLiteral("Path"), path);
-    report(headers ? QStringLiteral("source fields, headers") : QStringLiteral("source fields, no headers"),
+    report(headers ? QStringLiteral("source fields, headers")
+                   : QStringLiteral("source fields, no headers"),
            timer.nsecsElapsed(),
-           source.fields().isEmpty()
-               ? source.lastError()
-               : QStringLiteral("%1 fields offered, %2 columns").arg(source.fields().size()).arg(source.columnCount()));
+           source.fields().isEmpty() ? source.lastError()
+                                     : QStringLiteral("%1 fields offered, %2 columns")
+                                           .arg(source.fields().size())
+                                           .arg(source.columnCount()));
     return 0;
 }
 
@@ -134,7 +136,8 @@ int main(int argc, char *argv[])
         QByteArray output;
         if (!runChild(QStringLiteral("wc"), {QStringLiteral("-l"), path}, &nanoseconds, &output))
             return 1;
-        out << QStringLiteral("  %1: %2 ms").arg(QStringLiteral("wc -l (anchor)"), -28)
+        out << QStringLiteral("  %1: %2 ms")
+                   .arg(QStringLiteral("wc -l (anchor)"), -28)
                    .arg(nanoseconds / 1e6, 0, 'f', 1)
             << Qt::endl;
         for (const char *what : {"first-record", "source-headers", "source-generated"}) {

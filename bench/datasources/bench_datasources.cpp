@@ -90,7 +90,10 @@ int measure(const QString &what, const QString &path)
         qint64 records = 0;
         const bool ok = reader.countColumnsAndRecords(&widest, &records);
         report(QStringLiteral("CSV widest line, libcsv"), timer.nsecsElapsed(),
-               QStringLiteral("%1 columns, %2 records %3").arg(widest).arg(records).arg(reader.errorString()));
+               QStringLiteral("%1 columns, %2 records %3")
+                   .arg(widest)
+                   .arg(records)
+                   .arg(reader.errorString()));
         return ok ? 0 : 1;
     }
     if (what == QLatin1String("csv-fields")) {
@@ -144,8 +147,9 @@ int main(int argc, char *argv[])
         else if (arguments.at(i) == QLatin1String("--folder"))
             folder = arguments.at(i + 1);
     }
-    QTemporaryDir temporary(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/fieldmate-bench-XXXXXX")
-                                             : folder + QStringLiteral("/fieldmate-bench-XXXXXX"));
+    QTemporaryDir temporary(folder.isEmpty()
+                                ? QDir::tempPath() + QStringLiteral("/fieldmate-bench-XXXXXX")
+                                : folder + QStringLiteral("/fieldmate-bench-XXXXXX"));
     if (!temporary.isValid()) {
         out << "Cannot create a work folder" << Qt::endl;
         return 1;

@@ -113,15 +113,16 @@ bool writeSqlite(const QString &path, int rows)
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         return false;
-    const QByteArray sql = QStringLiteral(
-        "CREATE TABLE lots (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER, price REAL, "
-        "made TEXT, note TEXT);"
-        "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1) "
-        "INSERT INTO lots SELECT n, printf('LOT-%07d', n), n % 1000, (n % 10000) / 100.0, "
-        "date('2020-01-01', '+' || (n % 2000) || ' days'), "
-        "CASE WHEN n % 10 = 0 THEN NULL ELSE 'Größe ' || n END FROM g;")
-                               .arg(rows)
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral(
+            "CREATE TABLE lots (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER, price REAL, "
+            "made TEXT, note TEXT);"
+            "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1) "
+            "INSERT INTO lots SELECT n, printf('LOT-%07d', n), n % 1000, (n % 10000) / 100.0, "
+            "date('2020-01-01', '+' || (n % 2000) || ' days'), "
+            "CASE WHEN n % 10 = 0 THEN NULL ELSE 'Größe ' || n END FROM g;")
+            .arg(rows)
+            .toUtf8();
     const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
@@ -130,18 +131,18 @@ bool writeSqlite(const QString &path, int rows)
 // Python's own time for the loop, measured inside Python (interpreter start-up left out).
 double pythonMs(const QString &path)
 {
-    const QString script
-        = QStringLiteral("import sqlite3, sys, time\n"
-                         "con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
-                         "start = time.perf_counter()\n"
-                         "n = 0\n"
-                         "for row in con.execute('SELECT id, code, qty, price, made, note FROM "
-                         "lots ORDER BY rowid'):\n"
-                         "    for v in row:\n"
-                         "        n += len(str(v)) if v is not None else 0\n"
-                         "print((time.perf_counter() - start) * 1000, n)\n");
+    const QString script =
+        QStringLiteral("import sqlite3, sys, time\n"
+                       "con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                       "start = time.perf_counter()\n"
+                       "n = 0\n"
+                       "for row in con.execute('SELECT id, code, qty, price, made, note FROM "
+                       "lots ORDER BY rowid'):\n"
+                       "    for v in row:\n"
+                       "        n += len(str(v)) if v is not None else 0\n"
+                       "print((time.perf_counter() - start) * 1000, n)\n");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), script, path });
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
         out << "  python3 failed: " << python.readAllStandardError() << Qt::endl;
         return -1;
@@ -153,8 +154,8 @@ void sqliteFigures(const QString &folder)
 {
     out << "SQLite: every value of every record, beside Python's sqlite3 (/usr/bin/python3)"
         << Qt::endl;
-    double cursorMs[2] = { 0, 0 };
-    const int sizes[2] = { 10000, 100000 };
+    double cursorMs[2] = {0, 0};
+    const int sizes[2] = {10000, 100000};
     for (int i = 0; i < 2; ++i) {
         const QString path = folder + QStringLiteral("/lots-%1.db").arg(sizes[i]);
         if (!writeSqlite(path, sizes[i])) {
@@ -197,7 +198,7 @@ void postgresFigures(int rows, int runs)
     QElapsedTimer setup;
     setup.start();
     if (!server.start()
-        || !server.writeOdbcConfiguration({ { QStringLiteral("BenchPg"), server.dsn(true) } })) {
+        || !server.writeOdbcConfiguration({{QStringLiteral("BenchPg"), server.dsn(true)}})) {
         out << "  fixture failed: " << server.errorString() << Qt::endl;
         return;
     }
@@ -209,10 +210,10 @@ void postgresFigures(int rows, int runs)
         QElapsedTimer clock;
         clock.start();
         psql.start(PostgresFixture::psql(),
-            server.psqlArguments()
-                << QStringLiteral("-c")
-                << QStringLiteral("\\copy (SELECT id, code, qty, price, made FROM sales.big "
-                                  "ORDER BY id) TO '/dev/null'"));
+                   server.psqlArguments()
+                       << QStringLiteral("-c")
+                       << QStringLiteral("\\copy (SELECT id, code, qty, price, made FROM sales.big "
+                                         "ORDER BY id) TO '/dev/null'"));
         if (!psql.waitForFinished(600000) || psql.exitCode() != 0) {
             out << "  psql failed: " << psql.readAllStandardError() << Qt::endl;
             return -1.0;

@@ -36,16 +36,23 @@ QTextStream out(stdout);
 const char contentTypes[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-    "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/"
+    ">"
     "</Types>";
 const char packageRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
     "</Relationships>";
 const char workbookXml[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -55,8 +62,12 @@ const char workbookXml[] =
 const char workbookRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/>"
     "</Relationships>";
 const char sheetStart[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -75,22 +86,24 @@ void report(const QString &what, qint64 nanoseconds, const QString &result)
 
 // Writes a workbook of one sheet "Data"; `sheet` is called with a write function until it
 // returns false.
-bool writeWorkbook(const QString &path, int level,
-                   const std::function<bool(const std::function<bool(const QByteArray &)> &)> &sheet)
+bool writeWorkbook(
+    const QString &path, int level,
+    const std::function<bool(const std::function<bool(const QByteArray &)> &)> &sheet)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
-    QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
+    QByteArray strings =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
         + QByteArray::number(sharedStringCount) + "\">";
     for (int i = 0; i < sharedStringCount; ++i)
         strings += "<si><t>Item " + QByteArray::number(i) + "</t></si>";
     strings += "</sst>";
-    const QList<QPair<QString, QByteArray>> small{{"[Content_Types].xml", contentTypes},
-                                                  {"_rels/.rels", packageRels},
-                                                  {"xl/workbook.xml", workbookXml},
-                                                  {"xl/_rels/workbook.xml.rels", workbookRels},
-                                                  {"xl/sharedStrings.xml", strings}};
+    const QList<QPair<QString, QByteArray>> small {{"[Content_Types].xml", contentTypes},
+                                                   {"_rels/.rels", packageRels},
+                                                   {"xl/workbook.xml", workbookXml},
+                                                   {"xl/_rels/workbook.xml.rels", workbookRels},
+                                                   {"xl/sharedStrings.xml", strings}};
     for (const auto &entry : small) {
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0, Z_DEFLATED, 6)
@@ -189,7 +202,8 @@ int measure(const QString &what, const QString &path)
     if (what == QLatin1String("inflate")) {
         QuaZip zip(path);
         qint64 bytes = 0;
-        if (zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml"))) {
+        if (zip.open(QuaZip::mdUnzip)
+            && zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml"))) {
             QuaZipFile file(&zip);
             if (file.open(QIODevice::ReadOnly)) {
                 QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -210,7 +224,8 @@ int measure(const QString &what, const QString &path)
         XlsxReader::Range range;
         const bool ok = reader.usedRange(sheet, &range);
         report(QStringLiteral("sheet names and used range"), timer.nsecsElapsed(),
-               ok ? reader.sheetNames().join(QLatin1Char(',')) + QStringLiteral("; ") + rangeText(range)
+               ok ? reader.sheetNames().join(QLatin1Char(',')) + QStringLiteral("; ")
+                       + rangeText(range)
                   : reader.errorString());
         return 0;
     }
@@ -236,7 +251,9 @@ int measure(const QString &what, const QString &path)
         const bool ok = reader.usedRange(sheet, &range)
             && reader.readRow(sheet, range.lastRow, range.firstColumn, range.lastColumn, &cells);
         report(QStringLiteral("last row (read through the sheet)"), timer.nsecsElapsed(),
-               ok ? QStringLiteral("row %1: %2 ...").arg(range.lastRow).arg(cells.mid(0, 3).join(QLatin1Char('|')))
+               ok ? QStringLiteral("row %1: %2 ...")
+                        .arg(range.lastRow)
+                        .arg(cells.mid(0, 3).join(QLatin1Char('|')))
                   : reader.errorString());
         return ok ? 0 : 1;
     }
@@ -254,7 +271,10 @@ int measure(const QString &what, const QString &path)
                 characters += cell.size();
         }
         report(QStringLiteral("every row streamed, all cells"), timer.nsecsElapsed(),
-               QStringLiteral("%1 rows, %2 characters %3").arg(count).arg(characters).arg(rows.errorString()));
+               QStringLiteral("%1 rows, %2 characters %3")
+                   .arg(count)
+                   .arg(characters)
+                   .arg(rows.errorString()));
         return rows.errorString().isEmpty() ? 0 : 1;
     }
     out << "Unknown measurement " << what << Qt::endl;
@@ -308,8 +328,9 @@ int main(int argc, char *argv[])
             out << "Cannot write " << wide << Qt::endl;
             return 1;
         }
-        out << "One row of 52,428,800 cells without references, " << (dimension ? "with" : "without")
-            << " a dimension element: " << size(wide) << Qt::endl;
+        out << "One row of 52,428,800 cells without references, "
+            << (dimension ? "with" : "without") << " a dimension element: " << size(wide)
+            << Qt::endl;
         if (!run("generated", wide) || !run("names", wide))
             return 1;
     }
@@ -323,7 +344,8 @@ int main(int argc, char *argv[])
             out << "Cannot write " << large << Qt::endl;
             return 1;
         }
-        out << QStringLiteral("Sheet of %1 rows x %2 columns, %3 a dimension element: %4, written in %5 s")
+        out << QStringLiteral(
+                   "Sheet of %1 rows x %2 columns, %3 a dimension element: %4, written in %5 s")
                    .arg(rows)
                    .arg(columns)
                    .arg(dimension ? QStringLiteral("with") : QStringLiteral("without"))

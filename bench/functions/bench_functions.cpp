@@ -46,57 +46,57 @@ struct Case
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> all = {
-        { "anchor: nothing evaluated", [] { return QString(); } },
-        { "anchor: plain text, 990 KB",
-            [] { return QStringLiteral("plain text ").repeated(90000); } },
-        { "2^10 bold over 2^18 italic tags (REPLACE)",
-            [] {
-                return doubled(10, QStringLiteral("<b>")) + doubled(18, QStringLiteral("<i>"))
-                    + QStringLiteral("x ") + doubled(10, QStringLiteral("</b>"));
-            } },
-        { "one closing tag over 300,000 open ones",
-            [] {
-                return QStringLiteral("<b>") + QStringLiteral("<i>").repeated(300000)
-                    + QStringLiteral("x</b>");
-            } },
-        { "<< and 10^6 dots >>",
-            [] {
-                return QStringLiteral("<<") + QStringLiteral(".").repeated(1000000)
-                    + QStringLiteral(">>");
-            } },
-        { "TRIM over 250,000 tags",
-            [] {
-                return QStringLiteral("TRIM(x") + QStringLiteral(" <b>").repeated(250000)
-                    + QStringLiteral("y)");
-            } },
-        { "REPLACE of a 250,000-character pattern",
-            [] {
-                return QStringLiteral("REPLACE(") + QStringLiteral("a").repeated(500000)
-                    + QStringLiteral(", ") + QStringLiteral("a").repeated(249999)
-                    + QStringLiteral("b, c)");
-            } },
-        { "65,000 field references, 1 MB",
-            [] { return QStringLiteral("<<Orders.Name>>,").repeated(65000); } },
-        { "1,000,000 characters through UPPER",
-            [] {
-                return QStringLiteral("UPPER(") + QStringLiteral("a&b ").repeated(250000)
-                    + QStringLiteral(")");
-            } },
-        { "TITLE over 786,432 characters, 5 levels",
-            [] {
-                return QStringLiteral("TITLE(").repeated(5) + doubled(18, QStringLiteral("a b"))
-                    + QStringLiteral(")").repeated(5);
-            } },
-        { "524,288 tabs (rich text limit)", [] { return doubled(19, QStringLiteral("\u2409")); } },
-        { "large arguments through many levels",
-            [] {
-                QString text = doubled(19, QStringLiteral("a"));
-                for (int i = 0; i < 8; ++i) {
-                    text = QStringLiteral("REPLACE(%1, b, %2)")
-                               .arg(text, doubled(17, QStringLiteral("a")));
-                }
-                return text;
-            } },
+        {"anchor: nothing evaluated", [] { return QString(); }},
+        {"anchor: plain text, 990 KB",
+         [] { return QStringLiteral("plain text ").repeated(90000); }},
+        {"2^10 bold over 2^18 italic tags (REPLACE)",
+         [] {
+             return doubled(10, QStringLiteral("<b>")) + doubled(18, QStringLiteral("<i>"))
+                 + QStringLiteral("x ") + doubled(10, QStringLiteral("</b>"));
+         }},
+        {"one closing tag over 300,000 open ones",
+         [] {
+             return QStringLiteral("<b>") + QStringLiteral("<i>").repeated(300000)
+                 + QStringLiteral("x</b>");
+         }},
+        {"<< and 10^6 dots >>",
+         [] {
+             return QStringLiteral("<<") + QStringLiteral(".").repeated(1000000)
+                 + QStringLiteral(">>");
+         }},
+        {"TRIM over 250,000 tags",
+         [] {
+             return QStringLiteral("TRIM(x") + QStringLiteral(" <b>").repeated(250000)
+                 + QStringLiteral("y)");
+         }},
+        {"REPLACE of a 250,000-character pattern",
+         [] {
+             return QStringLiteral("REPLACE(") + QStringLiteral("a").repeated(500000)
+                 + QStringLiteral(", ") + QStringLiteral("a").repeated(249999)
+                 + QStringLiteral("b, c)");
+         }},
+        {"65,000 field references, 1 MB",
+         [] { return QStringLiteral("<<Orders.Name>>,").repeated(65000); }},
+        {"1,000,000 characters through UPPER",
+         [] {
+             return QStringLiteral("UPPER(") + QStringLiteral("a&b ").repeated(250000)
+                 + QStringLiteral(")");
+         }},
+        {"TITLE over 786,432 characters, 5 levels",
+         [] {
+             return QStringLiteral("TITLE(").repeated(5) + doubled(18, QStringLiteral("a b"))
+                 + QStringLiteral(")").repeated(5);
+         }},
+        {"524,288 tabs (rich text limit)", [] { return doubled(19, QStringLiteral("\u2409")); }},
+        {"large arguments through many levels",
+         [] {
+             QString text = doubled(19, QStringLiteral("a"));
+             for (int i = 0; i < 8; ++i) {
+                 text = QStringLiteral("REPLACE(%1, b, %2)")
+                            .arg(text, doubled(17, QStringLiteral("a")));
+             }
+             return text;
+         }},
     };
     return all;
 }
@@ -106,8 +106,8 @@ int measure(int index, const QString &csv)
     HxDatasourceManager manager;
     HxDatasource *orders = createDatasourceOfType(QStringLiteral("CsvDatasource"));
     orders->setName(QStringLiteral("Orders"));
-    orders->setDatasourceProperties({ { QStringLiteral("Path"), csv },
-        { QStringLiteral("WithHeaders"), QStringLiteral("true") } });
+    orders->setDatasourceProperties(
+        {{QStringLiteral("Path"), csv}, {QStringLiteral("WithHeaders"), QStringLiteral("true")}});
     manager.insertDatasource(0, orders);
     FunctionsHelper helper;
     helper.setManager(&manager);
@@ -161,7 +161,7 @@ int main(int argc, char *argv[])
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--measure"), QString::number(i), csv });
+                    {QStringLiteral("--measure"), QString::number(i), csv});
         const QString name = QLatin1String(cases().at(size_t(i)).name);
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
             || child.exitCode() != 0) {
@@ -169,8 +169,8 @@ int main(int argc, char *argv[])
             ++failures;
             continue;
         }
-        const QStringList parts
-            = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
+        const QStringList parts =
+            QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
         out << QStringLiteral("%1  %2  %3  %4  %5  %6")
                    .arg(name, -44)
                    .arg(parts.value(1), 8)

@@ -40,10 +40,10 @@ QTextStream out(stdout);
 // One label's models, as a program of the suite builds them.
 struct Label
 {
-    HxCanvasModel canvas { { Qt::black, Qt::white }, 288.0, 144.0, 13824.0, 13824.0 };
+    HxCanvasModel canvas {{Qt::black, Qt::white}, 288.0, 144.0, 13824.0, 13824.0};
     HxDatasourceManager manager;
-    DatasourceController datasources { &canvas, &manager };
-    FileController files { &canvas, &datasources };
+    DatasourceController datasources {&canvas, &manager};
+    FileController files {&canvas, &datasources};
 };
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -58,31 +58,36 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 QJsonObject labelObject(const QJsonArray &items, const QJsonArray &sources)
 {
-    return { { "format", "hx-label" }, { "version", 1 },
-        { "canvas", QJsonObject { { "width", 288 }, { "height", 144 } } }, { "items", items },
-        { "datasources", sources } };
+    return {{"format", "hx-label"},
+            {"version", 1},
+            {"canvas", QJsonObject {{"width", 288}, {"height", 144}}},
+            {"items", items},
+            {"datasources", sources}};
 }
 
 QJsonObject source(const QString &type, const QJsonObject &properties)
 {
-    return { { "id", 0 }, { "type", type }, { "name", "Data" }, { "properties", properties } };
+    return {{"id", 0}, {"type", type}, {"name", "Data"}, {"properties", properties}};
 }
 
 bool writeItemsLabel(const QString &path, int count, const QString &csv)
 {
     QJsonArray items;
     for (int i = 0; i < count; ++i) {
-        QJsonObject item { { "kind", i % 2 ? "text" : "rectangle" }, { "id", i - 32768 },
-            { "x", i % 200 }, { "y", (i / 200) % 100 }, { "width", 40 }, { "height", 12 } };
+        QJsonObject item {{"kind", i % 2 ? "text" : "rectangle"},
+                          {"id", i - 32768},
+                          {"x", i % 200},
+                          {"y", (i / 200) % 100},
+                          {"width", 40},
+                          {"height", 12}};
         if (i % 2) {
             item["datasourceId"] = 0;
             item["datasourceField"] = "name";
-            item["content"] = QJsonObject { { "text", QStringLiteral("Item %1").arg(i) } };
+            item["content"] = QJsonObject {{"text", QStringLiteral("Item %1").arg(i)}};
         }
         items.append(item);
     }
-    const QJsonArray sources { source(
-        "CsvDatasource", { { "Path", csv }, { "WithHeaders", true } }) };
+    const QJsonArray sources {source("CsvDatasource", {{"Path", csv}, {"WithHeaders", true}})};
     return writeFile(path, QJsonDocument(labelObject(items, sources)).toJson());
 }
 
@@ -113,7 +118,7 @@ bool writeCsv(const QString &path, qint64 bytes)
 int keyByKey(const QString &type, const QVariantMap &properties, QStringList *fields)
 {
     std::unique_ptr<HxDatasource> ds(createDatasourceOfType(type));
-    for (const char *key : { "Path", "WithHeaders", "Table" }) {
+    for (const char *key : {"Path", "WithHeaders", "Table"}) {
         if (properties.contains(QLatin1String(key)))
             ds->setDatasourceProperty(QLatin1String(key), properties.value(QLatin1String(key)));
     }
@@ -144,7 +149,7 @@ int measure(const QString &what, const QString &argument, const QString &extra)
         // The way items used to be added: each one's id looked up by walking the scene's
         // items (QGraphicsScene::items() sorts them every time), then the item added.
         const int count = argument.toInt();
-        HxCanvasModel canvas({ Qt::black, Qt::white }, 288.0, 144.0, 13824.0, 13824.0);
+        HxCanvasModel canvas({Qt::black, Qt::white}, 288.0, 144.0, 13824.0, 13824.0);
         timer.start();
         for (int i = 0; i < count; ++i) {
             auto *item = new TextItem(qint16(i - 32768));
@@ -167,8 +172,8 @@ int measure(const QString &what, const QString &argument, const QString &extra)
         return ok ? 0 : 1;
     }
     if (what == QLatin1String("key-by-key")) {
-        QVariantMap properties { { QStringLiteral("Path"), argument },
-            { QStringLiteral("WithHeaders"), QStringLiteral("true") } };
+        QVariantMap properties {{QStringLiteral("Path"), argument},
+                                {QStringLiteral("WithHeaders"), QStringLiteral("true")}};
         if (!extra.isEmpty())
             properties.insert(QStringLiteral("Table"), extra);
         const QString type = argument.endsWith(QLatin1String(".xlsx"))
@@ -189,7 +194,7 @@ double runChild(const QString &label, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), QStringList { "--measure" } + arguments);
+    process.start(QCoreApplication::applicationFilePath(), QStringList {"--measure"} + arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         out << label << ": failed" << Qt::endl;
@@ -215,7 +220,7 @@ bool stripDimension(const QString &path)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-c"), QStringLiteral(R"(import re, sys, zipfile
+                 {QStringLiteral("-c"), QStringLiteral(R"(import re, sys, zipfile
 src = sys.argv[1]; dst = src + '.tmp'
 with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:
     for info in zin.infolist():
@@ -230,7 +235,7 @@ with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED
         zout.writestr(info, data)
 import os; os.replace(dst, src)
 )"),
-            path });
+                  path});
     return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit
         && python.exitCode() == 0;
 }
@@ -255,8 +260,8 @@ int main(int argc, char *argv[])
             folder = arguments.at(i + 1);
     }
     QTemporaryDir dir(folder.isEmpty()
-            ? QDir::tempPath() + QStringLiteral("/bench_labelfile-XXXXXX")
-            : folder + QStringLiteral("/bench_labelfile-XXXXXX"));
+                          ? QDir::tempPath() + QStringLiteral("/bench_labelfile-XXXXXX")
+                          : folder + QStringLiteral("/bench_labelfile-XXXXXX"));
     if (!dir.isValid()) {
         out << "Cannot make a temporary folder" << Qt::endl;
         return 1;
@@ -267,23 +272,23 @@ int main(int argc, char *argv[])
     if (!writeFile(small, "id,name\n1,Bread\n"))
         return 1;
     double previous = -1;
-    for (int count : { 8192, 16384, 32768, 65536 }) {
+    for (int count : {8192, 16384, 32768, 65536}) {
         const QString path = dir.filePath(QStringLiteral("items-%1.json").arg(count));
         if (!writeItemsLabel(path, count, small))
             return 1;
         const double bytes = QFileInfo(path).size() / 1e6;
-        const double ms
-            = runChild(QStringLiteral("load %1 items (%2 MB)").arg(count).arg(bytes, 0, 'f', 1),
-                { QStringLiteral("load"), path });
+        const double ms =
+            runChild(QStringLiteral("load %1 items (%2 MB)").arg(count).arg(bytes, 0, 'f', 1),
+                     {QStringLiteral("load"), path});
         if (previous > 0 && ms > 0)
             out << QStringLiteral("  growth from half the items: %1x").arg(ms / previous, 0, 'f', 2)
                 << Qt::endl;
         previous = ms;
     }
 
-    for (int count : { 4096, 8192 }) {
+    for (int count : {4096, 8192}) {
         runChild(QStringLiteral("before: %1 items added walking the scene").arg(count),
-            { QStringLiteral("walking"), QString::number(count) });
+                 {QStringLiteral("walking"), QString::number(count)});
     }
 
     out << Qt::endl << "A CSV source with headers, " << megabytes << " MB" << Qt::endl;
@@ -291,36 +296,37 @@ int main(int argc, char *argv[])
     if (!writeCsv(csv, megabytes * 1000 * 1000))
         return 1;
     const QString csvLabel = dir.filePath(QStringLiteral("csv.json"));
-    if (!writeFile(csvLabel,
+    if (!writeFile(
+            csvLabel,
             QJsonDocument(
-                labelObject(
-                    {}, { source("CsvDatasource", { { "Path", csv }, { "WithHeaders", true } }) }))
+                labelObject({}, {source("CsvDatasource", {{"Path", csv}, {"WithHeaders", true}})}))
                 .toJson()))
         return 1;
-    runChild(QStringLiteral("anchor: first record alone"), { QStringLiteral("first-record"), csv });
-    runChild(QStringLiteral("load the label"), { QStringLiteral("load"), csvLabel });
-    runChild(QStringLiteral("before: location key by key"), { QStringLiteral("key-by-key"), csv });
+    runChild(QStringLiteral("anchor: first record alone"), {QStringLiteral("first-record"), csv});
+    runChild(QStringLiteral("load the label"), {QStringLiteral("load"), csvLabel});
+    runChild(QStringLiteral("before: location key by key"), {QStringLiteral("key-by-key"), csv});
 
     out << Qt::endl << "A workbook source, sheet without a dimension element" << Qt::endl;
     const QString xlsx = dir.filePath(QStringLiteral("large.xlsx"));
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedChannels);
     generator.start(QStringLiteral(BENCH_XLSX_GENERATOR),
-        { xlsx, QStringLiteral("1000"), QStringLiteral("1000") });
+                    {xlsx, QStringLiteral("1000"), QStringLiteral("1000")});
     if (!generator.waitForFinished(-1) || generator.exitCode() != 0 || !stripDimension(xlsx)) {
         out << "Cannot write the workbook" << Qt::endl;
         return 1;
     }
     const QString xlsxLabel = dir.filePath(QStringLiteral("xlsx.json"));
-    if (!writeFile(xlsxLabel,
+    if (!writeFile(
+            xlsxLabel,
             QJsonDocument(
                 labelObject({},
-                    { source("XlsxDatasource",
-                        { { "Path", xlsx }, { "WithHeaders", true }, { "Table", "Data" } }) }))
+                            {source("XlsxDatasource",
+                                    {{"Path", xlsx}, {"WithHeaders", true}, {"Table", "Data"}})}))
                 .toJson()))
         return 1;
-    runChild(QStringLiteral("load the label"), { QStringLiteral("load"), xlsxLabel });
+    runChild(QStringLiteral("load the label"), {QStringLiteral("load"), xlsxLabel});
     runChild(QStringLiteral("before: location key by key"),
-        { QStringLiteral("key-by-key"), xlsx, QStringLiteral("Data") });
+             {QStringLiteral("key-by-key"), xlsx, QStringLiteral("Data")});
     return 0;
 }

@@ -26,8 +26,7 @@ struct Figures
     double worst = 0;
 };
 
-template <typename Step>
-Figures measure(int steps, Step step)
+template<typename Step> Figures measure(int steps, Step step)
 {
     std::vector<double> times;
     times.reserve(size_t(steps));
@@ -84,8 +83,8 @@ int main(int argc, char *argv[])
     });
     const Figures jump = measure(steps, [&](int i) { live->showRecord(i % 2 ? 1 : records); });
 
-    std::printf("record bar on %s (%d records), %d steps each, milliseconds\n",
-                qPrintable(label), records, steps);
+    std::printf("record bar on %s (%d records), %d steps each, milliseconds\n", qPrintable(label),
+                records, steps);
     std::printf("  %-44s median %7.2f  worst %7.2f\n", "anchor: paint of the label (no values)",
                 paint.median, paint.worst);
     std::printf("  %-44s median %7.2f  worst %7.2f\n", "redraw with the working copy's links",

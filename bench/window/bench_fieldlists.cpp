@@ -64,7 +64,7 @@ QQuickItem *child(QObject *root, const char *name)
 
 bool run(int sourceCount, const QString &folder)
 {
-    HxCanvasModel canvas({ Qt::black, Qt::white }, 1000, 500, 13824, 13824);
+    HxCanvasModel canvas({Qt::black, Qt::white}, 1000, 500, 13824, 13824);
     HxDatasourceManager manager;
     DatasourceController sources(&canvas, &manager);
     QList<int> sourceIds;
@@ -153,8 +153,8 @@ bool run(int sourceCount, const QString &folder)
 
     std::printf("  %6d fields: search cleared %7.1f ms %+6.1f MB | full rebuild %7.1f ms "
                 "%+6.1f MB | %d rows listed, %d row delegates | process %.0f MB\n",
-                sourceCount * fieldsPerSource, searchMs, searchMb, rebuildMs, rebuildMb,
-                listed, delegates, residentMb());
+                sourceCount * fieldsPerSource, searchMs, searchMb, rebuildMs, rebuildMb, listed,
+                delegates, residentMb());
     delete root;
     return listed == sourceCount * fieldsPerSource - 1;
 }

@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption acceptOption(
         QStringLiteral("accept"),
         QCoreApplication::translate("main", "Press OK once the window is built."));
-    parser.addOptions({ outputOption, connectOption, acceptOption });
+    parser.addOptions({outputOption, connectOption, acceptOption});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
@@ -113,8 +113,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString labelPath = parser.positionalArguments().first();
-    const QString outputPath =
-        parser.isSet(outputOption) ? parser.value(outputOption) : labelPath;
+    const QString outputPath = parser.isSet(outputOption) ? parser.value(outputOption) : labelPath;
     QList<Connection> connections;
     for (const QString &text : parser.values(connectOption)) {
         Connection connection;
@@ -126,7 +125,7 @@ int main(int argc, char *argv[])
     }
 
     // The host's label: its models are the host's and outlive the controller.
-    HxCanvasModel canvas({ Qt::black, Qt::white }, 100.0, 100.0, 13824.0, 13824.0);
+    HxCanvasModel canvas({Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0);
     HxDatasourceManager datasourceManager;
     DatasourceController datasourceController(&canvas, &datasourceManager);
     FileController labelFile(&canvas, &datasourceController);
@@ -142,7 +141,7 @@ int main(int argc, char *argv[])
     auto controller =
         std::make_unique<FieldmateController>(&canvas, &datasourceController, pictures.get());
     engine->rootContext()->setContextProperty(QStringLiteral("FieldmateController"),
-                                             controller.get());
+                                              controller.get());
 
     int status = 0;
     QObject::connect(controller.get(), &FieldmateController::fieldmateComplete, &app,
@@ -166,33 +165,34 @@ int main(int argc, char *argv[])
     // scripted steps run after that, as a user's would.
     const bool scripted = !connections.isEmpty() || parser.isSet(acceptOption);
     QMetaObject::Connection built;
-    built = QObject::connect(controller.get(), &FieldmateController::qmlCanvasInfoUpdated, &app,
-                             [&]() {
-        if (!scripted)
-            return;
-        QObject::disconnect(built);
-        QTimer::singleShot(0, &app, [&]() {
-            for (const Connection &connection : qAsConst(connections)) {
-                const QMap<int, DataSourceInfoRaw> sources = controller->workingDataSources();
-                int sourceId = -1;
-                for (auto it = sources.cbegin(); it != sources.cend() && sourceId < 0; ++it) {
-                    if (it->dataSourceName == connection.sourceName)
-                        sourceId = it.key();
+    built =
+        QObject::connect(controller.get(), &FieldmateController::qmlCanvasInfoUpdated, &app, [&]() {
+            if (!scripted)
+                return;
+            QObject::disconnect(built);
+            QTimer::singleShot(0, &app, [&]() {
+                for (const Connection &connection : qAsConst(connections)) {
+                    const QMap<int, DataSourceInfoRaw> sources = controller->workingDataSources();
+                    int sourceId = -1;
+                    for (auto it = sources.cbegin(); it != sources.cend() && sourceId < 0; ++it) {
+                        if (it->dataSourceName == connection.sourceName)
+                            sourceId = it.key();
+                    }
+                    if (sourceId < 0
+                        || !controller->workingCanvasItems().contains(connection.itemId)) {
+                        printError(QStringLiteral("no item %1 or no source \"%2\" on this label")
+                                       .arg(connection.itemId)
+                                       .arg(connection.sourceName));
+                        status = 1;
+                        QCoreApplication::quit();
+                        return;
+                    }
+                    controller->newPairCreated(sourceId, connection.itemId, connection.fieldName);
                 }
-                if (sourceId < 0 || !controller->workingCanvasItems().contains(connection.itemId)) {
-                    printError(QStringLiteral("no item %1 or no source \"%2\" on this label")
-                                   .arg(connection.itemId)
-                                   .arg(connection.sourceName));
-                    status = 1;
-                    QCoreApplication::quit();
-                    return;
-                }
-                controller->newPairCreated(sourceId, connection.itemId, connection.fieldName);
-            }
-            if (parser.isSet(acceptOption))
-                controller->updateInfoOnOk();
+                if (parser.isSet(acceptOption))
+                    controller->updateInfoOnOk();
+            });
         });
-    });
 
     engine->load(QUrl(QStringLiteral("qrc:/host.qml")));
     if (engine->rootObjects().isEmpty()) {

@@ -59,9 +59,9 @@ void appendEvent(AnalyticsLibrary::AnalyticHitType type, const QJsonObject &fiel
 
 QJsonObject appFields(const QString &runId, const QString &appName, const QString &version)
 {
-    return QJsonObject{{QStringLiteral("runId"), runId},
-                       {QStringLiteral("appName"), appName},
-                       {QStringLiteral("version"), version}};
+    return QJsonObject {{QStringLiteral("runId"), runId},
+                        {QStringLiteral("appName"), appName},
+                        {QStringLiteral("version"), version}};
 }
 
 } // namespace
@@ -78,7 +78,7 @@ void AnalyticsLibrary::sendAppCloseHit(QString runId, QString appName, QString v
 
 void AnalyticsLibrary::sendAnalyticHit(AnalyticHitType type, QJsonObject data)
 {
-    appendEvent(type, QJsonObject{{QStringLiteral("data"), data}});
+    appendEvent(type, QJsonObject {{QStringLiteral("data"), data}});
 }
 
 QString AnalyticsLibrary::eventFilePath()

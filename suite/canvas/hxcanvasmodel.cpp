@@ -47,7 +47,8 @@ QSizeF HxCanvasModel::getCanvasSize() const
 
 void HxCanvasModel::setCanvasSize(double width, double height, bool adjustItems)
 {
-    m_canvasSize = QSizeF(clampSide(width, m_maxSize.width()), clampSide(height, m_maxSize.height()));
+    m_canvasSize =
+        QSizeF(clampSide(width, m_maxSize.width()), clampSide(height, m_maxSize.height()));
     // Rendering maps the scene rectangle to the picture, so it must be the canvas exactly,
     // not the items' bounding rectangle that QGraphicsScene would grow to.
     setSceneRect(QRectF(QPointF(0.0, 0.0), m_canvasSize));

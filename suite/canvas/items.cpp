@@ -46,11 +46,11 @@ bool readNumber(const QJsonObject &o, const char *key, double *value, QString *e
         return fail(error, QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key)));
     const double d = v.toDouble();
     if (d < minimum || (!minimumAllowed && d == minimum)) {
-        return fail(error, QStringLiteral("\"%1\" must be %2 %3")
-                               .arg(QLatin1String(key),
-                                    minimumAllowed ? QStringLiteral("at least")
-                                                   : QStringLiteral("above"))
-                               .arg(minimum));
+        return fail(error,
+                    QStringLiteral("\"%1\" must be %2 %3")
+                        .arg(QLatin1String(key),
+                             minimumAllowed ? QStringLiteral("at least") : QStringLiteral("above"))
+                        .arg(minimum));
     }
     *value = d;
     return true;
@@ -83,8 +83,9 @@ bool readColor(const QJsonObject &o, const char *key, QColor *value, QString *er
     }
     const QColor c(name);
     if (!name.startsWith(QLatin1Char('#')) || !c.isValid())
-        return fail(error, QStringLiteral("\"%1\" must be a colour such as \"#1a2b3c\", not \"%2\"")
-                               .arg(QLatin1String(key), name));
+        return fail(error,
+                    QStringLiteral("\"%1\" must be a colour such as \"#1a2b3c\", not \"%2\"")
+                        .arg(QLatin1String(key), name));
     *value = c;
     return true;
 }
@@ -118,17 +119,17 @@ bool showsTextFrames(const QGraphicsItem *item)
 
 // Widths of the 107 Code 128 symbols (value 0 .. 105, then stop): bar, space, bar, ...
 const char *const code128Symbols[] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
-    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
-    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
-    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
-    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
-    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
-    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
-    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
-    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
-    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
-    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312",  "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122",  "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122",  "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123",  "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",  "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311",  "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411",  "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412",  "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",  "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211",  "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113",  "411311",
     "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
 };
 constexpr int code128StartB = 104;
@@ -379,8 +380,10 @@ bool readAlignment(const QJsonObject &o, Qt::Alignment *alignment, QString *erro
     else if (h == QLatin1String("right"))
         result |= Qt::AlignRight;
     else
-        return fail(error, QStringLiteral("\"alignment\" must be \"left\", \"center\" or "
-                                          "\"right\", not \"%1\"").arg(h));
+        return fail(error,
+                    QStringLiteral("\"alignment\" must be \"left\", \"center\" or "
+                                   "\"right\", not \"%1\"")
+                        .arg(h));
     if (v == QLatin1String("top"))
         result |= Qt::AlignTop;
     else if (v == QLatin1String("center"))
@@ -388,8 +391,10 @@ bool readAlignment(const QJsonObject &o, Qt::Alignment *alignment, QString *erro
     else if (v == QLatin1String("bottom"))
         result |= Qt::AlignBottom;
     else
-        return fail(error, QStringLiteral("\"verticalAlignment\" must be \"top\", \"center\" or "
-                                          "\"bottom\", not \"%1\"").arg(v));
+        return fail(error,
+                    QStringLiteral("\"verticalAlignment\" must be \"top\", \"center\" or "
+                                   "\"bottom\", not \"%1\"")
+                        .arg(v));
     *alignment = result;
     return true;
 }
@@ -419,8 +424,8 @@ bool TextItem::setContent(const QJsonObject &content, QString *error)
     if (!readText(content, "text", &text, error) || !readText(content, "fontFamily", &family, error)
         || !readNumber(content, "fontSize", &fontSize, error, 0.0, false)
         || !readBool(content, "bold", &bold, error) || !readBool(content, "italic", &italic, error)
-        || !readColor(content, "color", &color, error)
-        || !readAlignment(content, &alignment, error) || !readBool(content, "wrap", &wrap, error))
+        || !readColor(content, "color", &color, error) || !readAlignment(content, &alignment, error)
+        || !readBool(content, "wrap", &wrap, error))
         return false;
     m_text = text;
     m_fontFamily = family;
@@ -494,8 +499,9 @@ bool BarcodeItem::setContent(const QJsonObject &content, QString *error)
         || !readColor(content, "color", &color, error))
         return false;
     if (symbology != QLatin1String("code128"))
-        return fail(error, QStringLiteral("\"symbology\" \"%1\" is not supported (only \"code128\")")
-                               .arg(symbology));
+        return fail(error,
+                    QStringLiteral("\"symbology\" \"%1\" is not supported (only \"code128\")")
+                        .arg(symbology));
     m_value = value;
     m_showText = showText;
     m_fontSize = fontSize;
@@ -566,8 +572,8 @@ void BarcodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     }
     if (m_showText && textHeight > 0.0) {
         painter->setPen(m_color);
-        painter->setFont(canvasFont(QStringLiteral("DejaVu Sans Mono"), m_fontSize, false, false,
-                                    painter));
+        painter->setFont(
+            canvasFont(QStringLiteral("DejaVu Sans Mono"), m_fontSize, false, false, painter));
         painter->drawText(QRectF(0.0, barHeight, s.width(), textHeight),
                           Qt::AlignHCenter | Qt::AlignVCenter, caption);
     }
@@ -583,8 +589,7 @@ std::unique_ptr<Item> BarcodeItem::createEmpty(qint16 id) const
 
 ImageItem::ImageItem(qint16 id, QGraphicsItem *parent)
     : LinkableItem(id, parent)
-{
-}
+{ }
 
 ImageItem::~ImageItem() = default;
 
@@ -654,13 +659,16 @@ void ImageItem::setRecordValue(const QString &value)
             if (svg->isValid())
                 m_valueSvg = std::move(svg);
             else
-                m_valueProblem = QCoreApplication::translate("ItemValue", "Cannot read the picture %1").arg(value);
+                m_valueProblem =
+                    QCoreApplication::translate("ItemValue", "Cannot read the picture %1")
+                        .arg(value);
         } else {
             QImageReader reader(value);
             m_valueImage = reader.read();
             if (m_valueImage.isNull())
-                m_valueProblem = QCoreApplication::translate("ItemValue", "Cannot read the picture %1: %2")
-                                     .arg(value, reader.errorString());
+                m_valueProblem =
+                    QCoreApplication::translate("ItemValue", "Cannot read the picture %1: %2")
+                        .arg(value, reader.errorString());
         }
     }
     LinkableItem::setRecordValue(value);
@@ -677,8 +685,7 @@ QString ImageItem::recordValueProblem() const
     return hasRecordValue() ? m_valueProblem : QString();
 }
 
-void ImageItem::paintPicture(QPainter *painter, const QImage &image,
-                             QSvgRenderer *svg) const
+void ImageItem::paintPicture(QPainter *painter, const QImage &image, QSvgRenderer *svg) const
 {
     const QRectF frame = boundingRect();
     const QSizeF natural = svg ? QSizeF(svg->defaultSize()) : QSizeF(image.size());
@@ -715,9 +722,10 @@ void ImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
         painter->drawRect(frame);
         painter->drawLine(frame.topLeft(), frame.bottomRight());
         painter->drawLine(frame.topRight(), frame.bottomLeft());
-        const QString caption = isLinked() ? placeholder()
-                                           : (m_file.isEmpty() ? QCoreApplication::translate("ItemValue", "No picture")
-                                                               : QFileInfo(m_file).fileName());
+        const QString caption = isLinked()
+            ? placeholder()
+            : (m_file.isEmpty() ? QCoreApplication::translate("ItemValue", "No picture")
+                                : QFileInfo(m_file).fileName());
         painter->setPen(Qt::black);
         painter->setFont(canvasFont(QStringLiteral("DejaVu Sans"),
                                     qBound(4.0, frame.height() / 6.0, 10.0), false, false,
@@ -742,7 +750,8 @@ QJsonObject RfidItem::content() const
 bool RfidItem::setContent(const QJsonObject &content, QString *error)
 {
     QString data = m_data, protocol = m_protocol;
-    if (!readText(content, "data", &data, error) || !readText(content, "protocol", &protocol, error))
+    if (!readText(content, "data", &data, error)
+        || !readText(content, "protocol", &protocol, error))
         return false;
     m_data = data;
     m_protocol = protocol;
@@ -767,8 +776,8 @@ void RfidItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     }
     painter->setBrush(QColor(0x20, 0x20, 0x20));
     const double chip = side * 0.16;
-    painter->drawRect(QRectF(tag.center().x() - chip / 2.0, tag.center().y() - chip / 2.0, chip,
-                             chip));
+    painter->drawRect(
+        QRectF(tag.center().x() - chip / 2.0, tag.center().y() - chip / 2.0, chip, chip));
     const QRectF captionRect(frame.left(), tag.bottom(), frame.width(),
                              frame.height() - tag.height());
     if (captionRect.height() > 0.0) {

@@ -73,13 +73,14 @@ private:
 class RectangleItem : public Item
 {
 public:
-    explicit RectangleItem(qint16 id, QGraphicsItem *parent = nullptr) : Item(id, parent) {}
+    explicit RectangleItem(qint16 id, QGraphicsItem *parent = nullptr)
+        : Item(id, parent)
+    { }
     int type() const override { return RectangleType; }
     QString kind() const override { return QStringLiteral("rectangle"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     double lineWidth() const { return m_lineWidth; }
     QColor lineColor() const { return m_lineColor; }
@@ -101,14 +102,15 @@ private:
 class LineItem : public Item
 {
 public:
-    explicit LineItem(qint16 id, QGraphicsItem *parent = nullptr) : Item(id, parent) {}
+    explicit LineItem(qint16 id, QGraphicsItem *parent = nullptr)
+        : Item(id, parent)
+    { }
     int type() const override { return LineType; }
     QString kind() const override { return QStringLiteral("line"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
     QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     double lineWidth() const { return m_lineWidth; }
     QColor lineColor() const { return m_lineColor; }
@@ -124,13 +126,14 @@ private:
 class TextItem : public LinkableItem
 {
 public:
-    explicit TextItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    explicit TextItem(qint16 id, QGraphicsItem *parent = nullptr)
+        : LinkableItem(id, parent)
+    { }
     int type() const override { return TextType; }
     QString kind() const override { return QStringLiteral("text"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -155,13 +158,14 @@ private:
 class BarcodeItem : public LinkableItem
 {
 public:
-    explicit BarcodeItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    explicit BarcodeItem(qint16 id, QGraphicsItem *parent = nullptr)
+        : LinkableItem(id, parent)
+    { }
     int type() const override { return BarcodeType; }
     QString kind() const override { return QStringLiteral("barcode"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QString value() const { return m_value; }
     void setValue(const QString &value);
@@ -188,8 +192,7 @@ public:
     QString kind() const override { return QStringLiteral("image"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QString file() const { return m_file; }
     /// Loads the picture; returns false (and draws a placeholder) when it cannot be read.
@@ -221,13 +224,14 @@ private:
 class RfidItem : public LinkableItem
 {
 public:
-    explicit RfidItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    explicit RfidItem(qint16 id, QGraphicsItem *parent = nullptr)
+        : LinkableItem(id, parent)
+    { }
     int type() const override { return RfidType; }
     QString kind() const override { return QStringLiteral("rfid"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QString data() const { return m_data; }
 
@@ -242,13 +246,14 @@ private:
 class StampItem : public LinkableItem
 {
 public:
-    explicit StampItem(qint16 id, QGraphicsItem *parent = nullptr) : LinkableItem(id, parent) {}
+    explicit StampItem(qint16 id, QGraphicsItem *parent = nullptr)
+        : LinkableItem(id, parent)
+    { }
     int type() const override { return StampType; }
     QString kind() const override { return QStringLiteral("stamp"); }
     QJsonObject content() const override;
     bool setContent(const QJsonObject &content, QString *error) override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
-               QWidget *widget) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QString text() const { return m_text; }
 

@@ -18,8 +18,8 @@ inline void useOffscreenPlatformForInformationOptions(int argc, char **argv)
         const QByteArray argument(argv[i]);
         if (argument == "--")
             return;
-        if (argument == "-h" || argument == "--help" || argument == "--help-all"
-            || argument == "-v" || argument == "--version") {
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v"
+            || argument == "--version") {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             return;
         }

@@ -36,8 +36,7 @@ const EncodingWord encodingWords[] = {{CsvFormat::Encoding::Utf8, "UTF-8"},
 
 // The records of a text as field lists, by the reader's grammar loosely (quotes, doubled
 // quotes, blank lines skipped); enough to count fields for detection. At most maxRecords.
-QList<QStringList> splitRecords(const QString &text, QChar delimiter, int maxRecords,
-                                bool dropLast)
+QList<QStringList> splitRecords(const QString &text, QChar delimiter, int maxRecords, bool dropLast)
 {
     QList<QStringList> records;
     QStringList record;
@@ -205,7 +204,8 @@ CsvDetection detectCsvFormat(const QString &path)
     } else if (sample.startsWith("\xFF\xFE") || sample.startsWith("\xFE\xFF")) {
         result.byteOrderMark = true;
         const bool little = sample.at(0) == '\xFF';
-        result.format.encoding = little ? CsvFormat::Encoding::Utf16LE : CsvFormat::Encoding::Utf16BE;
+        result.format.encoding =
+            little ? CsvFormat::Encoding::Utf16LE : CsvFormat::Encoding::Utf16BE;
         QTextCodec *codec = QTextCodec::codecForName(little ? "UTF-16LE" : "UTF-16BE");
         QByteArray body = sample.mid(2);
         if (body.size() % 2)

@@ -10,8 +10,8 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -94,7 +94,7 @@ private:
 const QChar *windows1252Table()
 {
     static const std::array<QChar, 256> table = [] {
-        std::array<QChar, 256> t{};
+        std::array<QChar, 256> t {};
         QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
         for (int i = 0; i < 256; ++i) {
             const char byte = char(i);
@@ -222,13 +222,11 @@ qint64 countCommas(const unsigned char *p, const unsigned char *end, unsigned ch
 
 CsvReader::CsvReader(const QString &path)
     : m_path(path)
-{
-}
+{ }
 
 CsvReader::CsvReader(QIODevice *device)
     : m_device(device)
-{
-}
+{ }
 
 bool CsvReader::readRecords(const RecordFunction &onRecord)
 {
@@ -238,13 +236,14 @@ bool CsvReader::readRecords(const RecordFunction &onRecord)
 bool CsvReader::readFirstRecord(QStringList *record, qint64 *width)
 {
     bool found = false;
-    const bool ok = parse(true,
-                          [&](const QStringList &fields) {
-                              *record = fields;
-                              found = true;
-                              return false;
-                          },
-                          nullptr, nullptr, width);
+    const bool ok = parse(
+        true,
+        [&](const QStringList &fields) {
+            *record = fields;
+            found = true;
+            return false;
+        },
+        nullptr, nullptr, width);
     if (ok && !found)
         m_error = QStringLiteral("%1 holds no record").arg(m_path);
     return ok && found;
@@ -256,15 +255,16 @@ bool CsvReader::readRecord(qint64 index, QStringList *record)
         return false;
     qint64 position = 0;
     bool found = false;
-    const bool ok = parse(true,
-                          [&](const QStringList &fields) {
-                              if (position++ < index)
-                                  return true;
-                              *record = fields;
-                              found = true;
-                              return false;
-                          },
-                          nullptr, nullptr);
+    const bool ok = parse(
+        true,
+        [&](const QStringList &fields) {
+            if (position++ < index)
+                return true;
+            *record = fields;
+            found = true;
+            return false;
+        },
+        nullptr, nullptr);
     return ok && found;
 }
 
@@ -323,8 +323,7 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
         if (got == 0)
             break;
         const size_t length = size_t(got);
-        const size_t consumed = csv_parse(&parser, data, length, fieldEnded, recordEnded,
-                                          &context);
+        const size_t consumed = csv_parse(&parser, data, length, fieldEnded, recordEnded, &context);
         if (consumed != length) {
             // In strict mode a malformed record shows only as bytes left unconsumed.
             m_errorLine = countLines
@@ -347,8 +346,7 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
             linesBefore += std::count(data, data + length, '\n');
     }
     // The last record arrives here when the file does not end with a line break.
-    if (ok && !context.stopped
-        && csv_fini(&parser, fieldEnded, recordEnded, &context) != 0) {
+    if (ok && !context.stopped && csv_fini(&parser, fieldEnded, recordEnded, &context) != 0) {
         m_error = QStringLiteral("%1 ends inside a quoted field").arg(name);
         ok = false;
     }
@@ -383,12 +381,12 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
                                  qint64 *records, const CsvFormat &format)
 {
     enum State : unsigned char {
-        RowNotBegun,   // between records: blanks and line breaks are skipped
+        RowNotBegun, // between records: blanks and line breaks are skipped
         FieldNotBegun, // after a comma: blanks skipped
         Unquoted,
         Quoted,
-        QuoteSeen,     // a quote inside a quoted field: its end, or the first of a pair
-        AfterClose,    // blanks after a closing quote
+        QuoteSeen, // a quote inside a quoted field: its end, or the first of a pair
+        AfterClose, // blanks after a closing quote
     };
     auto fail = [&](const QString &text) {
         if (error)
@@ -402,7 +400,7 @@ qint64 CsvReader::widestLineFast(QIODevice *device, const QString &path, QString
     auto isBlank = [tabIsBlank](unsigned char c) { return c == ' ' || (c == '\t' && tabIsBlank); };
 
     // Bytes that end the fast run through an unquoted field.
-    std::array<bool, 256> special{};
+    std::array<bool, 256> special {};
     for (unsigned char c : {delimiter, static_cast<unsigned char>('"'),
                             static_cast<unsigned char>('\r'), static_cast<unsigned char>('\n')})
         special[c] = true;

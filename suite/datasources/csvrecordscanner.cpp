@@ -21,8 +21,7 @@ CsvRecordScanner::CsvRecordScanner(const QString &path, char delimiter)
     : m_path(path)
     , m_delimiter(delimiter)
     , m_file(path)
-{
-}
+{ }
 
 void CsvRecordScanner::setUtf16(bool bigEndian)
 {
@@ -267,13 +266,10 @@ bool CsvRecordScanner::next(QStringList *fields)
     }
     // End of the file.
     switch (state) {
-    case RowNotBegun:
-        return false;
+    case RowNotBegun: return false;
     case Quoted:
         m_error = QStringLiteral("%1 ends inside a quoted field").arg(m_path);
         return false;
-    default:
-        endField();
-        return true;
+    default: endField(); return true;
     }
 }

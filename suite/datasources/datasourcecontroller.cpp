@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-DatasourceController::DatasourceController(HxCanvasModel *canvasModel,
-                                           HxDatasourceManager *manager, QWidget *parent)
+DatasourceController::DatasourceController(HxCanvasModel *canvasModel, HxDatasourceManager *manager,
+                                           QWidget *parent)
     : QObject(nullptr)
     , m_canvasModel(canvasModel)
     , m_manager(manager)

@@ -11,8 +11,7 @@
 
 namespace {
 
-template<typename T>
-HxDatasource *make()
+template<typename T> HxDatasource *make()
 {
     return new T;
 }
@@ -32,7 +31,7 @@ QList<DatasourceType> buildTypes()
     arcFlash.key = QStringLiteral("arcFlash");
     arcFlash.displayName = QStringLiteral("Arc Flash");
     arcFlash.analyticsName = QStringLiteral("ArcFlash");
-    arcFlash.propertyKeys = arcFlash.locationKeys = QStringList{ path };
+    arcFlash.propertyKeys = arcFlash.locationKeys = QStringList {path};
     arcFlash.standardDatabase = true;
     arcFlash.standardFile = QStringLiteral("Arc_Flash/afl.db");
     arcFlash.schemaTables = &ArcFlashDatasource::schemaTables;
@@ -61,7 +60,7 @@ QList<DatasourceType> buildTypes()
     sqlite.name = N::Sqlite;
     sqlite.key = QStringLiteral("sqlite");
     sqlite.displayName = sqlite.analyticsName = QStringLiteral("SQLite");
-    sqlite.propertyKeys = sqlite.locationKeys = QStringList{ path, table };
+    sqlite.propertyKeys = sqlite.locationKeys = QStringList {path, table};
     sqlite.create = &make<SqliteDatasource>;
     types.append(sqlite);
 
@@ -69,7 +68,7 @@ QList<DatasourceType> buildTypes()
     dsn.name = N::Dsn;
     dsn.key = QStringLiteral("dsn");
     dsn.displayName = dsn.analyticsName = QStringLiteral("DSN");
-    dsn.propertyKeys = dsn.locationKeys = QStringList{ QStringLiteral("Dsn"), table };
+    dsn.propertyKeys = dsn.locationKeys = QStringList {QStringLiteral("Dsn"), table};
     dsn.refreshedOffThread = true;
     dsn.create = &make<DsnDatasource>;
     types.append(dsn);
@@ -80,9 +79,9 @@ QList<DatasourceType> buildTypes()
     csv.displayName = csv.analyticsName = QStringLiteral("CSV");
     // Delimiter and encoding come after the two keys lists of older versions held, and are
     // set by position, so a list of two entries still means Path and WithHeaders.
-    csv.propertyKeys = csv.locationKeys = QStringList{ path, withHeaders, QStringLiteral("Delimiter"),
-                                                       QStringLiteral("Encoding") };
-    csv.optionalKeys = QStringList{ QStringLiteral("Delimiter"), QStringLiteral("Encoding") };
+    csv.propertyKeys = csv.locationKeys =
+        QStringList {path, withHeaders, QStringLiteral("Delimiter"), QStringLiteral("Encoding")};
+    csv.optionalKeys = QStringList {QStringLiteral("Delimiter"), QStringLiteral("Encoding")};
     csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
     csv.create = &make<CsvDatasource>;
@@ -92,7 +91,7 @@ QList<DatasourceType> buildTypes()
     xlsx.name = N::Xlsx;
     xlsx.key = QStringLiteral("xlsx");
     xlsx.displayName = xlsx.analyticsName = QStringLiteral("XLSX");
-    xlsx.propertyKeys = xlsx.locationKeys = QStringList{ path, withHeaders, table };
+    xlsx.propertyKeys = xlsx.locationKeys = QStringList {path, withHeaders, table};
     xlsx.fileSuffix = QStringLiteral("xlsx");
     xlsx.create = &make<XlsxDatasource>;
     types.append(xlsx);
@@ -101,7 +100,7 @@ QList<DatasourceType> buildTypes()
     imageFolder.name = N::ImageFolder;
     imageFolder.key = QStringLiteral("imageFolder");
     imageFolder.displayName = imageFolder.analyticsName = QStringLiteral("Image Folder");
-    imageFolder.propertyKeys = imageFolder.locationKeys = QStringList{ QStringLiteral("Folder") };
+    imageFolder.propertyKeys = imageFolder.locationKeys = QStringList {QStringLiteral("Folder")};
     imageFolder.fieldFollowsName = true;
     imageFolder.listedInFilter = false; // only ever read from a label; no page creates one
     imageFolder.create = &make<ImageFolderDatasource>;
@@ -111,7 +110,7 @@ QList<DatasourceType> buildTypes()
     system.name = N::System;
     system.key = QStringLiteral("system");
     system.displayName = system.analyticsName = QStringLiteral("Time");
-    system.propertyKeys = QStringList{ QStringLiteral("DateFormat"), QStringLiteral("TimeFormat") };
+    system.propertyKeys = QStringList {QStringLiteral("DateFormat"), QStringLiteral("TimeFormat")};
     system.fieldFollowsName = true;
     system.editedInWizard = true;
     system.create = &make<SystemDatasource>;
@@ -121,7 +120,7 @@ QList<DatasourceType> buildTypes()
     textList.name = N::TextList;
     textList.key = QStringLiteral("textList");
     textList.displayName = textList.analyticsName = QStringLiteral("Text List");
-    textList.propertyKeys = QStringList{ QStringLiteral("TextList") };
+    textList.propertyKeys = QStringList {QStringLiteral("TextList")};
     textList.listForm = Form::WholeList;
     textList.fieldFollowsName = true;
     textList.editedInWizard = true;
@@ -132,7 +131,7 @@ QList<DatasourceType> buildTypes()
     function.name = N::Function;
     function.key = QStringLiteral("function");
     function.displayName = function.analyticsName = QStringLiteral("Function");
-    function.propertyKeys = QStringList{ QStringLiteral("Function") };
+    function.propertyKeys = QStringList {QStringLiteral("Function")};
     function.listForm = Form::WholeList;
     function.fieldFollowsName = true;
     function.editedInWizard = true;
@@ -143,9 +142,9 @@ QList<DatasourceType> buildTypes()
     sequence.name = N::Sequence;
     sequence.key = QStringLiteral("sequence");
     sequence.displayName = sequence.analyticsName = QStringLiteral("Sequence");
-    sequence.propertyKeys = QStringList{ QStringLiteral("Start"),   QStringLiteral("End"),
-                              QStringLiteral("Step"),    QStringLiteral("ZeroPad"),
-                              QStringLiteral("Prefix"),  QStringLiteral("Suffix") };
+    sequence.propertyKeys =
+        QStringList {QStringLiteral("Start"),   QStringLiteral("End"),    QStringLiteral("Step"),
+                     QStringLiteral("ZeroPad"), QStringLiteral("Prefix"), QStringLiteral("Suffix")};
     sequence.listForm = Form::Positional;
     sequence.fieldFollowsName = true;
     sequence.editedInWizard = true;
@@ -242,9 +241,7 @@ void DatasourceTypes::applyPropertyList(HxDatasource *source, const QStringList 
     // The whole location at once, so that the source reads it once, not once per key.
     QVariantMap values;
     switch (type->listForm) {
-    case DatasourceType::ListForm::WholeList:
-        values.insert(keys.first(), properties);
-        break;
+    case DatasourceType::ListForm::WholeList: values.insert(keys.first(), properties); break;
     case DatasourceType::ListForm::Positional:
         for (int i = 0; i < keys.size() && i < properties.size(); ++i) {
             if (properties.at(i).isEmpty() && type->optionalKeys.contains(keys.at(i))
@@ -277,8 +274,8 @@ QStringList DatasourceTypes::propertyList(const HxDatasource &source)
     QStringList list;
     for (const QString &key : type->propertyKeys)
         list.append(source.datasourceProperty(key).toString());
-    for (int i = list.size() - 1; i >= 0 && list.at(i).isEmpty()
-         && type->optionalKeys.contains(type->propertyKeys.at(i));
+    for (int i = list.size() - 1;
+         i >= 0 && list.at(i).isEmpty() && type->optionalKeys.contains(type->propertyKeys.at(i));
          --i)
         list.removeLast();
     return list;

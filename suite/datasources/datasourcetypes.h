@@ -40,8 +40,8 @@ struct DatasourceType
         WholeList,
     };
 
-    QString name;        // the type string, e.g. "CsvDatasource"
-    QString key;         // short name QML uses: FieldmateController.dataSourceTypes.csv
+    QString name; // the type string, e.g. "CsvDatasource"
+    QString key; // short name QML uses: FieldmateController.dataSourceTypes.csv
     QString displayName; // a new source's name is this plus a number: "CSV 1"
     QString analyticsName; // "dataType" of the usage event sent when one is created
     QStringList propertyKeys;
@@ -54,9 +54,9 @@ struct DatasourceType
     bool standardDatabase = false; // one of the three safety databases
     bool refreshedOffThread = false; // setting its location connects to a server: slow
     bool editedInWizard = false; // a wizard page edits its settings (else: another file)
-    bool listedInFilter = true;  // offered in the window's source filter
-    QString fileSuffix;          // the chosen file's suffix that makes this type ("csv")
-    QString standardFile;        // standard databases: the file below the databases folder
+    bool listedInFilter = true; // offered in the window's source filter
+    QString fileSuffix; // the chosen file's suffix that makes this type ("csv")
+    QString standardFile; // standard databases: the file below the databases folder
     QStringList (*schemaTables)() = nullptr; // standard databases: the tables that identify one
     HxDatasource *(*create)() = nullptr;
 };

@@ -20,8 +20,8 @@ DsnDatasource::TableRead DsnDatasource::readTable(const QString &dsn, const QStr
     }
     const QStringList tables = session->tables();
     if (tables.isEmpty() && !session->errorString().isEmpty()) {
-        read.error = QStringLiteral("Cannot list the tables of DSN %1: %2")
-                         .arg(dsn, session->errorString());
+        read.error =
+            QStringLiteral("Cannot list the tables of DSN %1: %2").arg(dsn, session->errorString());
         return read;
     }
     // Only a name the database itself lists is ever used in a statement.
@@ -87,8 +87,8 @@ SqlConnection DsnDatasource::openConnection() const
 
 std::unique_ptr<SqlSession> DsnDatasource::openSession(QString *error) const
 {
-    std::unique_ptr<OdbcSession> session
-        = OdbcSession::open(location(), loginTimeoutSeconds, error);
+    std::unique_ptr<OdbcSession> session =
+        OdbcSession::open(location(), loginTimeoutSeconds, error);
     if (!session)
         return nullptr;
     // The cursor names the table in the readable form; the session resolves it to its

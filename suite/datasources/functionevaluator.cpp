@@ -10,17 +10,14 @@ namespace functions {
 
 Evaluator::Evaluator(int record)
     : m_record(record)
-{
-}
+{ }
 
 bool Evaluator::evaluate(const Nodes &nodes, Units &out)
 {
     for (const Node &node : nodes) {
         const int before = out.size();
         switch (node.kind) {
-        case Node::Text:
-            out += node.units;
-            break;
+        case Node::Text: out += node.units; break;
         case Node::Field: {
             const int serial = m_nextField++;
             const QString value = node.source->value(node.field, recordOf(node.source));
@@ -69,7 +66,7 @@ int Evaluator::recordOf(const HxDatasource *source) const
 }
 
 bool Evaluator::number(const Node &node, const std::vector<Units> &args, int index, int minimum,
-    int maximum, int *result)
+                       int maximum, int *result)
 {
     const QString text = plainText(args.at(index)).trimmed();
     bool ok = false;
@@ -80,7 +77,7 @@ bool Evaluator::number(const Node &node, const std::vector<Units> &args, int ind
                                                  : tr("%1 to %2").arg(minimum).arg(maximum);
         m_error = tr("Argument %1 of %2 must be a whole number (%3), not %4, at position %5")
                       .arg(QString::number(index + 1), name, range, quoted(text),
-                          QString::number(node.argPositions.at(index)));
+                           QString::number(node.argPositions.at(index)));
         return false;
     }
     *result = value;
@@ -100,21 +97,11 @@ bool Evaluator::call(const Node &node, Units &out)
     int a = 0;
     int b = 0;
     switch (kFunctions[node.function].id) {
-    case Upper:
-        out += changeCase(text, CaseMode::Upper);
-        break;
-    case Lower:
-        out += changeCase(text, CaseMode::Lower);
-        break;
-    case Title:
-        out += changeCase(text, CaseMode::Title);
-        break;
-    case Sentence:
-        out += changeCase(text, CaseMode::Sentence);
-        break;
-    case Trim:
-        out += trimmed(text);
-        break;
+    case Upper: out += changeCase(text, CaseMode::Upper); break;
+    case Lower: out += changeCase(text, CaseMode::Lower); break;
+    case Title: out += changeCase(text, CaseMode::Title); break;
+    case Sentence: out += changeCase(text, CaseMode::Sentence); break;
+    case Trim: out += trimmed(text); break;
     case Left:
         if (!number(node, args, 1, 0, INT_MAX, &a))
             return false;

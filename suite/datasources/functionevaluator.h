@@ -32,7 +32,7 @@ private:
     // short list repeats; an empty source gives an empty value (value() answers out of range).
     int recordOf(const HxDatasource *source) const;
     bool number(const Node &node, const std::vector<Units> &args, int index, int minimum,
-        int maximum, int *result);
+                int maximum, int *result);
     bool call(const Node &node, Units &out);
 
     int m_record;

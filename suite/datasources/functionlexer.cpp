@@ -57,7 +57,7 @@ int matchTag(const QString &text, int pos, int *tagLength)
 
 bool matchLineBreakTag(const QString &text, int pos, int *tagLength)
 {
-    for (const char *form : { "<br>", "<br/>", "<br />" }) {
+    for (const char *form : {"<br>", "<br/>", "<br />"}) {
         const QLatin1String tag(form);
         if (text.midRef(pos, tag.size()).compare(tag, Qt::CaseInsensitive) == 0) {
             *tagLength = tag.size();

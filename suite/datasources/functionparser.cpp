@@ -47,8 +47,7 @@ bool SourceList::hasField(int index, const QString &field) const
 Parser::Parser(const QString &text, const SourceList &sources)
     : m_text(text)
     , m_sources(sources)
-{
-}
+{ }
 
 bool Parser::parse(Nodes &out)
 {
@@ -201,8 +200,8 @@ bool Parser::parseCall(Nodes &out, int depth, int function, int namePos)
         if (stop == Stop::Error)
             return false;
         if (stop == Stop::End) {
-            m_error
-                = tr("Missing closing parenthesis for %1 at position %2").arg(name, at(namePos));
+            m_error =
+                tr("Missing closing parenthesis for %1 at position %2").arg(name, at(namePos));
             return false;
         }
         node.args.push_back(std::move(arg));
@@ -307,8 +306,8 @@ bool Parser::parseField(Nodes &out)
     out.push_back(std::move(node));
     const int id = m_sources.ids.at(sourceIndex);
     QStringList &fields = m_references[id];
-    if (!m_referenced.contains({ id, field })) {
-        m_referenced.insert({ id, field });
+    if (!m_referenced.contains({id, field})) {
+        m_referenced.insert({id, field});
         fields.append(field);
     }
     return true;

@@ -85,25 +85,15 @@ bool richText(const Units &units, const QString &marker, QString *result)
             lineStart = true;
             previousSpace = false;
             continue;
-        case '\t':
-            out += QLatin1String("<span style=\"white-space:pre\">\t</span>");
-            break;
+        case '\t': out += QLatin1String("<span style=\"white-space:pre\">\t</span>"); break;
         case ' ':
             out += (previousSpace || lineStart) ? QLatin1String("&nbsp;") : QLatin1String(" ");
             space = true;
             break;
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
         default:
             // Other control characters would vanish in rich text; show their pictures.
             out += (c < 0x20 || c == 0x7F) ? QChar(c == 0x7F ? 0x2421 : 0x2400 + c) : u.ch;

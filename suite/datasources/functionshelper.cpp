@@ -33,8 +33,8 @@ QString escapedMessage(const QString &message)
 QString textTooLong(int length)
 {
     // Spelled out with its context, which the translation tools cannot see through tr() here.
-    return QCoreApplication::translate("FunctionsHelper",
-                                       "The function text has %1 characters; at most %2 are evaluated")
+    return QCoreApplication::translate(
+               "FunctionsHelper", "The function text has %1 characters; at most %2 are evaluated")
         .arg(length)
         .arg(kMaxTextLength);
 }

@@ -87,8 +87,7 @@ Units changeCase(const Units &units, CaseMode mode)
         bool upper = mode == CaseMode::Upper;
         switch (mode) {
         case CaseMode::Upper:
-        case CaseMode::Lower:
-            break;
+        case CaseMode::Lower: break;
         case CaseMode::Title:
             upper = letter && !inWord;
             inWord = letter || QChar::isDigit(code) || code == '\'';

@@ -133,8 +133,7 @@ void ImageFolderDatasource::reloadFields()
         setLastError(QStringLiteral("%1 is not readable").arg(folder));
         return;
     }
-    m_images = dir.entryList(patterns, QDir::Files | QDir::Readable,
-                             QDir::Name | QDir::IgnoreCase);
+    m_images = dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
 }
 
 QString ImageFolderDatasource::value(const QString &field, int record) const

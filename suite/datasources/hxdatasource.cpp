@@ -12,8 +12,7 @@ public:
     explicit IndexedRecordCursor(const HxDatasource *source)
         : m_source(source)
         , m_count(source->recordCount())
-    {
-    }
+    { }
 
     bool next() override
     {
@@ -121,13 +120,9 @@ QStringList HxDatasource::recordValues(int record) const
     return values;
 }
 
-void HxDatasource::releaseRecordAccess() const
-{
-}
+void HxDatasource::releaseRecordAccess() const { }
 
-void HxDatasource::reloadFields()
-{
-}
+void HxDatasource::reloadFields() { }
 
 void HxDatasource::setLastError(const QString &error)
 {

@@ -6,8 +6,7 @@
 
 HxDatasourceManager::HxDatasourceManager(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 HxDatasourceManager::~HxDatasourceManager()
 {

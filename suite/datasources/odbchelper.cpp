@@ -29,9 +29,9 @@ QStringList ODBCHelper::userDatasources()
     SQLSMALLINT descriptionLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST_USER;
     for (;;) {
-        const SQLRETURN status = SQLDataSources(environment, direction, name, sizeof(name),
-                                                &nameLength, description, sizeof(description),
-                                                &descriptionLength);
+        const SQLRETURN status =
+            SQLDataSources(environment, direction, name, sizeof(name), &nameLength, description,
+                           sizeof(description), &descriptionLength);
         if (status == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(status)) {

@@ -51,8 +51,8 @@ QString profileString(const QString &section, const QString &key, const QString 
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();
     const QByteArray f = file.toUtf8();
-    SQLGetPrivateProfileString(
-        s.constData(), k.constData(), "", value, sizeof(value), f.constData());
+    SQLGetPrivateProfileString(s.constData(), k.constData(), "", value, sizeof(value),
+                               f.constData());
     return QString::fromUtf8(value);
 }
 
@@ -63,8 +63,8 @@ QString postgresDriver(const QString &dsn)
 {
     QString driver = profileString(dsn, QStringLiteral("Driver"), QStringLiteral("ODBC.INI"));
     if (!driver.contains(QLatin1Char('/'))) {
-        const QString file
-            = profileString(driver, QStringLiteral("Driver"), QStringLiteral("ODBCINST.INI"));
+        const QString file =
+            profileString(driver, QStringLiteral("Driver"), QStringLiteral("ODBCINST.INI"));
         if (!file.isEmpty())
             driver = file;
     }
@@ -112,8 +112,8 @@ QString OdbcSession::tableName(const QString &schema, const QString &table)
     return schema.isEmpty() ? part(table) : part(schema) + QLatin1Char('.') + part(table);
 }
 
-std::unique_ptr<OdbcSession> OdbcSession::open(
-    const QString &dsn, int timeoutSeconds, QString *error)
+std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSeconds,
+                                               QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -132,7 +132,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(
     session->m_dsn = dsn;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->m_environment))
         || !SQL_SUCCEEDED(SQLSetEnvAttr(session->m_environment, SQL_ATTR_ODBC_VERSION,
-            reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
         || !SQL_SUCCEEDED(
             SQLAllocHandle(SQL_HANDLE_DBC, session->m_environment, &session->m_connection)))
         return fail(QStringLiteral("cannot set up the ODBC driver manager"));
@@ -140,7 +140,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(
     SQLSetConnectAttr(session->m_connection, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
     SQLSetConnectAttr(session->m_connection, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
     SQLSetConnectAttr(session->m_connection, SQL_ATTR_ACCESS_MODE,
-        reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     QString connectionString = QStringLiteral("DSN=") + dsn + QLatin1Char(';');
     const QString driverFile = postgresDriver(dsn);
@@ -152,8 +152,8 @@ std::unique_ptr<OdbcSession> OdbcSession::open(
     }
     // No completed connection string is asked for: it would hold the DSN's password.
     const SQLRETURN status = SQLDriverConnectW(session->m_connection, nullptr,
-        const_cast<SQLWCHAR *>(wide(connectionString)), SQL_NTS, nullptr, 0, nullptr,
-        SQL_DRIVER_NOPROMPT);
+                                               const_cast<SQLWCHAR *>(wide(connectionString)),
+                                               SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(status)) {
         const QString reason = session->diagnostics(SQL_HANDLE_DBC, session->m_connection);
         // The destructor must not disconnect what never connected.
@@ -175,8 +175,8 @@ std::unique_ptr<OdbcSession> OdbcSession::open(
             SQLGetInfoW(session->m_connection, SQL_DBMS_NAME, info, sizeof(info), &length)))
         session->m_dbms = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR)));
     length = 0;
-    if (SQL_SUCCEEDED(SQLGetInfoW(
-            session->m_connection, SQL_IDENTIFIER_QUOTE_CHAR, info, sizeof(info), &length)))
+    if (SQL_SUCCEEDED(SQLGetInfoW(session->m_connection, SQL_IDENTIFIER_QUOTE_CHAR, info,
+                                  sizeof(info), &length)))
         session->m_quote = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR))).trimmed();
     return session;
 }
@@ -201,10 +201,10 @@ QString OdbcSession::diagnostics(short handleType, void *handle) const
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
         if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &native, message,
-                SQLSMALLINT(std::size(message)), &length)))
+                                          SQLSMALLINT(std::size(message)), &length)))
             break;
-        const QString text
-            = fromWide(message, std::min<qint64>(length, qint64(std::size(message)) - 1)).trimmed();
+        const QString text =
+            fromWide(message, std::min<qint64>(length, qint64(std::size(message)) - 1)).trimmed();
         if (!text.isEmpty() && !messages.contains(text))
             messages.append(text);
     }
@@ -223,8 +223,8 @@ QStringList OdbcSession::tables()
         return QStringList();
     }
     const QString type = QStringLiteral("TABLE");
-    SQLRETURN status = SQLTablesW(
-        statement, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
+    SQLRETURN status = SQLTablesW(statement, nullptr, 0, nullptr, 0, nullptr, 0,
+                                  const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
     QStringList result;
     if (SQL_SUCCEEDED(status)) {
         const auto column = [statement](SQLUSMALLINT index) {
@@ -309,8 +309,8 @@ QStringList OdbcSession::columns(const QString &table)
     QStringList result;
     // Describing an empty result gives the columns in order, with no pattern matching on
     // the names as the catalogue functions would do.
-    if (!execute(
-            QStringLiteral("SELECT * FROM ") + quotedTable(table) + QStringLiteral(" WHERE 1=0")))
+    if (!execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
+                 + QStringLiteral(" WHERE 1=0")))
         return result;
     SQLSMALLINT count = 0;
     SQLNumResultCols(m_statement, &count);
@@ -322,7 +322,8 @@ QStringList OdbcSession::columns(const QString &table)
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         if (!SQL_SUCCEEDED(SQLDescribeColW(m_statement, SQLUSMALLINT(i), name,
-                SQLSMALLINT(std::size(name)), &length, &type, &size, &digits, &nullable))) {
+                                           SQLSMALLINT(std::size(name)), &length, &type, &size,
+                                           &digits, &nullable))) {
             m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
             result.clear();
             break;
@@ -346,7 +347,8 @@ QStringList OdbcSession::orderColumns(const QString &table) const
     SQLHSTMT statement = SQL_NULL_HSTMT;
     std::unique_lock<std::mutex> driver(m_driver);
     if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
-        const SQLRETURN status = SQLPrimaryKeysW(statement, nullptr, 0,
+        const SQLRETURN status = SQLPrimaryKeysW(
+            statement, nullptr, 0,
             entry.schema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(entry.schema)),
             entry.schema.isEmpty() ? 0 : SQL_NTS, const_cast<SQLWCHAR *>(wide(entry.name)),
             SQL_NTS);
@@ -362,8 +364,8 @@ QStringList OdbcSession::orderColumns(const QString &table) const
                     && SQL_SUCCEEDED(
                         SQLGetData(statement, 5, SQL_C_SSHORT, &sequence, 0, &sequenceLength)))
                     key[sequence] = fromWide(name,
-                        std::min<qint64>(
-                            length / qint64(sizeof(SQLWCHAR)), qint64(std::size(name)) - 1));
+                                             std::min<qint64>(length / qint64(sizeof(SQLWCHAR)),
+                                                              qint64(std::size(name)) - 1));
             }
         }
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
@@ -406,7 +408,7 @@ bool OdbcSession::execute(const QString &statementText)
         return false;
     }
     SQLSetStmtAttr(m_statement, SQL_ATTR_CURSOR_TYPE,
-        reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     if (!SQL_SUCCEEDED(
             SQLExecDirectW(m_statement, const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS))) {
         m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
@@ -423,31 +425,32 @@ bool OdbcSession::execute(const QString &statementText)
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         SQLDescribeColW(m_statement, SQLUSMALLINT(i + 1), nullptr, 0, nullptr, &type, &size,
-            &digits, &nullable);
+                        &digits, &nullable);
         // Room for a sign, a decimal point and an exponent beside the declared digits.
         const qint64 declared = qint64(size);
-        const qint64 characters
-            = declared > 0 && declared < maxBoundWidth - 16 ? std::max<qint64>(declared + 16, 40)
-                                                            : maxBoundWidth;
+        const qint64 characters = declared > 0 && declared < maxBoundWidth - 16
+            ? std::max<qint64>(declared + 16, 40)
+            : maxBoundWidth;
         // UTF-8 takes up to three bytes for a UTF-16 unit; longer values are read on their own.
-        m_columns[i].bytes
-            = m_narrow ? characters * 3 + 1 : (characters + 1) * qint64(sizeof(SQLWCHAR));
+        m_columns[i].bytes =
+            m_narrow ? characters * 3 + 1 : (characters + 1) * qint64(sizeof(SQLWCHAR));
         rowBytes += m_columns[i].bytes;
     }
-    const qint64 rows
-        = std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1, maxRowsPerBlock);
-    SQLSetStmtAttr(
-        m_statement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    const qint64 rows =
+        std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1, maxRowsPerBlock);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE,
-        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsInBlock, 0);
     for (SQLSMALLINT i = 0; i < count; ++i) {
         Column &column = m_columns[i];
         column.buffer.resize(int(column.bytes * rows));
         column.indicator.resize(int(rows));
         if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1),
-                m_narrow ? SQL_C_CHAR : SQL_C_WCHAR, column.buffer.data(), SQLLEN(column.bytes),
-                reinterpret_cast<SQLLEN *>(column.indicator.data())))) {
+                                      m_narrow ? SQL_C_CHAR : SQL_C_WCHAR, column.buffer.data(),
+                                      SQLLEN(column.bytes),
+                                      reinterpret_cast<SQLLEN *>(column.indicator.data())))) {
             m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
             finish();
             return false;
@@ -616,7 +619,7 @@ void OdbcSession::appendValue(Block *block, int column, long row) const
             const QByteArray encoded = m_narrow
                 ? full.toUtf8()
                 : QByteArray(reinterpret_cast<const char *>(full.utf16()),
-                    full.size() * int(sizeof(char16_t)));
+                             full.size() * int(sizeof(char16_t)));
             block->bytes.append(encoded);
             block->length.append(encoded.size());
             return;
@@ -639,8 +642,8 @@ QString OdbcSession::longValue(int column, long row) const
     SQLWCHAR buffer[4096];
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN status = SQLGetData(
-            m_statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer, sizeof(buffer), &length);
+        const SQLRETURN status = SQLGetData(m_statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR,
+                                            buffer, sizeof(buffer), &length);
         if (status == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(status))

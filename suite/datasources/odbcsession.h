@@ -31,8 +31,8 @@ class OdbcSession : public SqlSession
 public:
     /// Connects to `dsn`, giving up after timeoutSeconds; null with *error on failure. The
     /// error never holds the connection string or a password.
-    static std::unique_ptr<OdbcSession> open(
-        const QString &dsn, int timeoutSeconds, QString *error);
+    static std::unique_ptr<OdbcSession> open(const QString &dsn, int timeoutSeconds,
+                                             QString *error);
     ~OdbcSession() override;
 
     /// Why `dsn` cannot be a data source name (characters ODBC does not allow, which would

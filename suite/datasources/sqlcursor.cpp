@@ -3,8 +3,8 @@
 
 SqlSession::~SqlSession() = default;
 
-SqlRecordCursor::SqlRecordCursor(
-    std::unique_ptr<SqlSession> session, const QString &table, const QStringList &columns)
+SqlRecordCursor::SqlRecordCursor(std::unique_ptr<SqlSession> session, const QString &table,
+                                 const QStringList &columns)
     : m_session(std::move(session))
     , m_table(table)
     , m_columns(columns)
@@ -34,8 +34,8 @@ bool SqlRecordCursor::restart(qint64 offset)
     const QStringList order = m_ordered ? m_session->orderColumns(m_table) : QStringList();
     bool ok = false;
     if (!order.isEmpty()) {
-        ok = m_session->execute(
-            base + QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(',')) + offsetText);
+        ok = m_session->execute(base + QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','))
+                                + offsetText);
         // A column the database cannot sort by (ordering by every column of a table without
         // a key): the rows are read in the order the database gives.
         if (!ok)
@@ -61,8 +61,8 @@ bool SqlRecordCursor::seek(qint64 record)
     if (m_running && record == m_position && !m_values.isEmpty())
         return true;
     const bool behind = record < m_position || (record == m_position && m_values.isEmpty());
-    const bool farAhead
-        = record - m_position > maxStepAhead && !m_session->offsetClause(record).isEmpty();
+    const bool farAhead =
+        record - m_position > maxStepAhead && !m_session->offsetClause(record).isEmpty();
     if (!m_running || behind || farAhead) {
         if (!restart(record))
             return false;
@@ -94,8 +94,8 @@ qint64 SqlRecordCursor::count()
     // Counting runs a query of its own; the row query is started again at the current record
     // when it is next needed.
     m_running = false;
-    if (!m_session->execute(
-            QStringLiteral("SELECT COUNT(*) FROM ") + m_session->quotedTable(m_table))
+    if (!m_session->execute(QStringLiteral("SELECT COUNT(*) FROM ")
+                            + m_session->quotedTable(m_table))
         || !m_session->fetch()) {
         m_error = m_session->errorString();
         if (m_error.isEmpty())

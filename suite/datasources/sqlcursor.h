@@ -55,8 +55,8 @@ public:
     /// database takes an offset.
     static constexpr qint64 maxStepAhead = 512;
 
-    SqlRecordCursor(
-        std::unique_ptr<SqlSession> session, const QString &table, const QStringList &columns);
+    SqlRecordCursor(std::unique_ptr<SqlSession> session, const QString &table,
+                    const QStringList &columns);
     ~SqlRecordCursor();
 
     /// Makes `record` (0-based) the current record; false when there is no such record, and

@@ -37,8 +37,8 @@ QString SqliteDatasource::wantedTable() const
 
 QStringList ArcFlashDatasource::schemaTables()
 {
-    return {QStringLiteral("equipment"), QStringLiteral("equipment_ppe"),
-            QStringLiteral("languages"), QStringLiteral("ppe"),
+    return {QStringLiteral("equipment"),    QStringLiteral("equipment_ppe"),
+            QStringLiteral("languages"),    QStringLiteral("ppe"),
             QStringLiteral("string_names"), QStringLiteral("strings")};
 }
 

@@ -11,12 +11,12 @@ QStringList userTables(const QSqlDatabase &database)
     QSqlQuery query(database);
     query.setForwardOnly(true);
     // pragma_table_list marks the shadow tables a virtual table keeps its data in.
-    const bool ok = query.exec(QStringLiteral(
-        "SELECT m.name FROM main.sqlite_master AS m WHERE m.type = 'table'"
-        " AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-        " AND NOT EXISTS (SELECT 1 FROM pragma_table_list AS t"
-        "   WHERE t.schema = 'main' AND t.name = m.name AND t.type = 'shadow')"
-        " ORDER BY m.rowid"));
+    const bool ok = query.exec(
+        QStringLiteral("SELECT m.name FROM main.sqlite_master AS m WHERE m.type = 'table'"
+                       " AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                       " AND NOT EXISTS (SELECT 1 FROM pragma_table_list AS t"
+                       "   WHERE t.schema = 'main' AND t.name = m.name AND t.type = 'shadow')"
+                       " ORDER BY m.rowid"));
     if (!ok)
         return result;
     while (query.next())

@@ -10,11 +10,11 @@ std::unique_ptr<SqliteSession> SqliteSession::open(const QString &path, QString 
     std::unique_ptr<SqliteSession> session(new SqliteSession);
     // No URI interpretation: the path is a file name and nothing else.
     const int status = sqlite3_open_v2(QFile::encodeName(path).constData(), &session->m_db,
-        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (status != SQLITE_OK) {
         if (error)
-            *error
-                = session->m_db ? session->lastError() : QString::fromUtf8(sqlite3_errstr(status));
+            *error =
+                session->m_db ? session->lastError() : QString::fromUtf8(sqlite3_errstr(status));
         return nullptr;
     }
     // A file another program is writing to is waited for briefly rather than failed at once.
@@ -53,14 +53,14 @@ QStringList SqliteSession::orderColumns(const QString &table) const
     QStringList key;
     bool rowidTaken = false;
     sqlite3_stmt *info = nullptr;
-    if (sqlite3_prepare_v2(
-            m_db, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", -1, &info, nullptr)
+    if (sqlite3_prepare_v2(m_db, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", -1,
+                           &info, nullptr)
         == SQLITE_OK) {
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(info, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
         while (sqlite3_step(info) == SQLITE_ROW) {
-            const QString column
-                = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0)));
+            const QString column =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0)));
             if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
                 rowidTaken = true;
             if (sqlite3_column_int(info, 1) > 0)
@@ -71,14 +71,14 @@ QStringList SqliteSession::orderColumns(const QString &table) const
 
     if (!rowidTaken) {
         sqlite3_stmt *probe = nullptr;
-        const QByteArray statement
-            = (QStringLiteral("SELECT rowid FROM ") + quoted(table) + QStringLiteral(" LIMIT 0"))
-                  .toUtf8();
-        const bool hasRowid
-            = sqlite3_prepare_v2(m_db, statement.constData(), -1, &probe, nullptr) == SQLITE_OK;
+        const QByteArray statement =
+            (QStringLiteral("SELECT rowid FROM ") + quoted(table) + QStringLiteral(" LIMIT 0"))
+                .toUtf8();
+        const bool hasRowid =
+            sqlite3_prepare_v2(m_db, statement.constData(), -1, &probe, nullptr) == SQLITE_OK;
         sqlite3_finalize(probe);
         if (hasRowid)
-            return { QStringLiteral("rowid") };
+            return {QStringLiteral("rowid")};
     }
     return key;
 }
@@ -123,8 +123,8 @@ QString SqliteSession::text(int column) const
     const unsigned char *value = sqlite3_column_text(m_statement, column);
     if (!value)
         return QString();
-    return QString::fromUtf8(
-        reinterpret_cast<const char *>(value), sqlite3_column_bytes(m_statement, column));
+    return QString::fromUtf8(reinterpret_cast<const char *>(value),
+                             sqlite3_column_bytes(m_statement, column));
 }
 
 void SqliteSession::finish()

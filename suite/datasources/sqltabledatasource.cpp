@@ -106,9 +106,9 @@ void SqlTableDatasource::reloadFields()
         const QString driverError = connection.database().lastError().text();
         setLastError(QStringLiteral("%1 has no table %2%3")
                          .arg(location(), table,
-                             driverError.trimmed().isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(" (") + driverError + QLatin1Char(')')));
+                              driverError.trimmed().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" (") + driverError + QLatin1Char(')')));
         return;
     }
     const QStringList columns = connection.columns(actual);

@@ -21,8 +21,7 @@ public:
         , m_range(range)
         , m_firstRow(firstRecordRow)
         , m_count(count)
-    {
-    }
+    { }
 
     bool next() override
     {
@@ -67,8 +66,9 @@ private:
 
     bool fail(const QString &error)
     {
-        setErrorString(error.isEmpty() ? QStringLiteral("Cannot read sheet %1 of %2").arg(m_sheet, m_path)
-                                       : error);
+        setErrorString(error.isEmpty()
+                           ? QStringLiteral("Cannot read sheet %1 of %2").arg(m_sheet, m_path)
+                           : error);
         m_failed = true;
         return false;
     }
@@ -126,8 +126,9 @@ void XlsxDatasource::reloadFields()
     if (sheet.isEmpty() && !sheets.isEmpty())
         sheet = sheets.first();
     if (!sheets.contains(sheet)) {
-        setLastError(sheets.isEmpty() ? QStringLiteral("%1 has no sheet").arg(file)
-                                      : QStringLiteral("%1 has no sheet named %2").arg(file, sheet));
+        setLastError(sheets.isEmpty()
+                         ? QStringLiteral("%1 has no sheet").arg(file)
+                         : QStringLiteral("%1 has no sheet named %2").arg(file, sheet));
         return;
     }
     XlsxReader::Range range;
@@ -167,9 +168,8 @@ int XlsxDatasource::recordCount() const
 
 std::unique_ptr<HxRecordCursor> XlsxDatasource::recordCursor() const
 {
-    return std::make_unique<XlsxRecordCursor>(path(), m_sheet, m_range,
-                                              m_range.firstRow + (withHeaders() ? 1 : 0),
-                                              recordCount());
+    return std::make_unique<XlsxRecordCursor>(
+        path(), m_sheet, m_range, m_range.firstRow + (withHeaders() ? 1 : 0), recordCount());
 }
 
 void XlsxDatasource::releaseRecordAccess() const
@@ -190,8 +190,8 @@ QStringList XlsxDatasource::recordValues(int record) const
     if (record == m_cachedRecord)
         return m_cachedValues;
     if (!m_store && !m_withoutStore) {
-        m_store = std::make_unique<QTemporaryFile>(QDir::temp().filePath(
-            QStringLiteral("fieldmate-rows-XXXXXX")));
+        m_store = std::make_unique<QTemporaryFile>(
+            QDir::temp().filePath(QStringLiteral("fieldmate-rows-XXXXXX")));
         if (!m_store->open()) {
             m_store.reset();
             m_withoutStore = true;

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::atomic<qint64> scanLimit{qint64(120) * 1000};
+std::atomic<qint64> scanLimit {qint64(120) * 1000};
 
 constexpr qint64 chunkSize = 64 * 1024;
 // No tag and no run of text in a workbook part comes near this many bytes between two '<'
@@ -48,7 +48,8 @@ std::unique_ptr<QuaZipFile> openPart(QuaZip *zip, const QString &part, qint64 *t
         *total = qint64(info.uncompressedSize);
     std::unique_ptr<QuaZipFile> file(new QuaZipFile(zip));
     if (!file->open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read part %1 (zip error %2)").arg(part).arg(file->getZipError());
+        *error =
+            QStringLiteral("cannot read part %1 (zip error %2)").arg(part).arg(file->getZipError());
         return nullptr;
     }
     return file;
@@ -119,13 +120,9 @@ public:
                     return false;
                 }
                 return true;
-            case QXmlStreamReader::EndElement:
-                --m_depth;
-                return true;
-            case QXmlStreamReader::EndDocument:
-                return false;
-            default:
-                return true;
+            case QXmlStreamReader::EndElement: --m_depth; return true;
+            case QXmlStreamReader::EndDocument: return false;
+            default: return true;
             }
         }
     }
@@ -224,9 +221,10 @@ private:
             const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
             m_run += (lt ? lt : end) - p;
             if (m_run > maxRunBytes) {
-                m_error = QStringLiteral("part %1 holds a tag or text of more than %2 bytes, refused")
-                              .arg(m_part)
-                              .arg(maxRunBytes);
+                m_error =
+                    QStringLiteral("part %1 holds a tag or text of more than %2 bytes, refused")
+                        .arg(m_part)
+                        .arg(maxRunBytes);
                 return false;
             }
             if (!lt)
@@ -247,7 +245,7 @@ private:
     qint64 m_run = 0; // bytes since the last '<'
     int m_depth = 0;
     bool m_atEnd = false;
-    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    QDeadlineTimer m_deadline {QDeadlineTimer::Forever};
     QString m_deadlineMessage;
     XlsxReader::Progress m_progress;
 };
@@ -290,7 +288,8 @@ QHash<QString, QString> readRelationships(QuaZip *zip, const QString &part, QStr
         }
         const QXmlStreamAttributes attributes = reader.xml().attributes();
         const QString id = attributes.value(QLatin1String("Id")).toString();
-        result.insert(id, resolveTarget(folder, attributes.value(QLatin1String("Target")).toString()));
+        result.insert(id,
+                      resolveTarget(folder, attributes.value(QLatin1String("Target")).toString()));
         if (types)
             types->insert(id, attributes.value(QLatin1String("Type")).toString());
     }
@@ -368,7 +367,9 @@ public:
         m_scanner.reset(new XlsxXmlScanner(file, part, [file, part]() {
             return file->getZipError() == UNZ_OK
                 ? QString()
-                : QStringLiteral("cannot inflate part %1 (zip error %2)").arg(part).arg(file->getZipError());
+                : QStringLiteral("cannot inflate part %1 (zip error %2)")
+                      .arg(part)
+                      .arg(file->getZipError());
         }));
     }
     ~ScannedPart()
@@ -396,8 +397,7 @@ private:
 
 XlsxReader::XlsxReader(const QString &path)
     : m_path(path)
-{
-}
+{ }
 
 XlsxReader::~XlsxReader()
 {
@@ -486,8 +486,8 @@ bool XlsxReader::open()
     }
     while (reader.readToStart(QLatin1String("sheet"))) {
         if (m_sheetNames.size() >= maxSheets) {
-            reader.setError(QStringLiteral("the workbook lists more than %1 sheets, refused")
-                                .arg(maxSheets));
+            reader.setError(
+                QStringLiteral("the workbook lists more than %1 sheets, refused").arg(maxSheets));
             break;
         }
         const QXmlStreamAttributes attributes = reader.xml().attributes();
@@ -660,10 +660,7 @@ struct XlsxSheetStream::Private
     int rowLast = 0;
     QVector<KeptCell> kept;
 
-    QString where() const
-    {
-        return QStringLiteral("%1, sheet %2").arg(reader->path(), sheet);
-    }
+    QString where() const { return QStringLiteral("%1, sheet %2").arg(reader->path(), sheet); }
     void fail(const QString &message)
     {
         if (error.isEmpty())
@@ -745,8 +742,10 @@ struct XlsxSheetStream::Private
         // the cells can tell which.
         if (!colon)
             return;
-        if (parseReference(ref.data, firstSize, &range.firstRow, &range.firstColumn) != Reference::Valid
-            || parseReference(colon + 1, ref.size - firstSize - 1, &range.lastRow, &range.lastColumn)
+        if (parseReference(ref.data, firstSize, &range.firstRow, &range.firstColumn)
+                != Reference::Valid
+            || parseReference(colon + 1, ref.size - firstSize - 1, &range.lastRow,
+                              &range.lastColumn)
                 != Reference::Valid)
             return; // a damaged dimension is ignored; the cells tell the range
         if (range.lastRow < range.firstRow || range.lastColumn < range.firstColumn)
@@ -776,9 +775,10 @@ struct XlsxSheetStream::Private
                 return false;
             }
             if (value > XlsxReader::maxRows) {
-                fail(QStringLiteral("a row is numbered %1, beyond row %2, the last a sheet may have")
-                         .arg(shortText(r.data, r.size))
-                         .arg(XlsxReader::maxRows));
+                fail(
+                    QStringLiteral("a row is numbered %1, beyond row %2, the last a sheet may have")
+                        .arg(shortText(r.data, r.size))
+                        .arg(XlsxReader::maxRows));
                 return false;
             }
             number = int(value);
@@ -817,10 +817,10 @@ struct XlsxSheetStream::Private
             if (!ref.isEmpty()) {
                 int refRow = 0;
                 switch (parseReference(ref.data, ref.size, &refRow, &cellColumn)) {
-                case Reference::Valid:
-                    break;
+                case Reference::Valid: break;
                 case Reference::ColumnBeyond:
-                    fail(QStringLiteral("cell %1 lies beyond column XFD (%2), the last a sheet may have")
+                    fail(QStringLiteral(
+                             "cell %1 lies beyond column XFD (%2), the last a sheet may have")
                              .arg(shortText(ref.data, ref.size))
                              .arg(XlsxReader::maxColumns));
                     return false;
@@ -839,7 +839,8 @@ struct XlsxSheetStream::Private
                 if (!numbered && first && refRow > row)
                     number = refRow;
             } else if (cellColumn > XlsxReader::maxColumns) {
-                fail(QStringLiteral("row %1 has a cell beyond column XFD (%2), the last a sheet may have")
+                fail(QStringLiteral(
+                         "row %1 has a cell beyond column XFD (%2), the last a sheet may have")
                          .arg(number)
                          .arg(XlsxReader::maxColumns));
                 return false;
@@ -892,7 +893,8 @@ struct XlsxSheetStream::Private
                 else
                     xml.skipElement();
                 if (!fits && xml.errorString().isEmpty()) {
-                    fail(QStringLiteral("cell %1%2 holds more than %3 characters, the most a cell may hold")
+                    fail(QStringLiteral(
+                             "cell %1%2 holds more than %3 characters, the most a cell may hold")
                              .arg(XlsxReader::columnName(cellColumn))
                              .arg(number)
                              .arg(XlsxReader::maxCellLength));
@@ -931,8 +933,7 @@ struct XlsxSheetStream::Private
 XlsxSheetStream::XlsxSheetStream(XlsxReader *reader, const QString &sheet, int firstColumn,
                                  int lastColumn)
     : XlsxSheetStream(reader, sheet, firstColumn, lastColumn, -1, XlsxReader::Progress())
-{
-}
+{ }
 
 XlsxSheetStream::XlsxSheetStream(XlsxReader *reader, const QString &sheet, int firstColumn,
                                  int lastColumn, qint64 timeLimit,
@@ -1025,7 +1026,8 @@ bool XlsxSheetStream::cells(QStringList *texts)
             const int index = cell.value.toInt();
             text = table ? d->reader->m_sharedStringTable.value(index) : strings.value(index);
         } else if (cell.type == CellType::Boolean) {
-            text = cell.value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            text =
+                cell.value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else {
             text = cell.value;
         }

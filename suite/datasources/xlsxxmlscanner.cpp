@@ -146,8 +146,7 @@ XlsxXmlScanner::XlsxXmlScanner(QIODevice *device, const QString &partName,
     : m_device(device)
     , m_part(partName)
     , m_readError(readError)
-{
-}
+{ }
 
 XlsxXmlScanner::~XlsxXmlScanner() = default;
 
@@ -214,9 +213,10 @@ bool XlsxXmlScanner::fill()
     if (chunk.isEmpty()) {
         const QString readError = m_readError ? m_readError() : QString();
         if (!readError.isEmpty() || !m_device->atEnd()) {
-            setError(readError.isEmpty()
-                         ? QStringLiteral("cannot read part %1: %2").arg(m_part, m_device->errorString())
-                         : readError);
+            setError(
+                readError.isEmpty()
+                    ? QStringLiteral("cannot read part %1: %2").arg(m_part, m_device->errorString())
+                    : readError);
             return false;
         }
         m_eof = true;
@@ -231,7 +231,8 @@ bool XlsxXmlScanner::fill()
         const uchar *u = reinterpret_cast<const uchar *>(chunk.constData());
         if (chunk.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
             chunk.remove(0, 3);
-        } else if (chunk.size() >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+        } else if (chunk.size() >= 2
+                   && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
             codec = QTextCodec::codecForName("UTF-16");
         } else if (chunk.startsWith("<?xml")) {
             const int close = chunk.indexOf("?>");
@@ -245,8 +246,9 @@ bool XlsxXmlScanner::fill()
                 const int end = quote < declaration.size()
                     ? declaration.indexOf(declaration.at(quote), quote + 1)
                     : -1;
-                const QByteArray name = end > quote ? declaration.mid(quote + 1, end - quote - 1).toLower()
-                                                    : QByteArray();
+                const QByteArray name = end > quote
+                    ? declaration.mid(quote + 1, end - quote - 1).toLower()
+                    : QByteArray();
                 if (name != "utf-8" && name != "utf8") {
                     codec = QTextCodec::codecForName(name);
                     if (!codec) {
@@ -300,7 +302,8 @@ bool XlsxXmlScanner::readNext()
         const char *data = m_buffer.constData();
         const qint64 size = m_buffer.size();
         if (data[m_pos] != '<') {
-            const char *lt = static_cast<const char *>(std::memchr(data + m_pos, '<', size_t(size - m_pos)));
+            const char *lt =
+                static_cast<const char *>(std::memchr(data + m_pos, '<', size_t(size - m_pos)));
             if (!lt && !m_eof) {
                 if (!fill())
                     return false;
@@ -415,7 +418,9 @@ bool XlsxXmlScanner::readNext()
                 --nameEnd;
             const int nameSize = int(nameEnd - m_pos - 2);
             if (m_open.isEmpty() || m_names.size() - m_open.last() != nameSize
-                || std::memcmp(m_names.constData() + m_open.last(), data + m_pos + 2, size_t(nameSize)) != 0) {
+                || std::memcmp(m_names.constData() + m_open.last(), data + m_pos + 2,
+                               size_t(nameSize))
+                    != 0) {
                 fail(QStringLiteral("an end tag that matches no open element"));
                 return false;
             }
@@ -462,7 +467,9 @@ bool XlsxXmlScanner::startTag(qint64 end)
         return false;
     }
     if (m_open.size() >= maxDepth) {
-        setError(QStringLiteral("part %1 nests elements deeper than %2, refused").arg(m_part).arg(maxDepth));
+        setError(QStringLiteral("part %1 nests elements deeper than %2, refused")
+                     .arg(m_part)
+                     .arg(maxDepth));
         return false;
     }
     m_open.append(m_names.size());
@@ -530,7 +537,8 @@ bool XlsxXmlScanner::nameIs(const char *localName) const
         return localNameIs(data + m_nameBegin, data + m_nameEnd, localName);
     }
     if (m_token == EndElement)
-        return localNameIs(m_names.constData() + m_endBegin, m_names.constData() + m_names.size(), localName);
+        return localNameIs(m_names.constData() + m_endBegin, m_names.constData() + m_names.size(),
+                           localName);
     return false;
 }
 

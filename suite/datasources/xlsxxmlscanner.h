@@ -127,7 +127,7 @@ private:
     QByteArray m_scratch[2];
     int m_nextScratch = 0;
 
-    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    QDeadlineTimer m_deadline {QDeadlineTimer::Forever};
     QString m_deadlineMessage;
     std::function<bool(qint64, qint64)> m_progress;
     qint64 m_total = 0;

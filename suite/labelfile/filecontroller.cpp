@@ -50,7 +50,7 @@ bool isPathKey(const QString &key)
 bool isIntegerKey(const QString &key)
 {
     return key == QLatin1String("Start") || key == QLatin1String("End")
-           || key == QLatin1String("Step") || key == QLatin1String("ZeroPad");
+        || key == QLatin1String("Step") || key == QLatin1String("ZeroPad");
 }
 
 // A path of the file made absolute against the label's folder.
@@ -121,8 +121,7 @@ public:
     LabelReader(const QDir &labelDir, QStringList *problems)
         : m_dir(labelDir)
         , m_problems(problems)
-    {
-    }
+    { }
 
     bool read(const QJsonObject &root, const QSet<qint16> &usedItemIds,
               const QSet<int> &usedSourceIds, ParsedLabel *label, QString *fatal)
@@ -130,8 +129,8 @@ public:
         const QJsonValue format = root.value(QLatin1String("format"));
         if (format.toString() != formatName) {
             *fatal = format.isUndefined()
-                         ? QStringLiteral("not a label file: \"format\" is missing")
-                         : QStringLiteral("not a label file: \"format\" must be \"%1\"").arg(formatName);
+                ? QStringLiteral("not a label file: \"format\" is missing")
+                : QStringLiteral("not a label file: \"format\" must be \"%1\"").arg(formatName);
             return false;
         }
         const QJsonValue version = root.value(QLatin1String("version"));
@@ -209,8 +208,9 @@ private:
             const QColor color(background.toString());
             if (!background.isString() || !background.toString().startsWith(QLatin1Char('#'))
                 || !color.isValid())
-                problem(QStringLiteral("canvas \"background\" must be a colour such as \"#ffffff\"; "
-                                       "white is used"));
+                problem(
+                    QStringLiteral("canvas \"background\" must be a colour such as \"#ffffff\"; "
+                                   "white is used"));
             else
                 label->background = color;
         }
@@ -226,13 +226,15 @@ private:
         if (!printable.isUndefined()) {
             const QJsonObject r = printable.toObject();
             const QJsonValue x = r.value(QLatin1String("x")), y = r.value(QLatin1String("y"));
-            const QJsonValue w = r.value(QLatin1String("width")), h = r.value(QLatin1String("height"));
+            const QJsonValue w = r.value(QLatin1String("width")),
+                             h = r.value(QLatin1String("height"));
             if (!printable.isObject() || !isNumber(x) || !isNumber(y) || !isNumber(w)
                 || !isNumber(h) || w.toDouble() < 0.0 || h.toDouble() < 0.0)
                 problem(QStringLiteral("canvas \"printableRect\" must hold the numbers x, y, width "
                                        "and height; the whole canvas is used"));
             else
-                label->printableRect = QRectF(x.toDouble(), y.toDouble(), w.toDouble(), h.toDouble());
+                label->printableRect =
+                    QRectF(x.toDouble(), y.toDouble(), w.toDouble(), h.toDouble());
         }
         return true;
     }
@@ -276,7 +278,7 @@ private:
             geometry[k] = v.toDouble();
         }
         double rotation = 0.0, z = 0.0;
-        for (auto [key, target] : {std::pair{"rotation", &rotation}, std::pair{"z", &z}}) {
+        for (auto [key, target] : {std::pair {"rotation", &rotation}, std::pair {"z", &z}}) {
             const QJsonValue v = o.value(QLatin1String(key));
             if (v.isUndefined())
                 continue;
@@ -285,8 +287,9 @@ private:
             *target = v.toDouble();
         }
         bool movable = true, printOnly = false, excluded = false;
-        for (auto [key, target] : {std::pair{"movable", &movable}, std::pair{"printOnly", &printOnly},
-                                   std::pair{"connectorExcluded", &excluded}}) {
+        for (auto [key, target] :
+             {std::pair {"movable", &movable}, std::pair {"printOnly", &printOnly},
+              std::pair {"connectorExcluded", &excluded}}) {
             const QJsonValue v = o.value(QLatin1String(key));
             if (v.isUndefined())
                 continue;
@@ -304,8 +307,9 @@ private:
         parsed->datasourceId = dsId.isUndefined() ? -1 : dsId.toInt();
         parsed->datasourceField = dsField.toString();
         if (parsed->datasourceId >= 0 && !dynamic_cast<IDatasourceItem *>(item.get())) {
-            problem(QStringLiteral("%1: a %2 cannot be linked to a data source; the link is ignored")
-                        .arg(where, item->kind()));
+            problem(
+                QStringLiteral("%1: a %2 cannot be linked to a data source; the link is ignored")
+                    .arg(where, item->kind()));
             parsed->datasourceId = -1;
             parsed->datasourceField.clear();
         }
@@ -433,7 +437,7 @@ bool hasDisplay()
         return false;
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")
-           && platform != QLatin1String("minimalegl");
+        && platform != QLatin1String("minimalegl");
 }
 
 } // namespace
@@ -443,8 +447,7 @@ FileController::FileController(HxCanvasModel *canvasModel,
     : QObject(parent)
     , m_canvasModel(canvasModel)
     , m_datasourceController(datasourceController)
-{
-}
+{ }
 
 FileController::~FileController() = default;
 
@@ -548,7 +551,8 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
     if (loadDatasources) {
         if (!m_datasourceController || !manager) {
             if (!label.sources.empty())
-                problems.append(tr("there is no data-source model; the data sources were not loaded"));
+                problems.append(
+                    tr("there is no data-source model; the data sources were not loaded"));
         } else {
             for (const ParsedSource &parsed : label.sources) {
                 HxDatasource *source = createDatasourceOfType(parsed.type);
@@ -633,33 +637,34 @@ bool FileController::saveLabel(const QString &path)
     const QSizeF size = m_canvasModel->getCanvasSize();
     const QRectF printable = m_canvasModel->getPrintableCanvasRect();
     const QColor background = m_canvasModel->canvasBackgroundColor();
-    root.insert(QStringLiteral("canvas"),
-                QJsonObject{{QStringLiteral("width"), size.width()},
-                            {QStringLiteral("height"), size.height()},
-                            {QStringLiteral("background"),
-                             background.alpha() == 255 ? background.name(QColor::HexRgb)
-                                                       : background.name(QColor::HexArgb)},
-                            {QStringLiteral("labelsPerPage"), m_canvasModel->getLabelsPerPageCount()},
-                            {QStringLiteral("printableRect"),
-                             QJsonObject{{QStringLiteral("x"), printable.x()},
-                                         {QStringLiteral("y"), printable.y()},
-                                         {QStringLiteral("width"), printable.width()},
-                                         {QStringLiteral("height"), printable.height()}}}});
+    root.insert(
+        QStringLiteral("canvas"),
+        QJsonObject {{QStringLiteral("width"), size.width()},
+                     {QStringLiteral("height"), size.height()},
+                     {QStringLiteral("background"),
+                      background.alpha() == 255 ? background.name(QColor::HexRgb)
+                                                : background.name(QColor::HexArgb)},
+                     {QStringLiteral("labelsPerPage"), m_canvasModel->getLabelsPerPageCount()},
+                     {QStringLiteral("printableRect"),
+                      QJsonObject {{QStringLiteral("x"), printable.x()},
+                                   {QStringLiteral("y"), printable.y()},
+                                   {QStringLiteral("width"), printable.width()},
+                                   {QStringLiteral("height"), printable.height()}}}});
 
     QJsonArray items;
     for (const Item *item : m_canvasModel->canvasItems()) {
-        QJsonObject entry{{QStringLiteral("kind"), item->kind()},
-                          {QStringLiteral("id"), int(item->itemId())},
-                          {QStringLiteral("x"), item->pos().x()},
-                          {QStringLiteral("y"), item->pos().y()},
-                          {QStringLiteral("width"), item->size().width()},
-                          {QStringLiteral("height"), item->size().height()},
-                          {QStringLiteral("rotation"), item->rotation()},
-                          {QStringLiteral("z"), item->zValue()},
-                          {QStringLiteral("movable"),
-                           bool(item->flags() & QGraphicsItem::ItemIsMovable)},
-                          {QStringLiteral("printOnly"), item->isPrintOnly()},
-                          {QStringLiteral("connectorExcluded"), item->isConnectorExcluded()}};
+        QJsonObject entry {
+            {QStringLiteral("kind"), item->kind()},
+            {QStringLiteral("id"), int(item->itemId())},
+            {QStringLiteral("x"), item->pos().x()},
+            {QStringLiteral("y"), item->pos().y()},
+            {QStringLiteral("width"), item->size().width()},
+            {QStringLiteral("height"), item->size().height()},
+            {QStringLiteral("rotation"), item->rotation()},
+            {QStringLiteral("z"), item->zValue()},
+            {QStringLiteral("movable"), bool(item->flags() & QGraphicsItem::ItemIsMovable)},
+            {QStringLiteral("printOnly"), item->isPrintOnly()},
+            {QStringLiteral("connectorExcluded"), item->isConnectorExcluded()}};
         if (const auto *link = dynamic_cast<const IDatasourceItem *>(item)) {
             entry.insert(QStringLiteral("datasourceId"), link->datasourceId());
             entry.insert(QStringLiteral("datasourceField"), link->datasourceField());
@@ -697,10 +702,10 @@ bool FileController::saveLabel(const QString &path)
                 else
                     properties.insert(key, value.toString());
             }
-            QJsonObject entry{{QStringLiteral("id"), id},
-                              {QStringLiteral("type"), source->datasourceType()},
-                              {QStringLiteral("name"), source->name()},
-                              {QStringLiteral("properties"), properties}};
+            QJsonObject entry {{QStringLiteral("id"), id},
+                               {QStringLiteral("type"), source->datasourceType()},
+                               {QStringLiteral("name"), source->name()},
+                               {QStringLiteral("properties"), properties}};
             if (!source->selectedFields().isEmpty())
                 entry.insert(QStringLiteral("selectedFields"),
                              QJsonArray::fromStringList(source->selectedFields()));

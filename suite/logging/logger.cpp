@@ -55,12 +55,12 @@ const char *qtLevelName(QtMsgType type)
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &rawMessage)
 {
     const QString message = maskSecrets(rawMessage);
-    const QString line = QStringLiteral("%1 [%2] %3:%4 %5 - %6\n")
-                             .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
-                                  QLatin1String(qtLevelName(type)), sourceName(context.file),
-                                  QString::number(context.line),
-                                  QString::fromUtf8(context.function ? context.function : ""),
-                                  message);
+    const QString line =
+        QStringLiteral("%1 [%2] %3:%4 %5 - %6\n")
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
+                 QLatin1String(qtLevelName(type)), sourceName(context.file),
+                 QString::number(context.line),
+                 QString::fromUtf8(context.function ? context.function : ""), message);
     const QByteArray bytes = line.toUtf8();
     {
         QMutexLocker lock(&fileMutex);
@@ -88,17 +88,17 @@ struct AreaCategory
 };
 
 const AreaCategory areaCategories[] = {
-    { "suite/datasources/", fieldmateDatasources },
-    { "suite/labelfile/", fieldmateLabelfile },
-    { "suite/canvas/", fieldmateCanvas },
-    { "suite/records/", fieldmateRecords },
-    { "suite/qmlutils/", fieldmatePicture },
-    { "suite/qml/", fieldmateQml },
-    { "suite/analytics/", fieldmateAnalytics },
-    { "controller/", fieldmateController },
-    { "plugin/", fieldmateQml },
-    { "launcher/", fieldmateLauncher },
-    { "tools/", fieldmateTools },
+    {"suite/datasources/", fieldmateDatasources},
+    {"suite/labelfile/", fieldmateLabelfile},
+    {"suite/canvas/", fieldmateCanvas},
+    {"suite/records/", fieldmateRecords},
+    {"suite/qmlutils/", fieldmatePicture},
+    {"suite/qml/", fieldmateQml},
+    {"suite/analytics/", fieldmateAnalytics},
+    {"controller/", fieldmateController},
+    {"plugin/", fieldmateQml},
+    {"launcher/", fieldmateLauncher},
+    {"tools/", fieldmateTools},
 };
 
 bool pathHasFolder(const char *path, const char *folder)
@@ -236,8 +236,7 @@ CuteMessageLogger::CuteMessageLogger(Logger *logger, Logger::LogLevel level, con
     , m_line(line)
     , m_function(function)
     , m_category(category)
-{
-}
+{ }
 
 CuteMessageLogger::~CuteMessageLogger()
 {

@@ -16,17 +16,18 @@
 #include <QString>
 
 // One category per area. Records of the LOG_* macros find theirs from the source file's folder.
-Q_DECLARE_LOGGING_CATEGORY(fieldmateGeneral)     // "fieldmate": anything outside the areas
-Q_DECLARE_LOGGING_CATEGORY(fieldmateController)  // "fieldmate.controller": controller/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateGeneral) // "fieldmate": anything outside the areas
+Q_DECLARE_LOGGING_CATEGORY(fieldmateController) // "fieldmate.controller": controller/
 Q_DECLARE_LOGGING_CATEGORY(fieldmateDatasources) // "fieldmate.datasources": suite/datasources/
-Q_DECLARE_LOGGING_CATEGORY(fieldmateLabelfile)   // "fieldmate.labelfile": suite/labelfile/
-Q_DECLARE_LOGGING_CATEGORY(fieldmateCanvas)      // "fieldmate.canvas": suite/canvas/
-Q_DECLARE_LOGGING_CATEGORY(fieldmateRecords)     // "fieldmate.records": suite/records/
-Q_DECLARE_LOGGING_CATEGORY(fieldmateQml)         // "fieldmate.qml": QML messages, suite/qml/, plugin/
-Q_DECLARE_LOGGING_CATEGORY(fieldmatePicture)     // "fieldmate.picture": suite/qmlutils/ (image provider)
-Q_DECLARE_LOGGING_CATEGORY(fieldmateAnalytics)   // "fieldmate.analytics": suite/analytics/
-Q_DECLARE_LOGGING_CATEGORY(fieldmateLauncher)    // "fieldmate.launcher": launcher/
-Q_DECLARE_LOGGING_CATEGORY(fieldmateTools)       // "fieldmate.tools": tools/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateLabelfile) // "fieldmate.labelfile": suite/labelfile/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateCanvas) // "fieldmate.canvas": suite/canvas/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateRecords) // "fieldmate.records": suite/records/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateQml) // "fieldmate.qml": QML messages, suite/qml/, plugin/
+Q_DECLARE_LOGGING_CATEGORY(
+    fieldmatePicture) // "fieldmate.picture": suite/qmlutils/ (image provider)
+Q_DECLARE_LOGGING_CATEGORY(fieldmateAnalytics) // "fieldmate.analytics": suite/analytics/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateLauncher) // "fieldmate.launcher": launcher/
+Q_DECLARE_LOGGING_CATEGORY(fieldmateTools) // "fieldmate.tools": tools/
 
 /// The category of records written from a source file: by the folder the path names.
 const QLoggingCategory &fieldmateCategoryForSource(const char *file);
@@ -89,11 +90,24 @@ private:
     QString m_message;
 };
 
-#define LOG_DEBUG() CuteMessageLogger(loggerInstance(), Logger::Debug, __FILE__, __LINE__, Q_FUNC_INFO).write()
-#define LOG_INFO() CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO).write()
-#define LOG_WARNING() CuteMessageLogger(loggerInstance(), Logger::Warning, __FILE__, __LINE__, Q_FUNC_INFO).write()
-#define LOG_ERROR() CuteMessageLogger(loggerInstance(), Logger::Error, __FILE__, __LINE__, Q_FUNC_INFO).write()
+#define LOG_DEBUG()                                                                                \
+    CuteMessageLogger(loggerInstance(), Logger::Debug, __FILE__, __LINE__, Q_FUNC_INFO).write()
+#define LOG_INFO()                                                                                 \
+    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO).write()
+#define LOG_WARNING()                                                                              \
+    CuteMessageLogger(loggerInstance(), Logger::Warning, __FILE__, __LINE__, Q_FUNC_INFO).write()
+#define LOG_ERROR()                                                                                \
+    CuteMessageLogger(loggerInstance(), Logger::Error, __FILE__, __LINE__, Q_FUNC_INFO).write()
 // The same with a category named in the call, e.g. LOG_C_INFO(fieldmateQml) for QML's messages.
-#define LOG_C_DEBUG(category) CuteMessageLogger(loggerInstance(), Logger::Debug, __FILE__, __LINE__, Q_FUNC_INFO, &category()).write()
-#define LOG_C_INFO(category) CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO, &category()).write()
-#define LOG_C_WARNING(category) CuteMessageLogger(loggerInstance(), Logger::Warning, __FILE__, __LINE__, Q_FUNC_INFO, &category()).write()
+#define LOG_C_DEBUG(category)                                                                      \
+    CuteMessageLogger(loggerInstance(), Logger::Debug, __FILE__, __LINE__, Q_FUNC_INFO,            \
+                      &category())                                                                 \
+        .write()
+#define LOG_C_INFO(category)                                                                       \
+    CuteMessageLogger(loggerInstance(), Logger::Info, __FILE__, __LINE__, Q_FUNC_INFO,             \
+                      &category())                                                                 \
+        .write()
+#define LOG_C_WARNING(category)                                                                    \
+    CuteMessageLogger(loggerInstance(), Logger::Warning, __FILE__, __LINE__, Q_FUNC_INFO,          \
+                      &category())                                                                 \
+        .write()

@@ -6,7 +6,8 @@ namespace {
 const char embeddedVariable[] = "HX_QML_EMBEDDED";
 }
 
-HxQmlCommonDefines::HxQmlCommonDefines(QObject *parent) : QObject(parent)
+HxQmlCommonDefines::HxQmlCommonDefines(QObject *parent)
+    : QObject(parent)
 {
     const QByteArray value = qgetenv(embeddedVariable);
     bool recognised = true;
@@ -14,8 +15,8 @@ HxQmlCommonDefines::HxQmlCommonDefines(QObject *parent) : QObject(parent)
     if (!recognised) {
         CuteMessageLogger(loggerInstance(), Logger::Warning, __FILE__, __LINE__, Q_FUNC_INFO)
                 .write()
-                << embeddedVariable << "has the unrecognised value" << value
-                << "; the user interface runs as on the embedded device";
+            << embeddedVariable << "has the unrecognised value" << value
+            << "; the user interface runs as on the embedded device";
     }
 }
 

@@ -29,8 +29,7 @@ public:
         : QQuickImageProvider(QQmlImageProviderBase::Image)
         , m_providerId(providerId)
         , m_store(std::move(store))
-    {
-    }
+    { }
 
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override
     {
@@ -43,7 +42,8 @@ public:
             *size = picture.size();
         // A requested size with one dimension zero or negative keeps the aspect ratio.
         if (requestedSize.width() > 0 && requestedSize.height() > 0)
-            picture = picture.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            picture =
+                picture.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         else if (requestedSize.width() > 0)
             picture = picture.scaledToWidth(requestedSize.width(), Qt::SmoothTransformation);
         else if (requestedSize.height() > 0)
@@ -62,8 +62,7 @@ struct QmlImageProviderCode::Store : PictureStore
 {
 };
 
-QmlImageProviderCode::QmlImageProviderCode(QQmlApplicationEngine *engine,
-                                           const QString &providerId)
+QmlImageProviderCode::QmlImageProviderCode(QQmlApplicationEngine *engine, const QString &providerId)
     : m_providerId(providerId)
     , m_engine(engine)
     , m_store(QSharedPointer<Store>::create())

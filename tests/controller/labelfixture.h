@@ -24,8 +24,7 @@ public:
     TypedItem(qint16 id, int itemType)
         : LinkableItem(id)
         , m_type(itemType)
-    {
-    }
+    { }
     int type() const override { return m_type; }
     QString kind() const override { return QStringLiteral("text"); }
     QJsonObject content() const override { return QJsonObject(); }
@@ -48,10 +47,9 @@ private:
 struct LabelFixture
 {
     LabelFixture(double width = 100, double height = 50)
-        : canvas({ Qt::black, Qt::white }, width, height, 13824, 13824)
+        : canvas({Qt::black, Qt::white}, width, height, 13824, 13824)
         , controller(&canvas, &manager)
-    {
-    }
+    { }
 
     // Adds an item of a kind ("text", "barcode", "rectangle", ...) or, with itemType > 0, a
     // TypedItem of that QGraphicsItem type.
@@ -90,8 +88,8 @@ struct LabelFixture
     // A CSV source over a file written in the fixture's folder.
     int addCsv(const QString &name, const QByteArray &content, const QString &fileName = {})
     {
-        const QString path = dir.filePath(fileName.isEmpty() ? name + QStringLiteral(".csv")
-                                                             : fileName);
+        const QString path =
+            dir.filePath(fileName.isEmpty() ? name + QStringLiteral(".csv") : fileName);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             return -1;

@@ -55,10 +55,10 @@ void tst_ControllerCatalogue::existingConnectionsColouredInOrder()
     QCOMPARE(record.dataSourceFields.size(), 3);
     // Fields in file order; each connection takes the next palette colour.
     QCOMPARE(record.dataSourceFields.at(0).fieldName, QStringLiteral("Name"));
-    QCOMPARE(record.dataSourceFields.at(0).itemIds, QList<int>{ 1 });
-    QCOMPARE(record.dataSourceFields.at(0).connectionColors, QStringList{ colors.at(0) });
-    QCOMPARE(record.dataSourceFields.at(1).itemIds, QList<int>{ 3 });
-    QCOMPARE(record.dataSourceFields.at(1).connectionColors, QStringList{ colors.at(1) });
+    QCOMPARE(record.dataSourceFields.at(0).itemIds, QList<int> {1});
+    QCOMPARE(record.dataSourceFields.at(0).connectionColors, QStringList {colors.at(0)});
+    QCOMPARE(record.dataSourceFields.at(1).itemIds, QList<int> {3});
+    QCOMPARE(record.dataSourceFields.at(1).connectionColors, QStringList {colors.at(1)});
     QVERIFY(record.dataSourceFields.at(2).itemIds.isEmpty());
 
     const QMap<int, DataAwareItem> items = controller.workingCanvasItems();
@@ -71,41 +71,49 @@ void tst_ControllerCatalogue::existingConnectionsColouredInOrder()
     const auto info = controller.getDataSourceInfo().first().value<DataSourceInfo>();
     QCOMPARE(info.dataSourceType, QStringLiteral("CsvDatasource"));
     QCOMPARE(info.dataSourceFields.size(), 3);
-    QCOMPARE(info.dataSourceFields.at(1).value<DataSourceField>().fieldName, QStringLiteral("Price"));
+    QCOMPARE(info.dataSourceFields.at(1).value<DataSourceField>().fieldName,
+             QStringLiteral("Price"));
 }
 
 void tst_ControllerCatalogue::twoItemsOnOneField()
 {
     LabelFixture label;
-    const int list = label.addSource(QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
-                                     { { QStringLiteral("TextList"), QStringList{ "red", "green" } } });
+    const int list =
+        label.addSource(QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
+                        {{QStringLiteral("TextList"), QStringList {"red", "green"}}});
     LabelFixture::link(label.addItem(8, QRectF(0, 0, 10, 10)), list, QStringLiteral("Colours"));
     LabelFixture::link(label.addItem(4, QRectF(0, 0, 10, 10)), list, QStringLiteral("Colours"));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    const DataSourceField field = controller.workingDataSources().value(list).dataSourceFields.first();
-    QCOMPARE(field.itemIds, (QList<int>{ 4, 8 }));
-    QCOMPARE(field.connectionColors,
-             (QStringList{ controller.connectionColors().at(0), controller.connectionColors().at(1) }));
+    const DataSourceField field =
+        controller.workingDataSources().value(list).dataSourceFields.first();
+    QCOMPARE(field.itemIds, (QList<int> {4, 8}));
+    QCOMPARE(
+        field.connectionColors,
+        (QStringList {controller.connectionColors().at(0), controller.connectionColors().at(1)}));
     QCOMPARE(controller.workingDataSources().value(list).dataSourceProperties,
-             (QStringList{ "red", "green" }));
+             (QStringList {"red", "green"}));
 }
 
 void tst_ControllerCatalogue::sixtySeventhConnectionWraps()
 {
     LabelFixture label;
-    const int sequence = label.addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"));
+    const int sequence =
+        label.addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"));
     for (int id = 1; id <= 67; ++id)
-        LabelFixture::link(label.addItem(id, QRectF(0, 0, 1, 1)), sequence, QStringLiteral("Serial"));
+        LabelFixture::link(label.addItem(id, QRectF(0, 0, 1, 1)), sequence,
+                           QStringLiteral("Serial"));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    const DataSourceField field = controller.workingDataSources().value(sequence).dataSourceFields.first();
+    const DataSourceField field =
+        controller.workingDataSources().value(sequence).dataSourceFields.first();
     QCOMPARE(field.connectionColors.size(), 67);
     QCOMPARE(field.connectionColors.at(66), controller.connectionColors().at(0));
     QCOMPARE(field.connectionColors.mid(0, 66), controller.connectionColors());
     // A rebuild starts the colours again from the first.
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor, controller.connectionColors().at(0));
+    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor,
+             controller.connectionColors().at(0));
 }
 
 void tst_ControllerCatalogue::linkToMissingFieldIsNotLinked()
@@ -131,8 +139,10 @@ void tst_ControllerCatalogue::lookupByNameIsExactAndFirst()
     label.addSource(QStringLiteral("SystemDatasource"), QStringLiteral("List"));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.getDataSourceType(QStringLiteral("List")), QStringLiteral("TextListDatasource"));
-    QCOMPARE(controller.getDataSourceType(QStringLiteral("list")), QStringLiteral("SequenceDatasource"));
+    QCOMPARE(controller.getDataSourceType(QStringLiteral("List")),
+             QStringLiteral("TextListDatasource"));
+    QCOMPARE(controller.getDataSourceType(QStringLiteral("list")),
+             QStringLiteral("SequenceDatasource"));
     QCOMPARE(controller.getDataSourceType(QStringLiteral(" List")), QString());
 }
 
@@ -146,7 +156,7 @@ void tst_ControllerCatalogue::unknownNamesGiveEmptyResults()
     QCOMPARE(controller.getDataSourceType(name), QString());
     QVERIFY(controller.getDataSourceProperties(name).isEmpty());
     QCOMPARE(controller.getDataSourceDirectory(name), QString());
-    QCOMPARE(controller.getDateTimeIndexesForDataSource(name), (QList<int>{ -1, -1 }));
+    QCOMPARE(controller.getDateTimeIndexesForDataSource(name), (QList<int> {-1, -1}));
     QVERIFY(controller.getDataSourceFields(QStringLiteral("table")).isEmpty());
     QVERIFY(!controller.getCurrentFunctionProcessed(name).isValid());
 }
@@ -156,10 +166,14 @@ void tst_ControllerCatalogue::dateTimeIndexes_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("none and mm:ss") << "" << "mm:ss" << QList<int>{ 0, 9 };
-    QTest::newRow("iso and h:m:s") << "yyyy-MM-dd" << "h:m:s" << QList<int>{ 1, 13 };
-    QTest::newRow("unknown time") << "yyyy-MM-dd" << "hh-mm" << QList<int>{ 1, -1 };
-    QTest::newRow("long date, h:m") << "dddd, MMMM d, yyyy" << "h:m" << QList<int>{ 9, 16 };
+    QTest::newRow("none and mm:ss") << ""
+                                    << "mm:ss" << QList<int> {0, 9};
+    QTest::newRow("iso and h:m:s") << "yyyy-MM-dd"
+                                   << "h:m:s" << QList<int> {1, 13};
+    QTest::newRow("unknown time") << "yyyy-MM-dd"
+                                  << "hh-mm" << QList<int> {1, -1};
+    QTest::newRow("long date, h:m") << "dddd, MMMM d, yyyy"
+                                    << "h:m" << QList<int> {9, 16};
 }
 
 void tst_ControllerCatalogue::dateTimeIndexes()
@@ -170,7 +184,7 @@ void tst_ControllerCatalogue::dateTimeIndexes()
     LabelFixture label;
     label.addItem(1, QRectF(0, 0, 10, 10));
     label.addSource(QStringLiteral("SystemDatasource"), QStringLiteral("Today"),
-                    { { QStringLiteral("DateFormat"), date }, { QStringLiteral("TimeFormat"), time } });
+                    {{QStringLiteral("DateFormat"), date}, {QStringLiteral("TimeFormat"), time}});
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     QCOMPARE(controller.getDateTimeIndexesForDataSource(QStringLiteral("Today")), expected);
@@ -194,16 +208,17 @@ void tst_ControllerCatalogue::propertiesByType()
 {
     LabelFixture label;
     label.addItem(1, QRectF(0, 0, 10, 10));
-    label.addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"),
-                    { { "Start", "5" }, { "End", "50" }, { "Step", "5" }, { "ZeroPad", "3" },
-                      { "Prefix", "SN-" } });
+    label.addSource(
+        QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"),
+        {{"Start", "5"}, {"End", "50"}, {"Step", "5"}, {"ZeroPad", "3"}, {"Prefix", "SN-"}});
     label.addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("Shout"),
-                    { { "Function", QStringList{ "UPPER(hi)" } } });
+                    {{"Function", QStringList {"UPPER(hi)"}}});
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     QCOMPARE(controller.getDataSourceProperties(QStringLiteral("Serial")),
-             (QStringList{ "5", "50", "5", "3", "SN-", "" }));
-    QCOMPARE(controller.getDataSourceProperties(QStringLiteral("Shout")), QStringList{ "UPPER(hi)" });
+             (QStringList {"5", "50", "5", "3", "SN-", ""}));
+    QCOMPARE(controller.getDataSourceProperties(QStringLiteral("Shout")),
+             QStringList {"UPPER(hi)"});
 }
 
 void tst_ControllerCatalogue::dsnListStartsWithNone()
@@ -224,9 +239,9 @@ void tst_ControllerCatalogue::functionSlots()
     LabelFixture label;
     label.addItem(1, QRectF(0, 0, 10, 10));
     label.addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("Shout"),
-                    { { "Function", QStringList{ "UPPER(quiet)" } } });
+                    {{"Function", QStringList {"UPPER(quiet)"}}});
     label.addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("shout"),
-                    { { "Function", QStringList{ "LOWER(LOUD)" } } });
+                    {{"Function", QStringList {"LOWER(LOUD)"}}});
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     const QVariantList types = controller.getFunctionsTypes();
@@ -235,9 +250,12 @@ void tst_ControllerCatalogue::functionSlots()
     QVERIFY(types.at(1).toStringList().size() % 3 == 0);
     const QString marker = QStringLiteral("!!!###HXFUNCTIONDATASOURCE###!!!");
     auto plain = [&](const QVariant &value) { return value.toString().remove(marker); };
-    QVERIFY(plain(controller.getCurrentFunctionProcessed(QStringLiteral("Shout"))).contains("QUIET"));
-    QVERIFY(plain(controller.getCurrentFunctionProcessed(QStringLiteral("shout"))).contains("loud"));
-    QVERIFY(plain(controller.getNewFunctionProcessed(QStringLiteral("LOWER(ABC)"))).contains("abc"));
+    QVERIFY(
+        plain(controller.getCurrentFunctionProcessed(QStringLiteral("Shout"))).contains("QUIET"));
+    QVERIFY(
+        plain(controller.getCurrentFunctionProcessed(QStringLiteral("shout"))).contains("loud"));
+    QVERIFY(
+        plain(controller.getNewFunctionProcessed(QStringLiteral("LOWER(ABC)"))).contains("abc"));
 }
 
 QTEST_MAIN(tst_ControllerCatalogue)

@@ -58,8 +58,9 @@ void tst_ControllerLifecycle::standAloneDeletesWhatItMadeInOrder()
         watch(controller.labelDatasourceManager(), QStringLiteral("data-source manager"));
         watch(controller.previewModel(), QStringLiteral("preview"));
     }
-    QCOMPARE(order, (QStringList{ "preview", "file loader", "canvas", "data-source controller",
-                                  "data-source manager" }));
+    QCOMPARE(order,
+             (QStringList {"preview", "file loader", "canvas", "data-source controller",
+                           "data-source manager"}));
 }
 
 void tst_ControllerLifecycle::missingLabelStillConstructs()
@@ -90,7 +91,7 @@ void tst_ControllerLifecycle::embeddedLeavesHostObjectsUsable()
     QCOMPARE(label.canvas.items().size(), 2);
     QVERIFY(label.controller.createDatasource(QStringLiteral("SequenceDatasource")) > csv);
     QCOMPARE(label.manager.getDatasources().size(), 2);
-    QCOMPARE(label.controller.getDatasource(csv)->fields(), QStringList{ "Name" });
+    QCOMPARE(label.controller.getDatasource(csv)->fields(), QStringList {"Name"});
     provider.setImage(QImage(3, 3, QImage::Format_ARGB32), QStringLiteral("other"));
     QCOMPARE(provider.image(QStringLiteral("other")).size(), QSize(3, 3));
 }
@@ -115,7 +116,8 @@ void tst_ControllerLifecycle::showingAgainRebuildsWithSameColours()
     QCOMPARE(controller.workingCanvasItems().value(2).dataSourceId, csv);
     QCOMPARE(controller.workingCanvasItems().value(2).selectionColor, firstColour);
     controller.newPairCreated(csv, 1, QStringLiteral("Name"));
-    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor, controller.connectionColors().at(1));
+    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor,
+             controller.connectionColors().at(1));
 }
 
 QTEST_MAIN(tst_ControllerLifecycle)

@@ -37,8 +37,10 @@ void tst_ControllerPairing::init()
     controller = std::make_unique<FieldmateController>(&label->canvas, &label->controller, nullptr);
     controller->getQmlImageSize(QSizeF(400, 200), 400, 200);
     order.clear();
-    connect(controller.get(), &FieldmateController::qmlCanvasInfoUpdated, this, [this] { order << "canvas"; });
-    connect(controller.get(), &FieldmateController::dataSourceInfoUpdated, this, [this] { order << "sources"; });
+    connect(controller.get(), &FieldmateController::qmlCanvasInfoUpdated, this,
+            [this] { order << "canvas"; });
+    connect(controller.get(), &FieldmateController::dataSourceInfoUpdated, this,
+            [this] { order << "sources"; });
 }
 
 void tst_ControllerPairing::cleanup()
@@ -57,10 +59,11 @@ void tst_ControllerPairing::dropConnectsItemAndField()
     QCOMPARE(item.dataSourceName, QStringLiteral("Products"));
     QCOMPARE(item.dataSourceField, QStringLiteral("Name"));
     QCOMPARE(item.selectionColor, color);
-    const DataSourceField field = controller->workingDataSources().value(csv).dataSourceFields.at(0);
-    QCOMPARE(field.itemIds, QList<int>{ 12 });
-    QCOMPARE(field.connectionColors, QStringList{ color });
-    QCOMPARE(order, (QStringList{ "canvas", "sources" }));
+    const DataSourceField field =
+        controller->workingDataSources().value(csv).dataSourceFields.at(0);
+    QCOMPARE(field.itemIds, QList<int> {12});
+    QCOMPARE(field.connectionColors, QStringList {color});
+    QCOMPARE(order, (QStringList {"canvas", "sources"}));
     QVERIFY(controller->isDataModified());
     // Nothing reaches the label before OK.
     auto *labelItem = dynamic_cast<IDatasourceItem *>(label->canvas.itemById(12));
@@ -69,10 +72,11 @@ void tst_ControllerPairing::dropConnectsItemAndField()
 
 void tst_ControllerPairing::oneFieldThreeItemsTakesConsecutiveColours()
 {
-    for (int id : { 13, 10, 11 })
+    for (int id : {13, 10, 11})
         controller->newPairCreated(csv, id, QStringLiteral("Price"));
-    const DataSourceField field = controller->workingDataSources().value(csv).dataSourceFields.at(1);
-    QCOMPARE(field.itemIds, (QList<int>{ 13, 10, 11 }));
+    const DataSourceField field =
+        controller->workingDataSources().value(csv).dataSourceFields.at(1);
+    QCOMPARE(field.itemIds, (QList<int> {13, 10, 11}));
     QCOMPARE(field.connectionColors, controller->connectionColors().mid(0, 3));
 }
 
@@ -83,7 +87,8 @@ void tst_ControllerPairing::colourAfterSixtySixConnections()
         controller->newPairRemoved(csv, 10, QStringLiteral("Name"));
     }
     controller->newPairCreated(csv, 11, QStringLiteral("Name"));
-    QCOMPARE(controller->workingCanvasItems().value(11).selectionColor, controller->connectionColors().at(0));
+    QCOMPARE(controller->workingCanvasItems().value(11).selectionColor,
+             controller->connectionColors().at(0));
 }
 
 void tst_ControllerPairing::removeOneOfTwoConnections()
@@ -92,15 +97,16 @@ void tst_ControllerPairing::removeOneOfTwoConnections()
     controller->newPairCreated(csv, 11, QStringLiteral("Name"));
     order.clear();
     controller->newPairRemoved(csv, 10, QStringLiteral("Name"));
-    QCOMPARE(order, (QStringList{ "canvas", "sources" }));
+    QCOMPARE(order, (QStringList {"canvas", "sources"}));
     const DataAwareItem item = controller->workingCanvasItems().value(10);
     QCOMPARE(item.dataSourceId, -1);
     QVERIFY(item.dataSourceName.isEmpty());
     QVERIFY(item.dataSourceField.isEmpty());
     QVERIFY(item.selectionColor.isEmpty());
-    const DataSourceField field = controller->workingDataSources().value(csv).dataSourceFields.at(0);
-    QCOMPARE(field.itemIds, QList<int>{ 11 });
-    QCOMPARE(field.connectionColors, QStringList{ controller->connectionColors().at(1) });
+    const DataSourceField field =
+        controller->workingDataSources().value(csv).dataSourceFields.at(0);
+    QCOMPARE(field.itemIds, QList<int> {11});
+    QCOMPARE(field.connectionColors, QStringList {controller->connectionColors().at(1)});
 }
 
 void tst_ControllerPairing::failures_data()
@@ -113,11 +119,14 @@ void tst_ControllerPairing::failures_data()
     QTest::addColumn<int>("colorsTaken");
 
     const QString notOnCanvas = QStringLiteral("Something is wrong, the item is not on canvas");
-    const QString notInSources = QStringLiteral("Something is wrong, the item is not in data sources map");
+    const QString notInSources =
+        QStringLiteral("Something is wrong, the item is not in data sources map");
     QTest::newRow("create: unknown item") << true << 0 << 99 << notOnCanvas << QStringList() << 1;
-    QTest::newRow("create: unknown source") << true << 42 << 10 << notInSources << QStringList{ "canvas" } << 1;
+    QTest::newRow("create: unknown source")
+        << true << 42 << 10 << notInSources << QStringList {"canvas"} << 1;
     QTest::newRow("remove: unknown item") << false << 0 << 99 << notOnCanvas << QStringList() << 0;
-    QTest::newRow("remove: unknown source") << false << 42 << 10 << notInSources << QStringList{ "canvas" } << 0;
+    QTest::newRow("remove: unknown source")
+        << false << 42 << 10 << notInSources << QStringList {"canvas"} << 0;
 }
 
 void tst_ControllerPairing::failures()
@@ -132,7 +141,8 @@ void tst_ControllerPairing::failures()
     QStringList records;
     QObject recording;
     connect(loggerInstance(), &Logger::recordWritten, &recording,
-            [&](Logger::LogLevel level, const QString &file, int, const QString &, const QString &text) {
+            [&](Logger::LogLevel level, const QString &file, int, const QString &,
+                const QString &text) {
                 if (level == Logger::Warning && file == QLatin1String("fieldmate_controller"))
                     records << text.trimmed();
             });
@@ -140,7 +150,7 @@ void tst_ControllerPairing::failures()
         controller->newPairCreated(sourceId == 0 ? csv : sourceId, itemId, QStringLiteral("Name"));
     else
         controller->newPairRemoved(sourceId == 0 ? csv : sourceId, itemId, QStringLiteral("Name"));
-    QCOMPARE(records, QStringList{ logged });
+    QCOMPARE(records, QStringList {logged});
     QCOMPARE(order, expectedSignals);
     QVERIFY(controller->isDataModified());
     QVERIFY(controller->workingDataSources().value(csv).dataSourceFields.at(0).itemIds.isEmpty());
@@ -156,11 +166,12 @@ void tst_ControllerPairing::deletingSourceDisconnectsItems()
     controller->newPairCreated(csv, 11, QStringLiteral("Price"));
     order.clear();
     controller->deleteDataSource(QStringLiteral("Products"));
-    QCOMPARE(order, (QStringList{ "sources", "canvas" }));
-    for (int id : { 10, 11 }) {
+    QCOMPARE(order, (QStringList {"sources", "canvas"}));
+    for (int id : {10, 11}) {
         const DataAwareItem item = controller->workingCanvasItems().value(id);
         QCOMPARE(item.dataSourceId, -1);
-        QVERIFY(item.dataSourceName.isEmpty() && item.dataSourceField.isEmpty() && item.selectionColor.isEmpty());
+        QVERIFY(item.dataSourceName.isEmpty() && item.dataSourceField.isEmpty()
+                && item.selectionColor.isEmpty());
     }
     QVERIFY(controller->getDataSourceInfo().isEmpty());
     // Still in the label's model until OK.

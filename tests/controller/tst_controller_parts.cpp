@@ -124,13 +124,13 @@ void TestControllerParts::catalogueColoursSkipInUse_data()
     QTest::addColumn<QList<int>>("inUse");
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("after");
-    QTest::newRow("nothing on screen: the design's order") << 0 << QList<int>{} << 0 << 1;
-    QTest::newRow("the next one on screen is skipped") << 0 << QList<int>{ 0 } << 1 << 2;
-    QTest::newRow("a run on screen is skipped") << 3 << QList<int>{ 3, 4, 5 } << 6 << 7;
-    QTest::newRow("on screen earlier in the order: no skip") << 4 << QList<int>{ 0, 1 } << 4 << 5;
+    QTest::newRow("nothing on screen: the design's order") << 0 << QList<int> {} << 0 << 1;
+    QTest::newRow("the next one on screen is skipped") << 0 << QList<int> {0} << 1 << 2;
+    QTest::newRow("a run on screen is skipped") << 3 << QList<int> {3, 4, 5} << 6 << 7;
+    QTest::newRow("on screen earlier in the order: no skip") << 4 << QList<int> {0, 1} << 4 << 5;
     // Round the palette (many connections made and removed): the first colours are on
     // screen again.
-    QTest::newRow("round the end") << 65 << QList<int>{ 65, 0 } << 1 << 2;
+    QTest::newRow("round the end") << 65 << QList<int> {65, 0} << 1 << 2;
     QList<int> all;
     for (int i = 0; i < 66; ++i)
         all.append(i);
@@ -164,7 +164,7 @@ void TestControllerParts::catalogueRecords()
     label.addItem(3, QRectF(40, 0, 10, 10));
     const int csv = label.addCsv(QStringLiteral("Products"), "code,name\n1,one\n");
     const int list = label.addSource(DatasourceTypeName::TextList, QStringLiteral("Colours"),
-                                     { { QStringLiteral("TextList"), QStringList{ "red" } } });
+                                     {{QStringLiteral("TextList"), QStringList {"red"}}});
     LabelFixture::link(a, csv, QStringLiteral("name"));
     LabelFixture::link(b, csv, QStringLiteral("name"));
 
@@ -176,12 +176,12 @@ void TestControllerParts::catalogueRecords()
     CatalogueBuilder builder(seed);
     const QMap<int, DataSourceInfoRaw> sources = builder.readAll(label.manager, items);
 
-    QCOMPARE(sources.keys(), (QList<int>{ csv, list }));
+    QCOMPARE(sources.keys(), (QList<int> {csv, list}));
     const DataSourceInfoRaw &products = sources[csv];
     QCOMPARE(products.dataSourceProperties,
-             (QStringList{ label.dir.filePath("Products.csv"), "true" }));
+             (QStringList {label.dir.filePath("Products.csv"), "true"}));
     QCOMPARE(products.dataSourceFields.size(), 2);
-    QCOMPARE(products.dataSourceFields[1].itemIds, (QList<int>{ 1, 2 }));
+    QCOMPARE(products.dataSourceFields[1].itemIds, (QList<int> {1, 2}));
     // Two connections, two different colours, each also on its item.
     const QStringList colours = products.dataSourceFields[1].connectionColors;
     QCOMPARE(colours.size(), 2);
@@ -189,7 +189,7 @@ void TestControllerParts::catalogueRecords()
     QCOMPARE(items[1].selectionColor, colours[0]);
     QCOMPARE(items[2].dataSourceName, QStringLiteral("Products"));
     QVERIFY(items[3].selectionColor.isEmpty());
-    QCOMPARE(sources[list].dataSourceProperties, QStringList{ "red" });
+    QCOMPARE(sources[list].dataSourceProperties, QStringList {"red"});
 
     const QVariantList qmlSources = CatalogueBuilder::qmlSources(sources);
     QCOMPARE(qmlSources.size(), 2);
@@ -201,20 +201,23 @@ void TestControllerParts::workingCopyJournal()
 {
     LabelFixture label;
     const int kept = label.addSource(DatasourceTypeName::Sequence, QStringLiteral("Numbers"),
-                                     { { QStringLiteral("Start"), QStringLiteral("1") } });
+                                     {{QStringLiteral("Start"), QStringLiteral("1")}});
     WorkingCopy working;
-    working.sources()[kept] = { kept, QStringLiteral("Numbers"), DatasourceTypeName::Sequence,
-                                { "1", "", "", "", "", "" }, {} };
+    working.sources()[kept] = {kept,
+                               QStringLiteral("Numbers"),
+                               DatasourceTypeName::Sequence,
+                               {"1", "", "", "", "", ""},
+                               {}};
     const int added = label.controller.createDatasource(DatasourceTypeName::Csv);
     working.recordAdded(added);
 
     // Only the first edit and the first name are kept; an added source has nothing to keep.
-    working.editSource(kept, { "5", "9", "1", "0", "", "" });
-    working.editSource(kept, { "7", "9", "1", "0", "", "" });
-    working.editSource(added, { "/x.csv", "true" });
+    working.editSource(kept, {"5", "9", "1", "0", "", ""});
+    working.editSource(kept, {"7", "9", "1", "0", "", ""});
+    working.editSource(added, {"/x.csv", "true"});
     working.renameSource(kept, QStringLiteral("Numbers"), QStringLiteral("Lots"));
     working.renameSource(kept, QStringLiteral("Lots"), QStringLiteral("Batches"));
-    QCOMPARE(working.propertiesBeforeEdit().keys(), QList<int>{ kept });
+    QCOMPARE(working.propertiesBeforeEdit().keys(), QList<int> {kept});
     QCOMPARE(working.propertiesBeforeEdit().value(kept).first(), QStringLiteral("1"));
     QCOMPARE(working.namesBeforeRename().value(kept), QStringLiteral("Numbers"));
     QCOMPARE(working.findSource(QStringLiteral("Batches")), kept);
@@ -225,11 +228,11 @@ void TestControllerParts::workingCopyJournal()
     source->setName(QStringLiteral("Batches"));
     source->setDatasourceProperty(QStringLiteral("Start"), QStringLiteral("7"));
     QStringList written;
-    working.revert(label.controller, [&written](HxDatasource *target, const QString &type,
-                                                const QStringList &list) {
-        DatasourceTypes::applyPropertyList(target, list, type);
-        written = list;
-    });
+    working.revert(label.controller,
+                   [&written](HxDatasource *target, const QString &type, const QStringList &list) {
+                       DatasourceTypes::applyPropertyList(target, list, type);
+                       written = list;
+                   });
     QVERIFY(!label.controller.getDatasource(added));
     QCOMPARE(source->name(), QStringLiteral("Numbers"));
     QCOMPARE(source->datasourceProperty(QStringLiteral("Start")).toString(), QStringLiteral("1"));
@@ -237,7 +240,7 @@ void TestControllerParts::workingCopyJournal()
 
     working.setModified(true);
     working.deleteSource(kept);
-    QCOMPARE(working.deletedSources(), QList<int>{ kept });
+    QCOMPARE(working.deletedSources(), QList<int> {kept});
     working.clear();
     QVERIFY(!working.isModified());
     QVERIFY(working.deletedSources().isEmpty() && working.addedSources().isEmpty());
@@ -247,8 +250,8 @@ void TestControllerParts::workingCopyJournal()
 void TestControllerParts::workingCopyConnections()
 {
     WorkingCopy working;
-    DataSourceInfoRaw record{ 4, QStringLiteral("Colours"), DatasourceTypeName::TextList, {}, {} };
-    record.dataSourceFields.append({ QStringLiteral("Colours"), {}, {} });
+    DataSourceInfoRaw record {4, QStringLiteral("Colours"), DatasourceTypeName::TextList, {}, {}};
+    record.dataSourceFields.append({QStringLiteral("Colours"), {}, {}});
     working.sources().insert(4, record);
     DataAwareItem item;
     item.itemId = 9;
@@ -260,7 +263,7 @@ void TestControllerParts::workingCopyConnections()
     QVERIFY(working.connectItem(4, 9, QStringLiteral("Colours"), "#111111", &known));
     QVERIFY(known);
     QCOMPARE(working.items()[9].dataSourceName, QStringLiteral("Colours"));
-    QCOMPARE(working.sources()[4].dataSourceFields[0].itemIds, QList<int>{ 9 });
+    QCOMPARE(working.sources()[4].dataSourceFields[0].itemIds, QList<int> {9});
 
     // A name-following source: its field and its items' field follow the rename.
     QVERIFY(working.renameSource(4, QStringLiteral("Colours"), QStringLiteral("Shades")));

@@ -75,10 +75,14 @@ void tst_ControllerPicture::fitIntoPlaceholder_data()
     QTest::addColumn<QSizeF>("expected");
     QTest::addColumn<double>("baseScale");
 
-    QTest::newRow("wider box: height fills") << QSizeF(400, 200) << 800.0 << 300.0 << QSizeF(600, 300) << 6.0;
-    QTest::newRow("taller box: width fills") << QSizeF(400, 200) << 500.0 << 400.0 << QSizeF(500, 250) << 5.0;
-    QTest::newRow("equal ratios: width branch") << QSizeF(400, 200) << 600.0 << 300.0 << QSizeF(600, 300) << 6.0;
-    QTest::newRow("small picture is scaled up") << QSizeF(400, 200) << 4000.0 << 2000.0 << QSizeF(4000, 2000) << 40.0;
+    QTest::newRow("wider box: height fills")
+        << QSizeF(400, 200) << 800.0 << 300.0 << QSizeF(600, 300) << 6.0;
+    QTest::newRow("taller box: width fills")
+        << QSizeF(400, 200) << 500.0 << 400.0 << QSizeF(500, 250) << 5.0;
+    QTest::newRow("equal ratios: width branch")
+        << QSizeF(400, 200) << 600.0 << 300.0 << QSizeF(600, 300) << 6.0;
+    QTest::newRow("small picture is scaled up")
+        << QSizeF(400, 200) << 4000.0 << 2000.0 << QSizeF(4000, 2000) << 40.0;
 }
 
 void tst_ControllerPicture::fitIntoPlaceholder()
@@ -109,8 +113,9 @@ void tst_ControllerPicture::zoomRescalesOnlyGeometry()
     Item *item = label.addItem(7, QRectF(10, 5, 20, 10));
     item->setZValue(3);
     item->setRotation(90);
-    const int source = label.addSource(QStringLiteral("TextListDatasource"), QStringLiteral("Names"),
-                                       { { QStringLiteral("TextList"), QStringList{ QStringLiteral("a") } } });
+    const int source =
+        label.addSource(QStringLiteral("TextListDatasource"), QStringLiteral("Names"),
+                        {{QStringLiteral("TextList"), QStringList {QStringLiteral("a")}}});
     LabelFixture::link(item, source, QStringLiteral("Names"));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 800, 300);
@@ -173,7 +178,7 @@ void tst_ControllerPicture::printOnlyItemsAreNeverOffered()
     label.addItem(2, QRectF(0, 0, 10, 10));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().keys(), QList<int>{ 2 });
+    QCOMPARE(controller.workingCanvasItems().keys(), QList<int> {2});
 }
 
 void tst_ControllerPicture::listIsOrderedById()
@@ -187,7 +192,7 @@ void tst_ControllerPicture::listIsOrderedById()
     QList<int> ids;
     for (const QVariant &entry : controller.getQmlCanvasInfo())
         ids.append(entry.value<DataAwareItem>().itemId);
-    QCOMPARE(ids, (QList<int>{ -5, 12, 30 }));
+    QCOMPARE(ids, (QList<int> {-5, 12, 30}));
 }
 
 void tst_ControllerPicture::repeatedIdKeepsLastMet()
@@ -217,7 +222,7 @@ void tst_ControllerPicture::noDataAwareItems()
 
 static const QStringList expectedPalette()
 {
-    return QStringList{
+    return QStringList {
         "#008013", "#009688", "#0097A7", "#00B573", "#00BFA5", "#00E5FF", "#00E676", "#1DE9B6",
         "#2196F3", "#26C6DA", "#2979FF", "#3E6687", "#3F51B5", "#4CAF50", "#589EED", "#5B8BD2",
         "#5FE88D", "#64FFDA", "#673AB7", "#68AEDA", "#69F0AE", "#7986CB", "#7B1FA2", "#7C4DFF",
@@ -263,7 +268,7 @@ void tst_ControllerPicture::repaintEmitsBeforeShowAgain()
     connect(&controller, &FieldmateController::imageUpdated, this, [&] { order << "image"; });
     connect(&controller, &FieldmateController::showAgain, this, [&] { order << "show"; });
     controller.updateInfoOnShow();
-    QCOMPARE(order, (QStringList{ "image", "show" }));
+    QCOMPARE(order, (QStringList {"image", "show"}));
 }
 
 QTEST_MAIN(tst_ControllerPicture)

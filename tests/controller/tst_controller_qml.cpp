@@ -45,8 +45,10 @@ public slots:
         LabelFixture::link(label->addItem(3, QRectF(10, 5, 20, 10)), csv, QStringLiteral("Name"));
         LabelFixture::link(label->addItem(4, QRectF(40, 5, 20, 10)), csv, QStringLiteral("Name"));
         label->addItem(5, QRectF(70, 5, 20, 10));
-        controller = std::make_unique<FieldmateController>(&label->canvas, &label->controller, nullptr);
-        engine->rootContext()->setContextProperty(QStringLiteral("FieldmateController"), controller.get());
+        controller =
+            std::make_unique<FieldmateController>(&label->canvas, &label->controller, nullptr);
+        engine->rootContext()->setContextProperty(QStringLiteral("FieldmateController"),
+                                                  controller.get());
         engine->rootContext()->setContextProperty(QStringLiteral("csvSourceId"), csv);
         engine->rootContext()->setContextProperty(QStringLiteral("logCapture"), &capture);
     }
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_controller_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_controller_qml", QUICK_TEST_SOURCE_DIR,
+                                      &setup);
 }
 #include "tst_controller_qml.moc"

@@ -67,24 +67,27 @@ void tst_Records::propertiesReadByName()
     QStringList names;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         names << QString::fromLatin1(meta.property(i).name());
-    QCOMPARE(names, (QStringList{ "itemId", "dataSourceId", "dataSourceName", "dataSourceField", "posX",
-                                  "posY", "zValue", "width", "height", "rotation", "selectionColor" }));
+    QCOMPARE(names,
+             (QStringList {"itemId", "dataSourceId", "dataSourceName", "dataSourceField", "posX",
+                           "posY", "zValue", "width", "height", "rotation", "selectionColor"}));
 
     DataSourceField field;
     field.fieldName = QStringLiteral("Price");
-    field.itemIds = { 4, 2 };
-    field.connectionColors = QStringList{ "#008013", "#009688" };
+    field.itemIds = {4, 2};
+    field.connectionColors = QStringList {"#008013", "#009688"};
     const QMetaObject &fieldMeta = DataSourceField::staticMetaObject;
-    const QVariant ids = fieldMeta.property(fieldMeta.indexOfProperty("itemIds")).readOnGadget(&field);
-    QCOMPARE(ids.value<QList<int>>(), (QList<int>{ 4, 2 }));
+    const QVariant ids =
+        fieldMeta.property(fieldMeta.indexOfProperty("itemIds")).readOnGadget(&field);
+    QCOMPARE(ids.value<QList<int>>(), (QList<int> {4, 2}));
 
     DataSourceInfo info;
     QCOMPARE(info.dataSourceId, 0);
     QVERIFY(info.dataSourceFields.isEmpty());
     info.dataSourceFields.append(QVariant::fromValue(field));
     const QMetaObject &infoMeta = DataSourceInfo::staticMetaObject;
-    const QVariantList fields =
-        infoMeta.property(infoMeta.indexOfProperty("dataSourceFields")).readOnGadget(&info).toList();
+    const QVariantList fields = infoMeta.property(infoMeta.indexOfProperty("dataSourceFields"))
+                                    .readOnGadget(&info)
+                                    .toList();
     QCOMPARE(fields.first().value<DataSourceField>().fieldName, QStringLiteral("Price"));
 }
 

@@ -38,7 +38,8 @@ public:
     void add(const QString &path) { m_sums.insert(path, checksum(path)); }
     void addAll(const QString &folder)
     {
-        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries)
             add(entry.absoluteFilePath());
     }
@@ -81,7 +82,8 @@ inline bool writeFile(const QString &path, const QByteArray &content)
 }
 
 // Runs SQL statements on a new SQLite file; false (with the error in *error) when one fails.
-inline bool writeSqlite(const QString &path, const QStringList &statements, QString *error = nullptr)
+inline bool writeSqlite(const QString &path, const QStringList &statements,
+                        QString *error = nullptr)
 {
     const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString();
     bool ok = true;
@@ -125,7 +127,7 @@ inline QStringList createTables(const QStringList &tables,
 inline bool writeXlsx(const QString &path, const QStringList &sheets, QString *error = nullptr)
 {
     QProcess writer;
-    writer.start(QStringLiteral(CHANGES_XLSX_WRITER), QStringList{ path } + sheets);
+    writer.start(QStringLiteral(CHANGES_XLSX_WRITER), QStringList {path} + sheets);
     if (!writer.waitForFinished(30000) || writer.exitStatus() != QProcess::NormalExit
         || writer.exitCode() != 0) {
         if (error)
@@ -137,8 +139,8 @@ inline bool writeXlsx(const QString &path, const QStringList &sheets, QString *e
 
 inline const QStringList &arcFlashTableNames()
 {
-    static const QStringList names = { "equipment",    "equipment_ppe", "languages",
-                                       "ppe",          "string_names",  "strings" };
+    static const QStringList names = {"equipment", "equipment_ppe", "languages",
+                                      "ppe",       "string_names",  "strings"};
     return names;
 }
 
@@ -193,17 +195,17 @@ inline const QStringList &ghsTableNames()
 
 inline const QStringList &nfpaTableNames()
 {
-    static const QStringList names = { "chemicals",
-                                       "chemicals_health_hazards",
-                                       "chemicals_organs",
-                                       "chemicals_specific_ratings",
-                                       "chemicals_symbols",
-                                       "health_hazards",
-                                       "health_ratings",
-                                       "organs",
-                                       "signal_words",
-                                       "specific_ratings",
-                                       "symbols" };
+    static const QStringList names = {"chemicals",
+                                      "chemicals_health_hazards",
+                                      "chemicals_organs",
+                                      "chemicals_specific_ratings",
+                                      "chemicals_symbols",
+                                      "health_hazards",
+                                      "health_ratings",
+                                      "organs",
+                                      "signal_words",
+                                      "specific_ratings",
+                                      "symbols"};
     return names;
 }
 
@@ -211,18 +213,18 @@ inline const QStringList &nfpaTableNames()
 inline QStringList keysOfType(const QString &type)
 {
     static const QMap<QString, QStringList> keys = {
-        { "ArcFlashDatasource", { "Path" } },
-        { "GhsDatasource", { "Path" } },
-        { "NfpaDatasource", { "Path" } },
-        { "SqliteDatasource", { "Path", "Table" } },
-        { "DsnDatasource", { "Dsn", "Table" } },
-        { "CsvDatasource", { "Path", "WithHeaders" } },
-        { "XlsxDatasource", { "Path", "WithHeaders", "Table" } },
-        { "ImageFolderDatasource", { "Folder" } },
-        { "SystemDatasource", { "DateFormat", "TimeFormat" } },
-        { "TextListDatasource", { "TextList" } },
-        { "FunctionDatasource", { "Function" } },
-        { "SequenceDatasource", { "Start", "End", "Step", "ZeroPad", "Prefix", "Suffix" } },
+        {"ArcFlashDatasource", {"Path"}},
+        {"GhsDatasource", {"Path"}},
+        {"NfpaDatasource", {"Path"}},
+        {"SqliteDatasource", {"Path", "Table"}},
+        {"DsnDatasource", {"Dsn", "Table"}},
+        {"CsvDatasource", {"Path", "WithHeaders"}},
+        {"XlsxDatasource", {"Path", "WithHeaders", "Table"}},
+        {"ImageFolderDatasource", {"Folder"}},
+        {"SystemDatasource", {"DateFormat", "TimeFormat"}},
+        {"TextListDatasource", {"TextList"}},
+        {"FunctionDatasource", {"Function"}},
+        {"SequenceDatasource", {"Start", "End", "Step", "ZeroPad", "Prefix", "Suffix"}},
     };
     return keys.value(type);
 }
@@ -280,10 +282,11 @@ inline QString describeLinks(const HxCanvasModel &canvas)
         auto *dataItem = dynamic_cast<IDatasourceItem *>(graphicsItem);
         if (!item || !dataItem)
             continue;
-        links.insert(item->itemId(), QStringLiteral("%1:%2:%3")
-                                         .arg(item->itemId())
-                                         .arg(dataItem->datasourceId())
-                                         .arg(dataItem->datasourceField()));
+        links.insert(item->itemId(),
+                     QStringLiteral("%1:%2:%3")
+                         .arg(item->itemId())
+                         .arg(dataItem->datasourceId())
+                         .arg(dataItem->datasourceField()));
     }
     return QStringList(links.values()).join(QLatin1Char(' '));
 }
@@ -296,16 +299,18 @@ inline QString describeSelectedFields(const HxDatasourceManager &manager)
     std::sort(ids.begin(), ids.end());
     QStringList parts;
     for (int id : ids)
-        parts.append(QString::number(id) + QLatin1Char('=') + quoted(sources.value(id)->selectedFields()));
+        parts.append(QString::number(id) + QLatin1Char('=')
+                     + quoted(sources.value(id)->selectedFields()));
     return parts.join(QLatin1Char(' '));
 }
 
 // A copy of the example label and its data files in a folder of its own.
 inline bool copyExampleLabel(const QTemporaryDir &dir, QString *labelPath)
 {
-    const QStringList files = { "product-label.json", "products.csv", "inventory.db", "logo.svg" };
+    const QStringList files = {"product-label.json", "products.csv", "inventory.db", "logo.svg"};
     for (const QString &file : files) {
-        if (!QFile::copy(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/") + file, dir.filePath(file)))
+        if (!QFile::copy(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/") + file,
+                         dir.filePath(file)))
             return false;
     }
     *labelPath = dir.filePath("product-label.json");

@@ -30,7 +30,7 @@ const QString arcFlashPath = QStringLiteral("/usr/share/data/Corvanta/databases/
 const QString ghsPath = QStringLiteral("/usr/share/data/Corvanta/databases/GHS/chemicals");
 const QString nfpaPath = QStringLiteral("/usr/share/data/Corvanta/databases/NFPA/nfpa.db");
 
-const QStringList sequenceDefaults = { "1", "999", "1", "0", "", "" };
+const QStringList sequenceDefaults = {"1", "999", "1", "0", "", ""};
 
 // A label of six sources and six text items; items 1 and 2 are connected.
 struct ChangeLabel
@@ -39,31 +39,38 @@ struct ChangeLabel
     {
         products = label.addCsv("Products", "Name,Price,Code\nTea,1.5,T1\nOats,2.25,O7\n");
         stockPath = label.dir.filePath("stock.db");
-        ready = changes::writeSqlite(stockPath, { "CREATE TABLE stock (Lot TEXT, Qty INTEGER)",
-                                                  "INSERT INTO stock VALUES ('L1', 3)" });
-        stock = label.addSource("SqliteDatasource", "Stock", { { "Path", stockPath }, { "Table", "stock" } });
+        ready = changes::writeSqlite(
+            stockPath,
+            {"CREATE TABLE stock (Lot TEXT, Qty INTEGER)", "INSERT INTO stock VALUES ('L1', 3)"});
+        stock =
+            label.addSource("SqliteDatasource", "Stock", {{"Path", stockPath}, {"Table", "stock"}});
         counter = label.addSource("SequenceDatasource", "Counter",
-                                  { { "Start", "1" }, { "End", "999" }, { "Step", "1" },
-                                    { "ZeroPad", "0" }, { "Prefix", "" }, { "Suffix", "" } });
+                                  {{"Start", "1"},
+                                   {"End", "999"},
+                                   {"Step", "1"},
+                                   {"ZeroPad", "0"},
+                                   {"Prefix", ""},
+                                   {"Suffix", ""}});
         colours = label.addSource("TextListDatasource", "Colours",
-                                  { { "TextList", QStringList{ "red", "green" } } });
+                                  {{"TextList", QStringList {"red", "green"}}});
         today = label.addSource("SystemDatasource", "Today",
-                                { { "DateFormat", "yyyy-MM-dd" }, { "TimeFormat", "" } });
+                                {{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", ""}});
         greeting = label.addSource("FunctionDatasource", "Greeting",
-                                   { { "Function", QStringList{ "Hi <<Products.Name>>" } } });
+                                   {{"Function", QStringList {"Hi <<Products.Name>>"}}});
         for (qint16 id = 1; id <= 6; ++id)
             items.insert(id, label.addItem(id, QRectF(id * 12, 0, 10, 10)));
         LabelFixture::link(items.value(1), products, "Name");
         LabelFixture::link(items.value(2), counter, "Counter");
-        ready = ready && products > 0 && label.controller.getDatasource(stock)->fields()
-                                              == QStringList{ "Lot", "Qty" };
+        ready = ready && products > 0
+            && label.controller.getDatasource(stock)->fields() == QStringList {"Lot", "Qty"};
         guard.addAll(label.dir.path());
     }
 
     // The working copy is built as the window does when it is first shown.
     std::unique_ptr<FieldmateController> open()
     {
-        auto controller = std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
+        auto controller =
+            std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
         controller->getQmlImageSize(QSizeF(400, 200), 400, 200);
         return controller;
     }
@@ -91,22 +98,23 @@ struct Reference
         // name until the working copy is rebuilt, so the random run makes no new connection to it.
         bool fieldRenamed = false;
     };
-    QMap<int, Source> sources;    // not deleted
-    QSet<int> modelIds;           // everything in the label's model, deleted ones included
+    QMap<int, Source> sources; // not deleted
+    QSet<int> modelIds; // everything in the label's model, deleted ones included
     QMap<int, QPair<int, QString>> links; // item -> source, field
     QStringList originalGreeting;
 
     static bool fieldFollowsName(const QString &type)
     {
-        return type == "ImageFolderDatasource" || type == "SystemDatasource" || type == "TextListDatasource"
-            || type == "SequenceDatasource" || type == "FunctionDatasource";
+        return type == "ImageFolderDatasource" || type == "SystemDatasource"
+            || type == "TextListDatasource" || type == "SequenceDatasource"
+            || type == "FunctionDatasource";
     }
 
     QString expectedModel() const
     {
         QStringList lines;
         for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-            QStringList parts{ QString::number(it.key()), '"' + it->name + '"', it->type };
+            QStringList parts {QString::number(it.key()), '"' + it->name + '"', it->type};
             const QStringList keys = changes::keysOfType(it->type);
             for (int i = 0; i < keys.size(); ++i) {
                 const QString &key = keys.at(i);
@@ -123,7 +131,7 @@ struct Reference
     {
         QStringList parts;
         for (int item : itemIds) {
-            const QPair<int, QString> link = links.value(item, { -1, QString() });
+            const QPair<int, QString> link = links.value(item, {-1, QString()});
             parts.append(QStringLiteral("%1:%2:%3").arg(item).arg(link.first).arg(link.second));
         }
         return parts.join(' ');
@@ -204,13 +212,15 @@ void tst_ControllerChanges::initTestCase()
     QVERIFY(QFileInfo::exists(QStringLiteral(SQLITE_ODBC_DRIVER)));
     m_dsnDatabase = m_odbcDir.filePath("parts.db");
     QVERIFY(changes::writeSqlite(m_dsnDatabase,
-                                 { "CREATE TABLE parts (PartNo TEXT, Description TEXT, Weight REAL)",
-                                   "INSERT INTO parts VALUES ('P-1', 'Bolt', 0.1)",
-                                   "CREATE TABLE bins (Bin TEXT, Aisle INTEGER)" }));
-    QVERIFY(changes::writeFile(m_odbcDir.filePath("odbcinst.ini"),
-                               "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=" SQLITE_ODBC_DRIVER "\n"));
-    QVERIFY(changes::writeFile(m_odbcDir.filePath("odbc.ini"),
-                               "[FieldmateParts]\nDriver=SQLite3\nDatabase=" + m_dsnDatabase.toUtf8() + "\n"));
+                                 {"CREATE TABLE parts (PartNo TEXT, Description TEXT, Weight REAL)",
+                                  "INSERT INTO parts VALUES ('P-1', 'Bolt', 0.1)",
+                                  "CREATE TABLE bins (Bin TEXT, Aisle INTEGER)"}));
+    QVERIFY(changes::writeFile(
+        m_odbcDir.filePath("odbcinst.ini"),
+        "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=" SQLITE_ODBC_DRIVER "\n"));
+    QVERIFY(changes::writeFile(
+        m_odbcDir.filePath("odbc.ini"),
+        "[FieldmateParts]\nDriver=SQLite3\nDatabase=" + m_dsnDatabase.toUtf8() + "\n"));
     qputenv("ODBCSYSINI", m_odbcDir.path().toLocal8Bit());
     qputenv("ODBCINI", m_odbcDir.filePath("odbc.ini").toLocal8Bit());
 }
@@ -227,11 +237,11 @@ void tst_ControllerChanges::cancelUndoesEverything()
     auto controller = fixture.open();
     QSignalSpy complete(controller.get(), &FieldmateController::fieldmateComplete);
 
-    controller->addNewDataSource("TextListDatasource", { "a", "b" });
-    controller->addNewDataSource("SequenceDatasource", { "5", "50", "5", "2", "N", "" });
-    controller->editDataSource("Counter", { "5", "50", "5", "3", "N", "" });
-    controller->editDataSource("Colours", { "blue" });
-    controller->editDataSource("Counter", { "7", "70", "7", "1", "", "x" });
+    controller->addNewDataSource("TextListDatasource", {"a", "b"});
+    controller->addNewDataSource("SequenceDatasource", {"5", "50", "5", "2", "N", ""});
+    controller->editDataSource("Counter", {"5", "50", "5", "3", "N", ""});
+    controller->editDataSource("Colours", {"blue"});
+    controller->editDataSource("Counter", {"7", "70", "7", "1", "", "x"});
     controller->renameDataSource("Products", "Goods");
     controller->renameDataSource("Counter", "Tally");
     controller->renameDataSource("Text List 1", "Notes");
@@ -247,7 +257,7 @@ void tst_ControllerChanges::cancelUndoesEverything()
     QCOMPARE(fixture.label.manager.ids(), idsBefore);
     QCOMPARE(describeModel(fixture.label.manager), modelBefore);
     QCOMPARE(describeLinks(fixture.label.canvas), linksBefore);
-    QCOMPARE(fixture.source(fixture.counter)->fields(), QStringList{ "Counter" });
+    QCOMPARE(fixture.source(fixture.counter)->fields(), QStringList {"Counter"});
     QVERIFY(!controller->isDataModified());
     QCOMPARE(fixture.guard.changedFiles(), QString());
 }
@@ -259,13 +269,13 @@ void tst_ControllerChanges::okCommitsEverything()
     auto controller = fixture.open();
     QSignalSpy complete(controller.get(), &FieldmateController::fieldmateComplete);
 
-    controller->addNewDataSource("TextListDatasource", { "a", "b" });
+    controller->addNewDataSource("TextListDatasource", {"a", "b"});
     const int notes = fixture.greeting + 1;
     controller->addNewDataSource("SequenceDatasource", sequenceDefaults);
     const int sequence = notes + 1;
-    controller->editDataSource("Counter", { "5", "50", "5", "3", "N", "" });
-    controller->editDataSource("Colours", { "blue" });
-    controller->editDataSource("Counter", { "7", "70", "7", "1", "", "x" });
+    controller->editDataSource("Counter", {"5", "50", "5", "3", "N", ""});
+    controller->editDataSource("Colours", {"blue"});
+    controller->editDataSource("Counter", {"7", "70", "7", "1", "", "x"});
     controller->newPairCreated(notes, 4, "Text List 1");
     controller->renameDataSource("Products", "Goods");
     controller->renameDataSource("Counter", "Tally");
@@ -278,29 +288,36 @@ void tst_ControllerChanges::okCommitsEverything()
     controller->updateInfoOnOk();
     QCOMPARE(complete.count(), 1);
     QCOMPARE(complete.first().first().toBool(), true);
-    const QString expected = QStringList{
-        QStringLiteral("%1 \"Goods\" CsvDatasource Path=\"%2\" WithHeaders=\"true\"")
-            .arg(fixture.products)
-            .arg(fixture.label.dir.filePath("Products.csv")),
-        QStringLiteral("%1 \"Tally\" SequenceDatasource Start=\"7\" End=\"70\" Step=\"7\" ZeroPad=\"1\" "
-                       "Prefix=\"\" Suffix=\"x\"")
-            .arg(fixture.counter),
-        QStringLiteral("%1 \"Today\" SystemDatasource DateFormat=\"yyyy-MM-dd\" TimeFormat=\"\"").arg(fixture.today),
-        QStringLiteral("%1 \"Greeting\" FunctionDatasource Function=[\"Hi <<Products.Name>>\"]").arg(fixture.greeting),
-        QStringLiteral("%1 \"Notes\" TextListDatasource TextList=[\"a\",\"b\"]").arg(notes),
-        QStringLiteral("%1 \"Sequence 1\" SequenceDatasource Start=\"1\" End=\"999\" Step=\"1\" ZeroPad=\"0\" "
-                       "Prefix=\"\" Suffix=\"\"")
-            .arg(sequence),
-    }.join('\n');
+    const QString expected =
+        QStringList {
+            QStringLiteral("%1 \"Goods\" CsvDatasource Path=\"%2\" WithHeaders=\"true\"")
+                .arg(fixture.products)
+                .arg(fixture.label.dir.filePath("Products.csv")),
+            QStringLiteral(
+                "%1 \"Tally\" SequenceDatasource Start=\"7\" End=\"70\" Step=\"7\" ZeroPad=\"1\" "
+                "Prefix=\"\" Suffix=\"x\"")
+                .arg(fixture.counter),
+            QStringLiteral(
+                "%1 \"Today\" SystemDatasource DateFormat=\"yyyy-MM-dd\" TimeFormat=\"\"")
+                .arg(fixture.today),
+            QStringLiteral("%1 \"Greeting\" FunctionDatasource Function=[\"Hi <<Products.Name>>\"]")
+                .arg(fixture.greeting),
+            QStringLiteral("%1 \"Notes\" TextListDatasource TextList=[\"a\",\"b\"]").arg(notes),
+            QStringLiteral("%1 \"Sequence 1\" SequenceDatasource Start=\"1\" End=\"999\" "
+                           "Step=\"1\" ZeroPad=\"0\" "
+                           "Prefix=\"\" Suffix=\"\"")
+                .arg(sequence),
+        }
+            .join('\n');
     QCOMPARE(describeModel(fixture.label.manager), expected);
     QCOMPARE(describeLinks(fixture.label.canvas),
              QStringLiteral("1:-1: 2:%1:Tally 3:%2:Price 4:%3:Notes 5:-1: 6:-1:")
                  .arg(fixture.counter)
                  .arg(fixture.products)
                  .arg(notes));
-    QCOMPARE(fixture.source(fixture.products)->selectedFields(), QStringList{ "Price" });
-    QCOMPARE(fixture.source(fixture.counter)->selectedFields(), QStringList{ "Tally" });
-    QCOMPARE(fixture.source(notes)->selectedFields(), QStringList{ "Notes" });
+    QCOMPARE(fixture.source(fixture.products)->selectedFields(), QStringList {"Price"});
+    QCOMPARE(fixture.source(fixture.counter)->selectedFields(), QStringList {"Tally"});
+    QCOMPARE(fixture.source(notes)->selectedFields(), QStringList {"Notes"});
     QCOMPARE(fixture.source(fixture.today)->selectedFields(), QStringList());
     QCOMPARE(fixture.source(fixture.greeting)->selectedFields(), QStringList());
     QCOMPARE(fixture.source(sequence)->selectedFields(), QStringList());
@@ -312,7 +329,7 @@ void tst_ControllerChanges::randomSessions_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<bool>("commit");
-    const quint32 seeds[] = { 1u, 7u, 42u, 2024u, 90125u, 0xC0FFEEu };
+    const quint32 seeds[] = {1u, 7u, 42u, 2024u, 90125u, 0xC0FFEEu};
     for (quint32 seed : seeds) {
         QTest::addRow("seed %u, cancel", seed) << seed << false;
         QTest::addRow("seed %u, ok", seed) << seed << true;
@@ -333,7 +350,7 @@ void tst_ControllerChanges::randomSessions()
     Reference ref;
     for (int id : fixture.label.manager.ids()) {
         HxDatasource *source = fixture.source(id);
-        Reference::Source record{ source->name(), source->datasourceType(), {}, source->fields() };
+        Reference::Source record {source->name(), source->datasourceType(), {}, source->fields()};
         for (const QString &key : changes::keysOfType(record.type)) {
             const QVariant value = source->datasourceProperty(key);
             if (changes::isListKey(key))
@@ -344,29 +361,32 @@ void tst_ControllerChanges::randomSessions()
         ref.sources.insert(id, record);
         ref.modelIds.insert(id);
     }
-    ref.links.insert(1, { fixture.products, "Name" });
-    ref.links.insert(2, { fixture.counter, "Counter" });
+    ref.links.insert(1, {fixture.products, "Name"});
+    ref.links.insert(2, {fixture.counter, "Counter"});
     ref.originalGreeting = ref.sources.value(fixture.greeting).properties;
     const Reference initial = ref;
 
     auto controller = fixture.open();
     QRandomGenerator random(seed);
-    auto pick = [&random](const QList<int> &list) { return list.at(int(random.bounded(quint32(list.size())))); };
-    const QStringList generatedTypes = { "SequenceDatasource", "TextListDatasource", "SystemDatasource",
-                                         "FunctionDatasource" };
-    const QStringList words = { "alpha", "beta", "", "delta", "epsilon" };
+    auto pick = [&random](const QList<int> &list) {
+        return list.at(int(random.bounded(quint32(list.size()))));
+    };
+    const QStringList generatedTypes = {"SequenceDatasource", "TextListDatasource",
+                                        "SystemDatasource", "FunctionDatasource"};
+    const QStringList words = {"alpha", "beta", "", "delta", "epsilon"};
     auto randomProperties = [&](const QString &type, int step) -> QStringList {
         if (type == "SequenceDatasource")
-            return { QString::number(random.bounded(100)), QString::number(100 + random.bounded(900)),
-                     QString::number(1 + random.bounded(9)), QString::number(random.bounded(5)),
-                     random.bounded(2) ? "P" : "", random.bounded(2) ? "S" : "" };
+            return {
+                QString::number(random.bounded(100)),   QString::number(100 + random.bounded(900)),
+                QString::number(1 + random.bounded(9)), QString::number(random.bounded(5)),
+                random.bounded(2) ? "P" : "",           random.bounded(2) ? "S" : ""};
         if (type == "SystemDatasource") {
-            const QStringList dates = { "", "yyyy-MM-dd", "dd/MM/yyyy" };
-            const QStringList times = { "", "HH:mm", "h:mm AP" };
-            return { dates.at(random.bounded(3)), times.at(random.bounded(3)) };
+            const QStringList dates = {"", "yyyy-MM-dd", "dd/MM/yyyy"};
+            const QStringList times = {"", "HH:mm", "h:mm AP"};
+            return {dates.at(random.bounded(3)), times.at(random.bounded(3))};
         }
         if (type == "FunctionDatasource")
-            return { QStringLiteral("F%1").arg(step) };
+            return {QStringLiteral("F%1").arg(step)};
         QStringList texts;
         const int count = random.bounded(4);
         for (int i = 0; i < count; ++i)
@@ -388,14 +408,18 @@ void tst_ControllerChanges::randomSessions()
             log += QStringLiteral(" reset");
         } else if (operation == 0 || current.isEmpty()) {
             const QString type = generatedTypes.at(random.bounded(generatedTypes.size()));
-            QStringList properties = random.bounded(4) == 0 ? QStringList() : randomProperties(type, step);
+            QStringList properties =
+                random.bounded(4) == 0 ? QStringList() : randomProperties(type, step);
             const int id = *std::max_element(ref.modelIds.cbegin(), ref.modelIds.cend()) + 1;
             controller->addNewDataSource(type, properties);
-            QVERIFY2(fixture.source(id), qPrintable(QStringLiteral("seed %1 step %2: no source %3").arg(seed).arg(step).arg(id)));
+            QVERIFY2(
+                fixture.source(id),
+                qPrintable(
+                    QStringLiteral("seed %1 step %2: no source %3").arg(seed).arg(step).arg(id)));
             if (properties.isEmpty())
-                properties = QStringList{ QString() };
+                properties = QStringList {QString()};
             const QString name = fixture.source(id)->name();
-            ref.sources.insert(id, { name, type, properties, { name } });
+            ref.sources.insert(id, {name, type, properties, {name}});
             ref.modelIds.insert(id);
             log += QStringLiteral(" add:%1").arg(id);
         } else if (operation == 1) {
@@ -455,7 +479,7 @@ void tst_ControllerChanges::randomSessions()
             const QStringList fields = ref.sources.value(id).fields;
             const QString field = fields.at(random.bounded(fields.size()));
             controller->newPairCreated(id, item, field);
-            ref.links.insert(item, { id, field });
+            ref.links.insert(item, {id, field});
             log += QStringLiteral(" connect:%1>%2").arg(item).arg(id);
         } else {
             if (ref.links.isEmpty())
@@ -478,15 +502,26 @@ void tst_ControllerChanges::randomSessions()
         QStringList workingLinks;
         const QMap<int, DataAwareItem> items = controller->workingCanvasItems();
         for (const DataAwareItem &item : items)
-            workingLinks.append(QStringLiteral("%1:%2:%3").arg(item.itemId).arg(item.dataSourceId).arg(item.dataSourceField));
-        const QString context = QStringLiteral("seed %1, step %2, operations:%3").arg(seed).arg(step).arg(log.right(300));
+            workingLinks.append(QStringLiteral("%1:%2:%3")
+                                    .arg(item.itemId)
+                                    .arg(item.dataSourceId)
+                                    .arg(item.dataSourceField));
+        const QString context = QStringLiteral("seed %1, step %2, operations:%3")
+                                    .arg(seed)
+                                    .arg(step)
+                                    .arg(log.right(300));
         QVERIFY2(workingNames == expectedNames, qPrintable(context));
-        QVERIFY2(workingLinks.join(' ') == ref.expectedLinks({ 1, 2, 3, 4, 5, 6 }), qPrintable(context));
+        QVERIFY2(workingLinks.join(' ') == ref.expectedLinks({1, 2, 3, 4, 5, 6}),
+                 qPrintable(context));
     }
 
     const QString context = QStringLiteral("seed %1").arg(seed);
     for (int operation = 0; operation < 6; ++operation)
-        QVERIFY2(performed.value(operation) >= 5, qPrintable(QStringLiteral("%1: operation %2 ran %3 times").arg(context).arg(operation).arg(performed.value(operation))));
+        QVERIFY2(performed.value(operation) >= 5,
+                 qPrintable(QStringLiteral("%1: operation %2 ran %3 times")
+                                .arg(context)
+                                .arg(operation)
+                                .arg(performed.value(operation))));
     if (!controller->isDataModified()) {
         // A Reset was the last step: make one change so that OK and Cancel have work to do.
         controller->renameDataSource("Today", "Now");
@@ -503,7 +538,7 @@ void tst_ControllerChanges::randomSessions()
     } else {
         controller->updateInfoOnOk();
         QCOMPARE(describeModel(fixture.label.manager), ref.expectedModel());
-        QCOMPARE(describeLinks(fixture.label.canvas), ref.expectedLinks({ 1, 2, 3, 4, 5, 6 }));
+        QCOMPARE(describeLinks(fixture.label.canvas), ref.expectedLinks({1, 2, 3, 4, 5, 6}));
         QMap<int, QStringList> expectedSelection;
         for (int id : ref.sources.keys())
             expectedSelection.insert(id, {});
@@ -517,12 +552,13 @@ void tst_ControllerChanges::randomSessions()
                 expectedSelection[fixture.products].append("Name");
         }
         for (auto it = expectedSelection.cbegin(); it != expectedSelection.cend(); ++it)
-            QVERIFY2(sorted(fixture.source(it.key())->selectedFields()) == sorted(it.value()),
-                     qPrintable(QStringLiteral("%1, source %2: %3 instead of %4")
-                                    .arg(context)
-                                    .arg(it.key())
-                                    .arg(changes::quoted(fixture.source(it.key())->selectedFields()),
-                                         changes::quoted(it.value()))));
+            QVERIFY2(
+                sorted(fixture.source(it.key())->selectedFields()) == sorted(it.value()),
+                qPrintable(QStringLiteral("%1, source %2: %3 instead of %4")
+                               .arg(context)
+                               .arg(it.key())
+                               .arg(changes::quoted(fixture.source(it.key())->selectedFields()),
+                                    changes::quoted(it.value()))));
     }
     QCOMPARE(fixture.guard.changedFiles(), QString());
 }
@@ -532,41 +568,55 @@ void tst_ControllerChanges::randomSessions()
 void tst_ControllerChanges::addCompletesProperties_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("file");   // file to validate first: "" none
+    QTest::addColumn<QString>("file"); // file to validate first: "" none
     QTest::addColumn<QStringList>("sent"); // %1 stands for the validated file's path
     QTest::addColumn<QStringList>("stored");
-    QTest::addColumn<QString>("model");  // the source's keys as the model holds them
+    QTest::addColumn<QString>("model"); // the source's keys as the model holds them
 
-    QTest::newRow("arc flash standard") << "ArcFlashDatasource" << "" << QStringList() << QStringList{ arcFlashPath }
+    QTest::newRow("arc flash standard") << "ArcFlashDatasource"
+                                        << "" << QStringList() << QStringList {arcFlashPath}
                                         << QStringLiteral("Path=\"%1\"").arg(arcFlashPath);
-    QTest::newRow("ghs standard") << "GhsDatasource" << "" << QStringList() << QStringList{ ghsPath }
+    QTest::newRow("ghs standard") << "GhsDatasource"
+                                  << "" << QStringList() << QStringList {ghsPath}
                                   << QStringLiteral("Path=\"%1\"").arg(ghsPath);
-    QTest::newRow("nfpa standard") << "NfpaDatasource" << "" << QStringList() << QStringList{ nfpaPath }
+    QTest::newRow("nfpa standard") << "NfpaDatasource"
+                                   << "" << QStringList() << QStringList {nfpaPath}
                                    << QStringLiteral("Path=\"%1\"").arg(nfpaPath);
-    QTest::newRow("one-table sqlite") << "SqliteDatasource" << "one.db" << QStringList{ "%1" }
-                                      << QStringList{ "%1", "t1" } << "Path=\"%1\" Table=\"t1\"";
-    QTest::newRow("sqlite with chosen table") << "SqliteDatasource" << "two.db" << QStringList{ "%1", "b" }
-                                              << QStringList{ "%1", "b" } << "Path=\"%1\" Table=\"b\"";
-    QTest::newRow("one-sheet workbook") << "XlsxDatasource" << "one.xlsx" << QStringList{ "%1", "false" }
-                                        << QStringList{ "%1", "false", "Only" }
-                                        << "Path=\"%1\" WithHeaders=\"false\" Table=\"Only\"";
+    QTest::newRow("one-table sqlite")
+        << "SqliteDatasource"
+        << "one.db" << QStringList {"%1"} << QStringList {"%1", "t1"} << "Path=\"%1\" Table=\"t1\"";
+    QTest::newRow("sqlite with chosen table")
+        << "SqliteDatasource"
+        << "two.db" << QStringList {"%1", "b"} << QStringList {"%1", "b"}
+        << "Path=\"%1\" Table=\"b\"";
+    QTest::newRow("one-sheet workbook")
+        << "XlsxDatasource"
+        << "one.xlsx" << QStringList {"%1", "false"} << QStringList {"%1", "false", "Only"}
+        << "Path=\"%1\" WithHeaders=\"false\" Table=\"Only\"";
     // Nothing validated recorded a default: the name stays empty rather than the last entry
     // being read as one.
-    QTest::newRow("sqlite without recorded table") << "SqliteDatasource" << "" << QStringList{ "%1" }
-                                                   << QStringList{ "%1", "" } << "Path=\"%1\" Table=\"\"";
-    QTest::newRow("workbook without recorded sheet") << "XlsxDatasource" << "" << QStringList{ "%1", "false" }
-                                                     << QStringList{ "%1", "false", "" }
-                                                     << "Path=\"%1\" WithHeaders=\"false\" Table=\"\"";
-    QTest::newRow("csv") << "CsvDatasource" << "" << QStringList{ "%1", "true" } << QStringList{ "%1", "true" }
+    QTest::newRow("sqlite without recorded table")
+        << "SqliteDatasource"
+        << "" << QStringList {"%1"} << QStringList {"%1", ""} << "Path=\"%1\" Table=\"\"";
+    QTest::newRow("workbook without recorded sheet")
+        << "XlsxDatasource"
+        << "" << QStringList {"%1", "false"} << QStringList {"%1", "false", ""}
+        << "Path=\"%1\" WithHeaders=\"false\" Table=\"\"";
+    QTest::newRow("csv") << "CsvDatasource"
+                         << "" << QStringList {"%1", "true"} << QStringList {"%1", "true"}
                          << "Path=\"%1\" WithHeaders=\"true\"";
-    QTest::newRow("empty text list") << "TextListDatasource" << "" << QStringList() << QStringList{ "" }
-                                     << "TextList=[\"\"]";
-    QTest::newRow("empty function") << "FunctionDatasource" << "" << QStringList() << QStringList{ "" }
-                                    << "Function=[\"\"]";
-    QTest::newRow("date and time") << "SystemDatasource" << "" << QStringList{ "", "HH:mm" }
-                                   << QStringList{ "", "HH:mm" } << "DateFormat=\"\" TimeFormat=\"HH:mm\"";
-    QTest::newRow("sequence") << "SequenceDatasource" << "" << sequenceDefaults << sequenceDefaults
-                              << "Start=\"1\" End=\"999\" Step=\"1\" ZeroPad=\"0\" Prefix=\"\" Suffix=\"\"";
+    QTest::newRow("empty text list")
+        << "TextListDatasource"
+        << "" << QStringList() << QStringList {""} << "TextList=[\"\"]";
+    QTest::newRow("empty function") << "FunctionDatasource"
+                                    << "" << QStringList() << QStringList {""} << "Function=[\"\"]";
+    QTest::newRow("date and time") << "SystemDatasource"
+                                   << "" << QStringList {"", "HH:mm"} << QStringList {"", "HH:mm"}
+                                   << "DateFormat=\"\" TimeFormat=\"HH:mm\"";
+    QTest::newRow("sequence")
+        << "SequenceDatasource"
+        << "" << sequenceDefaults << sequenceDefaults
+        << "Start=\"1\" End=\"999\" Step=\"1\" ZeroPad=\"0\" Prefix=\"\" Suffix=\"\"";
 }
 
 void tst_ControllerChanges::addCompletesProperties()
@@ -581,10 +631,13 @@ void tst_ControllerChanges::addCompletesProperties()
     label.addItem(1, QRectF(0, 0, 10, 10));
     const QString csvPath = label.dir.filePath("goods.csv");
     QVERIFY(changes::writeFile(csvPath, "A,B\n1,2\n"));
-    QVERIFY(changes::writeSqlite(label.dir.filePath("one.db"), { "CREATE TABLE t1 (k TEXT, v TEXT)" }));
-    QVERIFY(changes::writeSqlite(label.dir.filePath("two.db"), { "CREATE TABLE a (x TEXT)", "CREATE TABLE b (y TEXT, z TEXT)" }));
+    QVERIFY(
+        changes::writeSqlite(label.dir.filePath("one.db"), {"CREATE TABLE t1 (k TEXT, v TEXT)"}));
+    QVERIFY(changes::writeSqlite(label.dir.filePath("two.db"),
+                                 {"CREATE TABLE a (x TEXT)", "CREATE TABLE b (y TEXT, z TEXT)"}));
     QString error;
-    QVERIFY2(changes::writeXlsx(label.dir.filePath("one.xlsx"), { "Only=Code,Name" }, &error), qPrintable(error));
+    QVERIFY2(changes::writeXlsx(label.dir.filePath("one.xlsx"), {"Only=Code,Name"}, &error),
+             qPrintable(error));
     changes::FileGuard guard;
     guard.addAll(label.dir.path());
 
@@ -609,10 +662,11 @@ void tst_ControllerChanges::addCompletesProperties()
     QCOMPARE(record.dataSourceProperties, stored);
     QCOMPARE(record.dataSourceType, type);
     QCOMPARE(record.dataSourceName, label.controller.getDatasource(ids.first())->name());
-    const QString line = changes::describeSource(ids.first(), label.controller.getDatasource(ids.first()));
+    const QString line =
+        changes::describeSource(ids.first(), label.controller.getDatasource(ids.first()));
     QCOMPARE(line.mid(line.indexOf(type) + type.size() + 1), model);
     if (type == "SqliteDatasource" && file == "one.db")
-        QCOMPARE(label.controller.getDatasource(ids.first())->fields(), (QStringList{ "k", "v" }));
+        QCOMPARE(label.controller.getDatasource(ids.first())->fields(), (QStringList {"k", "v"}));
     QCOMPARE(guard.changedFiles(), QString());
 }
 
@@ -621,12 +675,14 @@ void tst_ControllerChanges::editTextListToEmptyStaysEmpty()
     ChangeLabel fixture;
     auto controller = fixture.open();
     controller->editDataSource("Colours", {});
-    QCOMPARE(controller->workingDataSources().value(fixture.colours).dataSourceProperties, QStringList());
-    QCOMPARE(fixture.source(fixture.colours)->datasourceProperty("TextList").toStringList(), QStringList());
+    QCOMPARE(controller->workingDataSources().value(fixture.colours).dataSourceProperties,
+             QStringList());
+    QCOMPARE(fixture.source(fixture.colours)->datasourceProperty("TextList").toStringList(),
+             QStringList());
     QVERIFY(controller->isDataModified());
     controller->signalAndClose();
     QCOMPARE(fixture.source(fixture.colours)->datasourceProperty("TextList").toStringList(),
-             (QStringList{ "red", "green" }));
+             (QStringList {"red", "green"}));
 }
 
 void tst_ControllerChanges::editTwiceThenCancelRestoresFirstValues()
@@ -634,13 +690,14 @@ void tst_ControllerChanges::editTwiceThenCancelRestoresFirstValues()
     ChangeLabel fixture;
     const QString before = describeModel(fixture.label.manager);
     auto controller = fixture.open();
-    controller->editDataSource("Counter", { "2", "20", "2", "2", "A", "B" });
-    QCOMPARE(fixture.source(fixture.counter)->datasourceProperty("Prefix").toString(), QStringLiteral("A"));
-    controller->editDataSource("Counter", { "3", "30", "3", "3", "C", "D" });
-    controller->editDataSource("Today", { "dd/MM/yyyy", "HH:mm" });
-    controller->editDataSource("Today", { "", "" });
-    controller->editDataSource("Greeting", { "Bye" });
-    controller->editDataSource("No such source", { "x" }); // nothing happens
+    controller->editDataSource("Counter", {"2", "20", "2", "2", "A", "B"});
+    QCOMPARE(fixture.source(fixture.counter)->datasourceProperty("Prefix").toString(),
+             QStringLiteral("A"));
+    controller->editDataSource("Counter", {"3", "30", "3", "3", "C", "D"});
+    controller->editDataSource("Today", {"dd/MM/yyyy", "HH:mm"});
+    controller->editDataSource("Today", {"", ""});
+    controller->editDataSource("Greeting", {"Bye"});
+    controller->editDataSource("No such source", {"x"}); // nothing happens
     controller->signalAndClose();
     QCOMPARE(describeModel(fixture.label.manager), before);
 }
@@ -652,8 +709,8 @@ void tst_ControllerChanges::editingAddedSourceThenCancel()
     auto controller = fixture.open();
     controller->addNewDataSource("SequenceDatasource", sequenceDefaults);
     const int added = fixture.greeting + 1;
-    controller->editDataSource("Sequence 1", { "4", "40", "4", "0", "", "" });
-    controller->editDataSource("Sequence 1", { "5", "50", "5", "0", "", "" });
+    controller->editDataSource("Sequence 1", {"4", "40", "4", "0", "", ""});
+    controller->editDataSource("Sequence 1", {"5", "50", "5", "0", "", ""});
     QCOMPARE(fixture.source(added)->datasourceProperty("Start").toString(), QStringLiteral("5"));
     controller->signalAndClose();
     QVERIFY(!fixture.source(added));
@@ -664,20 +721,34 @@ void tst_ControllerChanges::analyticsNames_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
-    QTest::newRow("arc flash") << "ArcFlashDatasource" << "ArcFlash";
-    QTest::newRow("ghs") << "GhsDatasource" << "GHS";
-    QTest::newRow("nfpa") << "NfpaDatasource" << "NFPA";
-    QTest::newRow("sqlite") << "SqliteDatasource" << "SQLite";
-    QTest::newRow("dsn") << "DsnDatasource" << "DSN";
-    QTest::newRow("csv") << "CsvDatasource" << "CSV";
-    QTest::newRow("xlsx") << "XlsxDatasource" << "XLSX";
-    QTest::newRow("image folder") << "ImageFolderDatasource" << "Image Folder";
-    QTest::newRow("system") << "SystemDatasource" << "Time";
-    QTest::newRow("text list") << "TextListDatasource" << "Text List";
-    QTest::newRow("function") << "FunctionDatasource" << "Function";
-    QTest::newRow("sequence") << "SequenceDatasource" << "Sequence";
-    QTest::newRow("last ten characters go whatever they are") << "CsvDatasourcX" << "CSV";
-    QTest::newRow("any remainder") << "Abc0123456789" << "Abc";
+    QTest::newRow("arc flash") << "ArcFlashDatasource"
+                               << "ArcFlash";
+    QTest::newRow("ghs") << "GhsDatasource"
+                         << "GHS";
+    QTest::newRow("nfpa") << "NfpaDatasource"
+                          << "NFPA";
+    QTest::newRow("sqlite") << "SqliteDatasource"
+                            << "SQLite";
+    QTest::newRow("dsn") << "DsnDatasource"
+                         << "DSN";
+    QTest::newRow("csv") << "CsvDatasource"
+                         << "CSV";
+    QTest::newRow("xlsx") << "XlsxDatasource"
+                          << "XLSX";
+    QTest::newRow("image folder") << "ImageFolderDatasource"
+                                  << "Image Folder";
+    QTest::newRow("system") << "SystemDatasource"
+                            << "Time";
+    QTest::newRow("text list") << "TextListDatasource"
+                               << "Text List";
+    QTest::newRow("function") << "FunctionDatasource"
+                              << "Function";
+    QTest::newRow("sequence") << "SequenceDatasource"
+                              << "Sequence";
+    QTest::newRow("last ten characters go whatever they are") << "CsvDatasourcX"
+                                                              << "CSV";
+    QTest::newRow("any remainder") << "Abc0123456789"
+                                   << "Abc";
 }
 
 void tst_ControllerChanges::analyticsNames()
@@ -698,8 +769,8 @@ void tst_ControllerChanges::createEventWritten()
     {
         ChangeLabel fixture;
         auto controller = fixture.open();
-        controller->addNewDataSource("SystemDatasource", { "yyyy-MM-dd", "" });
-        controller->addNewDataSource("SqliteDatasource", { fixture.stockPath, "stock" });
+        controller->addNewDataSource("SystemDatasource", {"yyyy-MM-dd", ""});
+        controller->addNewDataSource("SqliteDatasource", {fixture.stockPath, "stock"});
     }
     qputenv("FIELDMATE_ANALYTICS_FILE", previous);
 
@@ -707,16 +778,17 @@ void tst_ControllerChanges::createEventWritten()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
-    const QStringList dataTypes = { "Time", "SQLite" };
+    const QStringList dataTypes = {"Time", "SQLite"};
     for (int i = 0; i < 2; ++i) {
         QJsonParseError error;
         const QJsonObject event = QJsonDocument::fromJson(lines.at(i), &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(event.value("hitTypeNumber").toInt(), 4);
         const QJsonObject data = event.value("data").toObject();
-        QCOMPARE(data, (QJsonObject{ { "eventType", "Create" },
-                                     { "dataType", dataTypes.at(i) },
-                                     { "softwareVersion", "3.0.5.5" } }));
+        QCOMPARE(data,
+                 (QJsonObject {{"eventType", "Create"},
+                               {"dataType", dataTypes.at(i)},
+                               {"softwareVersion", "3.0.5.5"}}));
     }
 }
 
@@ -727,12 +799,16 @@ void tst_ControllerChanges::namesToAvoid_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("excluded");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("middle") << QStringList{ "All Datasources", "A", "B", "C" } << "B" << QStringList{ "A", "C" };
-    QTest::newRow("not in list") << QStringList{ "All Datasources", "A", "B", "C" } << "Z" << QStringList{ "A", "B", "C" };
-    QTest::newRow("twice keeps second") << QStringList{ "All Datasources", "B", "A", "B" } << "B"
-                                        << QStringList{ "A", "B" };
-    QTest::newRow("exact comparison") << QStringList{ "All Datasources", "b", "B" } << "B" << QStringList{ "b" };
-    QTest::newRow("first entry is never a name") << QStringList{ "B", "A" } << "B" << QStringList{ "A" };
+    QTest::newRow("middle") << QStringList {"All Datasources", "A", "B", "C"} << "B"
+                            << QStringList {"A", "C"};
+    QTest::newRow("not in list") << QStringList {"All Datasources", "A", "B", "C"} << "Z"
+                                 << QStringList {"A", "B", "C"};
+    QTest::newRow("twice keeps second")
+        << QStringList {"All Datasources", "B", "A", "B"} << "B" << QStringList {"A", "B"};
+    QTest::newRow("exact comparison")
+        << QStringList {"All Datasources", "b", "B"} << "B" << QStringList {"b"};
+    QTest::newRow("first entry is never a name")
+        << QStringList {"B", "A"} << "B" << QStringList {"A"};
     QTest::newRow("empty") << QStringList() << "B" << QStringList();
 }
 
@@ -751,12 +827,18 @@ void tst_ControllerChanges::renameWithConnectedItems_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("follows");
-    QTest::newRow("image folder") << "ImageFolderDatasource" << "A" << true;
-    QTest::newRow("date and time") << "SystemDatasource" << "A" << true;
-    QTest::newRow("text list") << "TextListDatasource" << "A" << true;
-    QTest::newRow("sequence") << "SequenceDatasource" << "A" << true;
-    QTest::newRow("function") << "FunctionDatasource" << "A" << true;
-    QTest::newRow("csv") << "CsvDatasource" << "Name" << false;
+    QTest::newRow("image folder") << "ImageFolderDatasource"
+                                  << "A" << true;
+    QTest::newRow("date and time") << "SystemDatasource"
+                                   << "A" << true;
+    QTest::newRow("text list") << "TextListDatasource"
+                               << "A" << true;
+    QTest::newRow("sequence") << "SequenceDatasource"
+                              << "A" << true;
+    QTest::newRow("function") << "FunctionDatasource"
+                              << "A" << true;
+    QTest::newRow("csv") << "CsvDatasource"
+                         << "Name" << false;
 }
 
 void tst_ControllerChanges::renameWithConnectedItems()
@@ -797,7 +879,7 @@ void tst_ControllerChanges::renameWithConnectedItems()
     QCOMPARE(sourcesUpdated.count(), 1);
     QCOMPARE(canvasUpdated.count(), 1);
     const QString expectedField = follows ? QStringLiteral("Renamed") : field;
-    for (int item : { firstItem, secondItem }) {
+    for (int item : {firstItem, secondItem}) {
         const DataAwareItem record = controller.workingCanvasItems().value(item);
         QCOMPARE(record.dataSourceName, QStringLiteral("Renamed"));
         QCOMPARE(record.dataSourceField, expectedField);
@@ -808,13 +890,14 @@ void tst_ControllerChanges::renameWithConnectedItems()
              follows ? QStringLiteral("Renamed") : field);
     QCOMPARE(label.controller.getDatasource(id)->fields().first(),
              controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
-    controller.newPairCreated(id, 2, controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
+    controller.newPairCreated(
+        id, 2, controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
     controller.updateInfoOnOk();
     const QString firstField = label.controller.getDatasource(id)->fields().first();
     QCOMPARE(describeLinks(label.canvas),
              QStringLiteral("1:%1:%2 2:%1:%3 3:%1:%2").arg(id).arg(expectedField, firstField));
     QCOMPARE(label.controller.getDatasource(id)->selectedFields(),
-             (QStringList{ expectedField, firstField, expectedField }));
+             (QStringList {expectedField, firstField, expectedField}));
     QCOMPARE(label.controller.getDatasource(other)->selectedFields(), QStringList());
     QCOMPARE(guard.changedFiles(), QString());
 }
@@ -828,7 +911,7 @@ void tst_ControllerChanges::renameTwiceThenCancel()
     controller->renameDataSource("B", "C");
     controller->renameDataSource("Colours", "Hues");
     controller->deleteDataSource("Hues"); // renamed, then deleted: the name still comes back
-    controller->addNewDataSource("TextListDatasource", { "x" });
+    controller->addNewDataSource("TextListDatasource", {"x"});
     controller->renameDataSource("Text List 1", "Mine"); // created here: Cancel deletes it
     QCOMPARE(fixture.source(fixture.products)->name(), QStringLiteral("C"));
     controller->signalAndClose();
@@ -867,7 +950,7 @@ void tst_ControllerChanges::okWithoutChange()
 {
     ChangeLabel fixture;
     for (int id : fixture.label.manager.ids())
-        fixture.source(id)->setSelectedFields({ "untouched" });
+        fixture.source(id)->setSelectedFields({"untouched"});
     const QString model = describeModel(fixture.label.manager);
     const QString links = describeLinks(fixture.label.canvas);
     const QString selected = describeSelectedFields(fixture.label.manager);
@@ -888,9 +971,10 @@ void tst_ControllerChanges::okAfterOneDrop()
     label.addItem(2, QRectF(20, 0, 10, 10));
     const int products = label.addCsv("Products", "Name,Price\nTea,1\n");
     const int counter = label.addSource("SequenceDatasource", "Counter");
-    const int colours = label.addSource("TextListDatasource", "Colours", { { "TextList", QStringList{ "red" } } });
+    const int colours =
+        label.addSource("TextListDatasource", "Colours", {{"TextList", QStringList {"red"}}});
     for (int id : label.manager.ids())
-        label.controller.getDatasource(id)->setSelectedFields({ "stale" });
+        label.controller.getDatasource(id)->setSelectedFields({"stale"});
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     QSignalSpy complete(&controller, &FieldmateController::fieldmateComplete);
@@ -900,7 +984,7 @@ void tst_ControllerChanges::okAfterOneDrop()
     QCOMPARE(complete.count(), 1);
     QCOMPARE(complete.first().first().toBool(), true);
     QCOMPARE(describeLinks(label.canvas), QStringLiteral("1:-1: 2:%1:Price").arg(products));
-    QCOMPARE(label.controller.getDatasource(products)->selectedFields(), QStringList{ "Price" });
+    QCOMPARE(label.controller.getDatasource(products)->selectedFields(), QStringList {"Price"});
     QCOMPARE(label.controller.getDatasource(counter)->selectedFields(), QStringList());
     QCOMPARE(label.controller.getDatasource(colours)->selectedFields(), QStringList());
 }
@@ -912,9 +996,9 @@ void tst_ControllerChanges::twoItemsOnOneField()
     controller->newPairCreated(fixture.products, 3, "Name");
     controller->newPairCreated(fixture.stock, 4, "Qty");
     controller->updateInfoOnOk();
-    QCOMPARE(fixture.source(fixture.products)->selectedFields(), (QStringList{ "Name", "Name" }));
-    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), QStringList{ "Qty" });
-    QCOMPARE(fixture.source(fixture.counter)->selectedFields(), QStringList{ "Counter" });
+    QCOMPARE(fixture.source(fixture.products)->selectedFields(), (QStringList {"Name", "Name"}));
+    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), QStringList {"Qty"});
+    QCOMPARE(fixture.source(fixture.counter)->selectedFields(), QStringList {"Counter"});
 }
 
 void tst_ControllerChanges::removedConnectionWritesNone()
@@ -933,15 +1017,17 @@ void tst_ControllerChanges::functionAddsReferencedFields()
 {
     ChangeLabel fixture;
     auto controller = fixture.open();
-    controller->editDataSource("Greeting", { "UPPER(<<Products.Name>>) <<Stock.Qty>> <<Products.Code>>" });
+    controller->editDataSource("Greeting",
+                               {"UPPER(<<Products.Name>>) <<Stock.Qty>> <<Products.Code>>"});
     controller->newPairCreated(fixture.greeting, 3, "Greeting");
     controller->newPairCreated(fixture.greeting, 4, "Greeting");
     controller->updateInfoOnOk();
     // The function's own field per item, and its references once per connected item.
-    QCOMPARE(fixture.source(fixture.greeting)->selectedFields(), (QStringList{ "Greeting", "Greeting" }));
+    QCOMPARE(fixture.source(fixture.greeting)->selectedFields(),
+             (QStringList {"Greeting", "Greeting"}));
     QCOMPARE(sorted(fixture.source(fixture.products)->selectedFields()),
-             (QStringList{ "Code", "Code", "Name", "Name", "Name" }));
-    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), (QStringList{ "Qty", "Qty" }));
+             (QStringList {"Code", "Code", "Name", "Name", "Name"}));
+    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), (QStringList {"Qty", "Qty"}));
 }
 
 void tst_ControllerChanges::createdThenDeletedIsDeletedOnOk()
@@ -981,7 +1067,7 @@ void tst_ControllerChanges::indexClamped()
     QCOMPARE(fixture.label.manager.getDatasourceIndex(), index);
     auto controller = fixture.open();
     QSignalSpy indexChanged(&fixture.label.controller, &DatasourceController::indexChanged);
-    const QStringList names = { "Greeting", "Today", "Colours", "Counter", "Stock" };
+    const QStringList names = {"Greeting", "Today", "Colours", "Counter", "Stock"};
     for (int i = 0; i < deletions; ++i)
         controller->deleteDataSource(names.at(i));
     controller->newPairRemoved(fixture.products, 1, "Name");
@@ -1003,7 +1089,7 @@ void tst_ControllerChanges::resetOnlyWhenChanged()
     QCOMPARE(canvasUpdated.count(), 0);
     QCOMPARE(sourcesUpdated.count(), 0);
 
-    controller->addNewDataSource("TextListDatasource", { "x" });
+    controller->addNewDataSource("TextListDatasource", {"x"});
     controller->renameDataSource("Counter", "Tally");
     controller->newPairCreated(fixture.stock, 3, "Lot");
     canvasUpdated.clear();
@@ -1033,8 +1119,9 @@ void tst_ControllerChanges::unofferedItemKeepsLink()
 {
     QFETCH(QString, kind);
     ChangeLabel fixture;
-    Item *hidden = kind == "ownType" ? fixture.label.addItem(20, QRectF(0, 20, 10, 10), QGraphicsItem::UserType + 12)
-                                     : fixture.label.addItem(20, QRectF(0, 20, 10, 10));
+    Item *hidden = kind == "ownType"
+        ? fixture.label.addItem(20, QRectF(0, 20, 10, 10), QGraphicsItem::UserType + 12)
+        : fixture.label.addItem(20, QRectF(0, 20, 10, 10));
     if (kind == "excluded")
         hidden->setConnectorExcluded(true);
     else if (kind == "printOnly")
@@ -1074,7 +1161,7 @@ void tst_ControllerChanges::unofferedItemFieldStaysSelected()
     auto controller = fixture.open();
     controller->newPairCreated(fixture.products, 3, "Price");
     controller->updateInfoOnOk();
-    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), QStringList{ "Lot" });
+    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), QStringList {"Lot"});
 }
 
 // --- DSN -----------------------------------------------------------------------------------------
@@ -1085,45 +1172,48 @@ void tst_ControllerChanges::dsnAdditionsThroughWorker()
     guard.add(m_dsnDatabase);
     ChangeLabel fixture;
     auto controller = fixture.open();
-    QCOMPARE(controller->getDsnList(), (QStringList{ "None", "FieldmateParts" }));
-    QCOMPARE(sorted(controller->getDsnTables("FieldmateParts")), (QStringList{ "bins", "parts" }));
+    QCOMPARE(controller->getDsnList(), (QStringList {"None", "FieldmateParts"}));
+    QCOMPARE(sorted(controller->getDsnTables("FieldmateParts")), (QStringList {"bins", "parts"}));
 
     QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
-    controller->addNewDataSource("DsnDatasource", { "FieldmateParts", "parts" });
+    controller->addNewDataSource("DsnDatasource", {"FieldmateParts", "parts"});
     const int first = fixture.greeting + 1;
     QCOMPARE(controller->workingDataSources().value(first).dataSourceProperties,
-             (QStringList{ "FieldmateParts", "parts" }));
+             (QStringList {"FieldmateParts", "parts"}));
     QVERIFY(listed.wait(20000));
     DataSourceInfoRaw record = controller->workingDataSources().value(first);
     QCOMPARE(record.dataSourceType, QStringLiteral("DsnDatasource"));
     QCOMPARE(record.dataSourceName, fixture.source(first)->name());
-    QCOMPARE(record.dataSourceProperties, (QStringList{ "FieldmateParts", "parts" }));
+    QCOMPARE(record.dataSourceProperties, (QStringList {"FieldmateParts", "parts"}));
     QStringList fields;
     for (const DataSourceField &field : record.dataSourceFields)
         fields.append(field.fieldName);
-    QCOMPARE(fields, (QStringList{ "PartNo", "Description", "Weight" }));
-    QCOMPARE(fixture.source(first)->datasourceProperty("Dsn").toString(), QStringLiteral("FieldmateParts"));
+    QCOMPARE(fields, (QStringList {"PartNo", "Description", "Weight"}));
+    QCOMPARE(fixture.source(first)->datasourceProperty("Dsn").toString(),
+             QStringLiteral("FieldmateParts"));
     const int changesAfterFirst = fixture.label.controller.changeCount();
     QVERIFY(changesAfterFirst > 0);
 
-    const int threadsBefore = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const int threadsBefore =
+        QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     listed.clear();
-    controller->addNewDataSource("DsnDatasource", { "FieldmateParts", "bins" });
+    controller->addNewDataSource("DsnDatasource", {"FieldmateParts", "bins"});
     const int second = first + 1;
     QVERIFY(listed.wait(20000));
     record = controller->workingDataSources().value(second);
     fields.clear();
     for (const DataSourceField &field : record.dataSourceFields)
         fields.append(field.fieldName);
-    QCOMPARE(fields, (QStringList{ "Bin", "Aisle" }));
+    QCOMPARE(fields, (QStringList {"Bin", "Aisle"}));
     // The first source was not re-read by the second completion.
     QCOMPARE(controller->workingDataSources().value(first).dataSourceFields.size(), 3);
     QVERIFY(fixture.label.controller.changeCount() > changesAfterFirst);
-    QTRY_VERIFY(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= threadsBefore);
+    QTRY_VERIFY(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()
+                <= threadsBefore);
 
     controller->newPairCreated(second, 3, "Aisle");
     controller->updateInfoOnOk();
-    QCOMPARE(fixture.source(second)->selectedFields(), QStringList{ "Aisle" });
+    QCOMPARE(fixture.source(second)->selectedFields(), QStringList {"Aisle"});
     QCOMPARE(guard.changedFiles(), QString());
 }
 
@@ -1140,7 +1230,7 @@ void tst_ControllerChanges::standAloneResetReloadsFile()
     guard.addAll(dir.path());
 
     // What the file holds, loaded by the label-file library on its own.
-    HxCanvasModel canvas({ Qt::black, Qt::white }, 13824.0, 13824.0, 13824.0, 13824.0);
+    HxCanvasModel canvas({Qt::black, Qt::white}, 13824.0, 13824.0, 13824.0, 13824.0);
     HxDatasourceManager manager;
     DatasourceController datasources(&canvas, &manager);
     FileController loader(&canvas, &datasources);
@@ -1156,7 +1246,7 @@ void tst_ControllerChanges::standAloneResetReloadsFile()
     controller.renameDataSource("Products", "Goods");
     controller.addNewDataSource("SequenceDatasource", sequenceDefaults);
     controller.deleteDataSource("Inventory");
-    controller.editDataSource("Today", { "", "HH:mm" });
+    controller.editDataSource("Today", {"", "HH:mm"});
     controller.newPairCreated(0, 7, "Price");
     QVERIFY(describeModel(*controller.labelDatasourceManager()) != fileModel);
 
@@ -1217,14 +1307,14 @@ void tst_ControllerChanges::standAloneClosingEndsLoop()
     QCoreApplication::exec();
 
     QCOMPARE(complete.count(), 0);
-    auto *item = dynamic_cast<IDatasourceItem *>(
-        [&controller]() -> QGraphicsItem * {
-            for (QGraphicsItem *graphicsItem : controller.labelCanvasModel()->items()) {
-                if (auto *candidate = dynamic_cast<Item *>(graphicsItem); candidate && candidate->itemId() == 7)
-                    return graphicsItem;
-            }
-            return nullptr;
-        }());
+    auto *item = dynamic_cast<IDatasourceItem *>([&controller]() -> QGraphicsItem * {
+        for (QGraphicsItem *graphicsItem : controller.labelCanvasModel()->items()) {
+            if (auto *candidate = dynamic_cast<Item *>(graphicsItem);
+                candidate && candidate->itemId() == 7)
+                return graphicsItem;
+        }
+        return nullptr;
+    }());
     QVERIFY(item);
     // OK commits to the in-memory label; Cancel leaves it as the user left it (no revert).
     QCOMPARE(item->datasourceId(), ok && change ? 0 : -1);

@@ -76,12 +76,13 @@ void tst_ControllerEdges::initTestCase()
     QVERIFY(QFileInfo::exists(QStringLiteral(SQLITE_ODBC_DRIVER)));
     const QString database = m_odbcDir.filePath("parts.db");
     QVERIFY(changes::writeSqlite(database,
-                                 { "CREATE TABLE parts (PartNo TEXT, Weight REAL)",
-                                   "CREATE TABLE bins (Bin TEXT, Aisle INTEGER)" }));
+                                 {"CREATE TABLE parts (PartNo TEXT, Weight REAL)",
+                                  "CREATE TABLE bins (Bin TEXT, Aisle INTEGER)"}));
     QVERIFY(changes::writeFile(m_odbcDir.filePath("odbcinst.ini"),
                                "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\n"));
-    QVERIFY(changes::writeFile(m_odbcDir.filePath("odbc.ini"),
-                               "[EdgeParts]\nDriver=SQLite3\nDatabase=" + database.toUtf8() + "\n"));
+    QVERIFY(
+        changes::writeFile(m_odbcDir.filePath("odbc.ini"),
+                           "[EdgeParts]\nDriver=SQLite3\nDatabase=" + database.toUtf8() + "\n"));
     qputenv("ODBCSYSINI", m_odbcDir.path().toLocal8Bit());
     qputenv("ODBCINI", m_odbcDir.filePath("odbc.ini").toLocal8Bit());
 }
@@ -111,7 +112,7 @@ void tst_ControllerEdges::unofferedItemFollowsRename()
     controller->updateInfoOnOk();
     QCOMPARE(fixture.hiddenLink()->datasourceId(), id);
     QCOMPARE(fixture.hiddenLink()->datasourceField(), newField);
-    QCOMPARE(fixture.label.controller.getDatasource(id)->selectedFields(), QStringList{ newField });
+    QCOMPARE(fixture.label.controller.getDatasource(id)->selectedFields(), QStringList {newField});
 }
 
 void tst_ControllerEdges::unofferedItemKeepsFunctionFields()
@@ -120,13 +121,13 @@ void tst_ControllerEdges::unofferedItemKeepsFunctionFields()
     const int csv = fixture.label.addCsv(QStringLiteral("Products"), "Name,Price\nTea,1.5\n");
     const int function = fixture.label.addSource(
         DatasourceTypeName::Function, QStringLiteral("Greeting"),
-        { { QStringLiteral("Function"), QStringList{ "Hi <<Products.Name>>" } } });
+        {{QStringLiteral("Function"), QStringList {"Hi <<Products.Name>>"}}});
     LabelFixture::link(fixture.hidden, function, QStringLiteral("Greeting"));
     auto controller = fixture.open();
     controller->newPairCreated(csv, 2, QStringLiteral("Price"));
     controller->updateInfoOnOk();
     QCOMPARE(fixture.label.controller.getDatasource(csv)->selectedFields(),
-             (QStringList{ "Price", "Name" }));
+             (QStringList {"Price", "Name"}));
 }
 
 void tst_ControllerEdges::unknownTypeChangesNothing()
@@ -140,7 +141,7 @@ void tst_ControllerEdges::unknownTypeChangesNothing()
         auto controller = fixture.open();
         QSignalSpy sources(controller.get(), &FieldmateController::dataSourceInfoUpdated);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot create a data source"));
-        controller->addNewDataSource(QStringLiteral("PdfDatasource"), { "/a.pdf" });
+        controller->addNewDataSource(QStringLiteral("PdfDatasource"), {"/a.pdf"});
         QVERIFY(!controller->isDataModified());
         QCOMPARE(sources.count(), 0);
         QVERIFY(fixture.label.manager.getDatasources().isEmpty());
@@ -187,7 +188,7 @@ void tst_ControllerEdges::standAloneResetOfUnreadableLabel()
     controller.getQmlImageSize(QSizeF(1152, 576), 700, 350);
     const int sources = controller.workingDataSources().size();
     controller.renameDataSource(QStringLiteral("Products"), QStringLiteral("Goods"));
-    controller.addNewDataSource(DatasourceTypeName::Sequence, { "1", "9", "1", "0", "", "" });
+    controller.addNewDataSource(DatasourceTypeName::Sequence, {"1", "9", "1", "0", "", ""});
     QVERIFY(changes::writeFile(labelPath, "{ not a label"));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot load label"));
@@ -216,7 +217,7 @@ void tst_ControllerEdges::validationRecordsNameTheController()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to open workbook"));
     controller->dataSourceFileSelected(broken);
     disconnect(connection);
-    QCOMPARE(files, QStringList{ "fieldmate_controller" });
+    QCOMPARE(files, QStringList {"fieldmate_controller"});
 }
 
 namespace {
@@ -237,9 +238,9 @@ void tst_ControllerEdges::repointRereadsFields_data()
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("connected field still there, order changed")
-        << QByteArray("Cost,Price\n1,2\n") << QStringList() << QStringList{ "Cost", "Price" };
+        << QByteArray("Cost,Price\n1,2\n") << QStringList() << QStringList {"Cost", "Price"};
     QTest::newRow("connected field gone") << QByteArray("Name,Cost\nTea,2\n")
-                                          << QStringList{ "Price" } << QStringList{ "Name", "Cost" };
+                                          << QStringList {"Price"} << QStringList {"Name", "Cost"};
 }
 
 void tst_ControllerEdges::repointRereadsFields()
@@ -278,8 +279,8 @@ void tst_ControllerEdges::repointRereadsFields()
     if (missing.isEmpty()) {
         QCOMPARE(asked.count(), 0);
         QCOMPARE(item.dataSourceField, QStringLiteral("Price"));
-        QCOMPARE(record.dataSourceFields[1].itemIds, QList<int>{ 2 });
-        QCOMPARE(record.dataSourceFields[1].connectionColors, QStringList{ colour });
+        QCOMPARE(record.dataSourceFields[1].itemIds, QList<int> {2});
+        QCOMPARE(record.dataSourceFields[1].connectionColors, QStringList {colour});
     } else {
         QCOMPARE(item.dataSourceId, -1);
         QVERIFY(item.selectionColor.isEmpty());
@@ -297,12 +298,12 @@ void tst_ControllerEdges::dsnRefreshesInTurn()
     HiddenItemLabel fixture;
     auto controller = fixture.open();
     QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
-    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "parts" });
-    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "bins" });
+    controller->addNewDataSource(DatasourceTypeName::Dsn, {"EdgeParts", "parts"});
+    controller->addNewDataSource(DatasourceTypeName::Dsn, {"EdgeParts", "bins"});
     QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 2, 20000);
     const QMap<int, DataSourceInfoRaw> sources = controller->workingDataSources();
-    QCOMPARE(fieldNames(sources.value(1)), (QStringList{ "PartNo", "Weight" }));
-    QCOMPARE(fieldNames(sources.value(2)), (QStringList{ "Bin", "Aisle" }));
+    QCOMPARE(fieldNames(sources.value(1)), (QStringList {"PartNo", "Weight"}));
+    QCOMPARE(fieldNames(sources.value(2)), (QStringList {"Bin", "Aisle"}));
     QCOMPARE(fixture.label.controller.getDatasource(2)->datasourceProperty("Table").toString(),
              QStringLiteral("bins"));
 }
@@ -321,7 +322,7 @@ void tst_ControllerEdges::dsnRefreshCancelled()
     QFETCH(QString, how);
     HiddenItemLabel fixture;
     auto controller = fixture.open();
-    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "parts" });
+    controller->addNewDataSource(DatasourceTypeName::Dsn, {"EdgeParts", "parts"});
     if (how == "cancel")
         controller->signalAndClose();
     else
@@ -344,7 +345,7 @@ void tst_ControllerEdges::dsnRefreshOutlivedByNothing()
     // late result is dropped (the ThreadSanitizer run of this test shows no race).
     auto fixture = std::make_unique<HiddenItemLabel>();
     auto controller = fixture->open();
-    controller->addNewDataSource(DatasourceTypeName::Dsn, { "EdgeParts", "parts" });
+    controller->addNewDataSource(DatasourceTypeName::Dsn, {"EdgeParts", "parts"});
     controller.reset();
     fixture.reset();
     QTest::qWait(300);

@@ -84,26 +84,32 @@ void tst_ControllerValidation::initTestCase()
     QVERIFY(m_dir.isValid());
 
     QVERIFY(changes::writeFile(path("Report.CSV"), "not,really\x01\x02 read\n"));
-    makeDatabase("data.backup.csv", { "CREATE TABLE t (a TEXT)" });
-    makeDatabase("nodot", { "CREATE TABLE a (x TEXT)", "CREATE TABLE b (y TEXT)" });
-    makeWorkbook("one.xlsx", { "Only=Code,Name" });
-    makeWorkbook("three.xlsx", { "Zeta=A", "Alpha=B,C", "Mid=" });
+    makeDatabase("data.backup.csv", {"CREATE TABLE t (a TEXT)"});
+    makeDatabase("nodot", {"CREATE TABLE a (x TEXT)", "CREATE TABLE b (y TEXT)"});
+    makeWorkbook("one.xlsx", {"Only=Code,Name"});
+    makeWorkbook("three.xlsx", {"Zeta=A", "Alpha=B,C", "Mid="});
     QVERIFY(changes::writeFile(path("broken.xlsx"), "PK\x03\x04 this is no workbook"));
     QVERIFY(changes::writeFile(path("text.xlsx"), "plain text\n"));
 
-    makeDatabase("arcflash.db", changes::createTables(upper(changes::arcFlashTableNames()) + QStringList{ "extra", "more" }));
+    makeDatabase("arcflash.db",
+                 changes::createTables(upper(changes::arcFlashTableNames())
+                                       + QStringList {"extra", "more"}));
     makeDatabase("arcflash-part.db", changes::createTables(changes::arcFlashTableNames().mid(1)));
-    makeDatabase("arc-and-ghs.db", changes::createTables(changes::ghsTableNames() + changes::arcFlashTableNames()));
+    makeDatabase("arc-and-ghs.db",
+                 changes::createTables(changes::ghsTableNames() + changes::arcFlashTableNames()));
     makeDatabase("ghs.db", changes::createTables(changes::ghsTableNames()));
     makeDatabase("ghs-part.db", changes::createTables(changes::ghsTableNames().mid(0, 41)));
     makeDatabase("nfpa.db", changes::createTables(changes::nfpaTableNames()));
     makeDatabase("nfpa-part.db", changes::createTables(changes::nfpaTableNames().mid(1)));
-    makeDatabase("t1.db", { "CREATE TABLE t1 (k TEXT, v INTEGER)" });
-    makeDatabase("ab.db", { "CREATE TABLE a (x TEXT, y INTEGER)", "CREATE TABLE b (z REAL)" });
-    makeDatabase("view.db", { "CREATE TABLE t (k TEXT)", "CREATE VIEW v AS SELECT k FROM t" });
-    makeDatabase("internal.db", { "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT)",
-                                  "CREATE INDEX tk ON t (k)", "INSERT INTO t (k) VALUES ('x')", "ANALYZE" });
-    makeDatabase("dotted.db", { "CREATE TABLE \"a.b\" (x TEXT)", "CREATE TABLE c (x TEXT, y TEXT GENERATED ALWAYS AS (x) VIRTUAL)" });
+    makeDatabase("t1.db", {"CREATE TABLE t1 (k TEXT, v INTEGER)"});
+    makeDatabase("ab.db", {"CREATE TABLE a (x TEXT, y INTEGER)", "CREATE TABLE b (z REAL)"});
+    makeDatabase("view.db", {"CREATE TABLE t (k TEXT)", "CREATE VIEW v AS SELECT k FROM t"});
+    makeDatabase("internal.db",
+                 {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT)",
+                  "CREATE INDEX tk ON t (k)", "INSERT INTO t (k) VALUES ('x')", "ANALYZE"});
+    makeDatabase("dotted.db",
+                 {"CREATE TABLE \"a.b\" (x TEXT)",
+                  "CREATE TABLE c (x TEXT, y TEXT GENERATED ALWAYS AS (x) VIRTUAL)"});
     QVERIFY(changes::writeFile(path("empty.db"), QByteArray()));
     QVERIFY(changes::writeFile(path("text.db"), "this is a text file, not a database\n"));
 
@@ -117,15 +123,17 @@ void tst_ControllerValidation::initTestCase()
     QVERIFY(changes::writeFile(path("three.csv"), "p,q,r\n1,2,3\n"));
     QVERIFY(changes::writeFile(path("orig-semicolon.csv"), "A;B;C;D\n1;2;3;4\n"));
     QVERIFY(changes::writeFile(path("five-semicolon.csv"), "V;W;X;Y;Z\n1;2;3;4;5\n"));
-    makeWorkbook("orig.xlsx", { "Other=X", "Stock=Lot,Qty,Bin" });
-    makeWorkbook("stock-wide.xlsx", { "Stock=A,B,C,D" });
-    makeWorkbook("stock-narrow.xlsx", { "Stock=A,B" });
-    makeWorkbook("stock-lower.xlsx", { "stock=A,B,C" });
-    makeWorkbook("no-stock.xlsx", { "Sheet1=A,B,C" });
-    makeDatabase("orig.db", { "CREATE TABLE stock (Lot TEXT, Qty INTEGER)" });
-    makeDatabase("stock-case.db", { "CREATE TABLE stock (LOT TEXT, qty INTEGER, extra TEXT)", "CREATE TABLE other (a TEXT)" });
-    makeDatabase("stock-table-case.db", { "CREATE TABLE Stock (Lot TEXT, Qty INTEGER)" });
-    makeDatabase("stock-missing-column.db", { "CREATE TABLE stock (Lot TEXT, Amount INTEGER)" });
+    makeWorkbook("orig.xlsx", {"Other=X", "Stock=Lot,Qty,Bin"});
+    makeWorkbook("stock-wide.xlsx", {"Stock=A,B,C,D"});
+    makeWorkbook("stock-narrow.xlsx", {"Stock=A,B"});
+    makeWorkbook("stock-lower.xlsx", {"stock=A,B,C"});
+    makeWorkbook("no-stock.xlsx", {"Sheet1=A,B,C"});
+    makeDatabase("orig.db", {"CREATE TABLE stock (Lot TEXT, Qty INTEGER)"});
+    makeDatabase(
+        "stock-case.db",
+        {"CREATE TABLE stock (LOT TEXT, qty INTEGER, extra TEXT)", "CREATE TABLE other (a TEXT)"});
+    makeDatabase("stock-table-case.db", {"CREATE TABLE Stock (Lot TEXT, Qty INTEGER)"});
+    makeDatabase("stock-missing-column.db", {"CREATE TABLE stock (Lot TEXT, Amount INTEGER)"});
 
     m_guard.addAll(m_dir.path());
     m_guard.add(path("missing.db"));
@@ -158,40 +166,63 @@ void tst_ControllerValidation::fileSelected_data()
     QTest::addColumn<QStringList>("defaultTable"); // empty: no default-table entry
     QTest::addColumn<QString>("columns");
 
-    QTest::newRow("suffix in capitals") << "Report.CSV" << "CsvDatasource" << QStringList() << QStringList() << "";
-    QTest::newRow("missing csv") << "Ghost.CSV" << "" << QStringList() << QStringList() << "";
-    QTest::newRow("complete suffix backup.csv") << "data.backup.csv" << "SqliteDatasource" << QStringList()
-                                                << QStringList{ "t" } << "";
-    QTest::newRow("no dot") << "nodot" << "SqliteDatasource" << QStringList{ "a", "b" } << QStringList()
+    QTest::newRow("suffix in capitals") << "Report.CSV"
+                                        << "CsvDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("missing csv") << "Ghost.CSV"
+                                 << "" << QStringList() << QStringList() << "";
+    QTest::newRow("complete suffix backup.csv")
+        << "data.backup.csv"
+        << "SqliteDatasource" << QStringList() << QStringList {"t"} << "";
+    QTest::newRow("no dot") << "nodot"
+                            << "SqliteDatasource" << QStringList {"a", "b"} << QStringList()
                             << "a=[\"x\"] b=[\"y\"]";
-    QTest::newRow("one sheet") << "one.xlsx" << "XlsxDatasource" << QStringList() << QStringList{ "Only" } << "";
-    QTest::newRow("three sheets") << "three.xlsx" << "XlsxDatasource" << QStringList{ "Zeta", "Alpha", "Mid" }
-                                  << QStringList{ "Zeta", "Alpha", "Mid" } << "";
-    QTest::newRow("broken workbook") << "broken.xlsx" << "" << QStringList() << QStringList() << "";
-    QTest::newRow("text as workbook") << "text.xlsx" << "" << QStringList() << QStringList() << "";
-    QTest::newRow("arc flash in capitals with extras") << "arcflash.db" << "ArcFlashDatasource" << QStringList()
-                                                       << QStringList() << "";
-    QTest::newRow("arc flash and ghs") << "arc-and-ghs.db" << "ArcFlashDatasource" << QStringList() << QStringList()
-                                       << "";
-    QTest::newRow("ghs") << "ghs.db" << "GhsDatasource" << QStringList() << QStringList() << "";
-    QTest::newRow("nfpa") << "nfpa.db" << "NfpaDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("one sheet") << "one.xlsx"
+                               << "XlsxDatasource" << QStringList() << QStringList {"Only"} << "";
+    QTest::newRow("three sheets") << "three.xlsx"
+                                  << "XlsxDatasource" << QStringList {"Zeta", "Alpha", "Mid"}
+                                  << QStringList {"Zeta", "Alpha", "Mid"} << "";
+    QTest::newRow("broken workbook") << "broken.xlsx"
+                                     << "" << QStringList() << QStringList() << "";
+    QTest::newRow("text as workbook") << "text.xlsx"
+                                      << "" << QStringList() << QStringList() << "";
+    QTest::newRow("arc flash in capitals with extras")
+        << "arcflash.db"
+        << "ArcFlashDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("arc flash and ghs")
+        << "arc-and-ghs.db"
+        << "ArcFlashDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("ghs") << "ghs.db"
+                         << "GhsDatasource" << QStringList() << QStringList() << "";
+    QTest::newRow("nfpa") << "nfpa.db"
+                          << "NfpaDatasource" << QStringList() << QStringList() << "";
     QTest::newRow("arc flash less one table")
-        << "arcflash-part.db" << "SqliteDatasource" << QStringList(changes::arcFlashTableNames().mid(1)) << QStringList()
-        << QStringLiteral("equipment_ppe=[\"id\",\"name\"] languages=[\"id\",\"name\"] ppe=[\"id\",\"name\"] "
-                          "string_names=[\"id\",\"name\"] strings=[\"id\",\"name\"]");
-    QTest::newRow("one table") << "t1.db" << "SqliteDatasource" << QStringList() << QStringList{ "t1" } << "";
-    QTest::newRow("two tables") << "ab.db" << "SqliteDatasource" << QStringList{ "a", "b" } << QStringList()
+        << "arcflash-part.db"
+        << "SqliteDatasource" << QStringList(changes::arcFlashTableNames().mid(1)) << QStringList()
+        << QStringLiteral(
+               "equipment_ppe=[\"id\",\"name\"] languages=[\"id\",\"name\"] ppe=[\"id\",\"name\"] "
+               "string_names=[\"id\",\"name\"] strings=[\"id\",\"name\"]");
+    QTest::newRow("one table") << "t1.db"
+                               << "SqliteDatasource" << QStringList() << QStringList {"t1"} << "";
+    QTest::newRow("two tables") << "ab.db"
+                                << "SqliteDatasource" << QStringList {"a", "b"} << QStringList()
                                 << "a=[\"x\",\"y\"] b=[\"z\"]";
-    QTest::newRow("views are not tables") << "view.db" << "SqliteDatasource" << QStringList() << QStringList{ "t" }
-                                          << "";
-    QTest::newRow("internal tables are not tables") << "internal.db" << "SqliteDatasource" << QStringList()
-                                                    << QStringList{ "t" } << "";
+    QTest::newRow("views are not tables")
+        << "view.db"
+        << "SqliteDatasource" << QStringList() << QStringList {"t"} << "";
+    QTest::newRow("internal tables are not tables")
+        << "internal.db"
+        << "SqliteDatasource" << QStringList() << QStringList {"t"} << "";
     QTest::newRow("dotted name and generated column")
-        << "dotted.db" << "SqliteDatasource" << QStringList{ "a.b", "c" } << QStringList() << "a.b=[\"x\"] c=[\"x\",\"y\"]";
-    QTest::newRow("empty database") << "empty.db" << "" << QStringList() << QStringList() << "";
+        << "dotted.db"
+        << "SqliteDatasource" << QStringList {"a.b", "c"} << QStringList()
+        << "a.b=[\"x\"] c=[\"x\",\"y\"]";
+    QTest::newRow("empty database") << "empty.db"
+                                    << "" << QStringList() << QStringList() << "";
     // SQLite opens any file lazily; one that is no database is refused, not taken as empty.
-    QTest::newRow("text file as database") << "text.db" << "" << QStringList() << QStringList() << "";
-    QTest::newRow("missing") << "missing.db" << "" << QStringList() << QStringList() << "";
+    QTest::newRow("text file as database") << "text.db"
+                                           << "" << QStringList() << QStringList() << "";
+    QTest::newRow("missing") << "missing.db"
+                             << "" << QStringList() << QStringList() << "";
 }
 
 void tst_ControllerValidation::fileSelected()
@@ -222,25 +253,27 @@ void tst_ControllerValidation::fileSelected()
             QCOMPARE(controller.getDataSourceFields(table), map.value(table));
     }
     if (file == "ab.db")
-        QCOMPARE(controller.getDataSourceFields("a"), (QStringList{ "x", "y" }));
+        QCOMPARE(controller.getDataSourceFields("a"), (QStringList {"x", "y"}));
 }
 
 void tst_ControllerValidation::missingFileIsLogged()
 {
     QStringList debugRecords;
-    const QMetaObject::Connection connection = connect(
-        loggerInstance(), &Logger::recordWritten, this,
-        [&debugRecords](Logger::LogLevel level, const QString &, int, const QString &, const QString &message) {
-            if (level == Logger::Warning)
-                debugRecords.append(message);
-        });
+    const QMetaObject::Connection connection =
+        connect(loggerInstance(), &Logger::recordWritten, this,
+                [&debugRecords](Logger::LogLevel level, const QString &, int, const QString &,
+                                const QString &message) {
+                    if (level == Logger::Warning)
+                        debugRecords.append(message);
+                });
     LabelFixture label;
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.dataSourceFileSelected(path("missing.db"));
     controller.dataSourceFileSelected(path("ab.db")); // a usable file logs nothing of the kind
     disconnect(connection);
     QCOMPARE(debugRecords.size(), 1);
-    QVERIFY2(debugRecords.first().contains("Failed to open database"), qPrintable(debugRecords.first()));
+    QVERIFY2(debugRecords.first().contains("Failed to open database"),
+             qPrintable(debugRecords.first()));
     QVERIFY2(debugRecords.first().contains(path("missing.db")), qPrintable(debugRecords.first()));
     QVERIFY(!QFileInfo::exists(path("missing.db")));
 }
@@ -264,29 +297,52 @@ void tst_ControllerValidation::fileModified_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("fits");
 
-    QTest::newRow("csv, wider") << "CsvDatasource" << "five.csv" << true;
-    QTest::newRow("csv, other titles") << "CsvDatasource" << "retitled.csv" << true;
-    QTest::newRow("csv, widest line counts") << "CsvDatasource" << "ragged.csv" << true;
-    QTest::newRow("csv, quoted comma is one column") << "CsvDatasource" << "quoted.csv" << false;
-    QTest::newRow("csv, three columns") << "CsvDatasource" << "three.csv" << false;
-    QTest::newRow("csv, missing") << "CsvDatasource" << "missing.csv" << false;
-    QTest::newRow("xlsx, same sheet wider") << "XlsxDatasource" << "stock-wide.xlsx" << true;
-    QTest::newRow("xlsx, same sheet narrower") << "XlsxDatasource" << "stock-narrow.xlsx" << false;
-    QTest::newRow("xlsx, sheet name in other case") << "XlsxDatasource" << "stock-lower.xlsx" << false;
-    QTest::newRow("xlsx, no such sheet") << "XlsxDatasource" << "no-stock.xlsx" << false;
-    QTest::newRow("xlsx, not a workbook") << "XlsxDatasource" << "broken.xlsx" << false;
-    QTest::newRow("sqlite, columns in other case") << "SqliteDatasource" << "stock-case.db" << true;
-    QTest::newRow("sqlite, table in other case") << "SqliteDatasource" << "stock-table-case.db" << false;
-    QTest::newRow("sqlite, column missing") << "SqliteDatasource" << "stock-missing-column.db" << false;
-    QTest::newRow("sqlite, text file") << "SqliteDatasource" << "text.db" << false;
-    QTest::newRow("sqlite, missing") << "SqliteDatasource" << "missing.db" << false;
-    QTest::newRow("ghs, full") << "GhsDatasource" << "ghs.db" << true;
-    QTest::newRow("ghs, one table short") << "GhsDatasource" << "ghs-part.db" << false;
-    QTest::newRow("nfpa, full") << "NfpaDatasource" << "nfpa.db" << true;
-    QTest::newRow("nfpa, one table short") << "NfpaDatasource" << "nfpa-part.db" << false;
-    QTest::newRow("arc flash, capitals") << "ArcFlashDatasource" << "arcflash.db" << true;
-    QTest::newRow("arc flash, one table short") << "ArcFlashDatasource" << "arcflash-part.db" << false;
-    QTest::newRow("arc flash, ghs file") << "ArcFlashDatasource" << "ghs.db" << false;
+    QTest::newRow("csv, wider") << "CsvDatasource"
+                                << "five.csv" << true;
+    QTest::newRow("csv, other titles") << "CsvDatasource"
+                                       << "retitled.csv" << true;
+    QTest::newRow("csv, widest line counts") << "CsvDatasource"
+                                             << "ragged.csv" << true;
+    QTest::newRow("csv, quoted comma is one column") << "CsvDatasource"
+                                                     << "quoted.csv" << false;
+    QTest::newRow("csv, three columns") << "CsvDatasource"
+                                        << "three.csv" << false;
+    QTest::newRow("csv, missing") << "CsvDatasource"
+                                  << "missing.csv" << false;
+    QTest::newRow("xlsx, same sheet wider") << "XlsxDatasource"
+                                            << "stock-wide.xlsx" << true;
+    QTest::newRow("xlsx, same sheet narrower") << "XlsxDatasource"
+                                               << "stock-narrow.xlsx" << false;
+    QTest::newRow("xlsx, sheet name in other case") << "XlsxDatasource"
+                                                    << "stock-lower.xlsx" << false;
+    QTest::newRow("xlsx, no such sheet") << "XlsxDatasource"
+                                         << "no-stock.xlsx" << false;
+    QTest::newRow("xlsx, not a workbook") << "XlsxDatasource"
+                                          << "broken.xlsx" << false;
+    QTest::newRow("sqlite, columns in other case") << "SqliteDatasource"
+                                                   << "stock-case.db" << true;
+    QTest::newRow("sqlite, table in other case") << "SqliteDatasource"
+                                                 << "stock-table-case.db" << false;
+    QTest::newRow("sqlite, column missing") << "SqliteDatasource"
+                                            << "stock-missing-column.db" << false;
+    QTest::newRow("sqlite, text file") << "SqliteDatasource"
+                                       << "text.db" << false;
+    QTest::newRow("sqlite, missing") << "SqliteDatasource"
+                                     << "missing.db" << false;
+    QTest::newRow("ghs, full") << "GhsDatasource"
+                               << "ghs.db" << true;
+    QTest::newRow("ghs, one table short") << "GhsDatasource"
+                                          << "ghs-part.db" << false;
+    QTest::newRow("nfpa, full") << "NfpaDatasource"
+                                << "nfpa.db" << true;
+    QTest::newRow("nfpa, one table short") << "NfpaDatasource"
+                                           << "nfpa-part.db" << false;
+    QTest::newRow("arc flash, capitals") << "ArcFlashDatasource"
+                                         << "arcflash.db" << true;
+    QTest::newRow("arc flash, one table short") << "ArcFlashDatasource"
+                                                << "arcflash-part.db" << false;
+    QTest::newRow("arc flash, ghs file") << "ArcFlashDatasource"
+                                         << "ghs.db" << false;
 }
 
 void tst_ControllerValidation::fileModified()
@@ -301,25 +357,27 @@ void tst_ControllerValidation::fileModified()
     QString original;
     if (type == "CsvDatasource") {
         original = path("orig.csv");
-        properties = { { "Path", original }, { "WithHeaders", "true" } };
+        properties = {{"Path", original}, {"WithHeaders", "true"}};
     } else if (type == "XlsxDatasource") {
         original = path("orig.xlsx");
-        properties = { { "Path", original }, { "WithHeaders", "true" }, { "Table", "Stock" } };
+        properties = {{"Path", original}, {"WithHeaders", "true"}, {"Table", "Stock"}};
     } else if (type == "SqliteDatasource") {
         original = path("orig.db");
-        properties = { { "Path", original }, { "Table", "stock" } };
+        properties = {{"Path", original}, {"Table", "stock"}};
     } else {
-        original = path(type == "GhsDatasource" ? "ghs.db" : type == "NfpaDatasource" ? "nfpa.db" : "arcflash.db");
-        properties = { { "Path", original } };
+        original = path(type == "GhsDatasource"        ? "ghs.db"
+                            : type == "NfpaDatasource" ? "nfpa.db"
+                                                       : "arcflash.db");
+        properties = {{"Path", original}};
     }
     const int id = label.addSource(type, "Source", properties);
     HxDatasource *source = label.controller.getDatasource(id);
     if (type == "CsvDatasource")
         QCOMPARE(source->fields().size(), 4);
     else if (type == "XlsxDatasource")
-        QCOMPARE(source->fields(), (QStringList{ "Lot", "Qty", "Bin" }));
+        QCOMPARE(source->fields(), (QStringList {"Lot", "Qty", "Bin"}));
     else if (type == "SqliteDatasource")
-        QCOMPARE(source->fields(), (QStringList{ "Lot", "Qty" }));
+        QCOMPARE(source->fields(), (QStringList {"Lot", "Qty"}));
 
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
@@ -346,7 +404,8 @@ void tst_ControllerValidation::fileModified()
     expected[0] = path(file);
     QCOMPARE(controller.workingDataSources().value(id).dataSourceProperties, expected);
     for (int i = 1; i < before.size(); ++i)
-        QCOMPARE(source->datasourceProperty(changes::keysOfType(type).at(i)).toString(), before.at(i));
+        QCOMPARE(source->datasourceProperty(changes::keysOfType(type).at(i)).toString(),
+                 before.at(i));
 
     // A second change is checked against the fields the source has now, and Cancel still
     // goes back to the first path.
@@ -396,18 +455,20 @@ void tst_ControllerValidation::repointedCsvKeepsItsDelimiter()
     LabelFixture label;
     label.addItem(1, QRectF(0, 0, 10, 10));
     const int id = label.addSource("CsvDatasource", "Source",
-                                   { { "Path", path("orig-semicolon.csv") }, { "WithHeaders", "true" },
-                                     { "Delimiter", "semicolon" } });
+                                   {{"Path", path("orig-semicolon.csv")},
+                                    {"WithHeaders", "true"},
+                                    {"Delimiter", "semicolon"}});
     HxDatasource *source = label.controller.getDatasource(id);
-    QCOMPARE(source->fields(), (QStringList{ "A", "B", "C", "D" }));
+    QCOMPARE(source->fields(), (QStringList {"A", "B", "C", "D"}));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
     controller.dataSourceFileModified("Source", path(file));
     QCOMPARE(invalid.count(), fits ? 0 : 1);
-    QCOMPARE(source->datasourceProperty("Path").toString(), path(fits ? file : "orig-semicolon.csv"));
+    QCOMPARE(source->datasourceProperty("Path").toString(),
+             path(fits ? file : "orig-semicolon.csv"));
     if (fits)
-        QCOMPARE(source->fields(), (QStringList{ "V", "W", "X", "Y", "Z" }));
+        QCOMPARE(source->fields(), (QStringList {"V", "W", "X", "Y", "Z"}));
     controller.signalAndClose();
 }
 

@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_Inspect : public QObject
@@ -41,14 +41,16 @@ void tst_Inspect::initTestCase()
     QVERIFY(QFileInfo(QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-inspect")).isExecutable());
     QVERIFY(changes::writeFile(m_dir.filePath("Report.csv"), "Name,Price\nTea,1.5\n"));
     QString error;
-    QVERIFY2(changes::writeXlsx(m_dir.filePath("book.xlsx"), { "Stock=Lot,Qty", "Prices=Code" }, &error),
+    QVERIFY2(
+        changes::writeXlsx(m_dir.filePath("book.xlsx"), {"Stock=Lot,Qty", "Prices=Code"}, &error),
+        qPrintable(error));
+    QVERIFY2(changes::writeXlsx(m_dir.filePath("single.xlsx"), {"Only=A,B"}, &error),
              qPrintable(error));
-    QVERIFY2(changes::writeXlsx(m_dir.filePath("single.xlsx"), { "Only=A,B" }, &error), qPrintable(error));
     QVERIFY2(changes::writeSqlite(m_dir.filePath("two.db"),
-                                  { "CREATE TABLE a (x INTEGER, y TEXT)", "CREATE TABLE b (z REAL)" },
+                                  {"CREATE TABLE a (x INTEGER, y TEXT)", "CREATE TABLE b (z REAL)"},
                                   &error),
              qPrintable(error));
-    QVERIFY2(changes::writeSqlite(m_dir.filePath("one.db"), { "CREATE TABLE t1 (k TEXT)" }, &error),
+    QVERIFY2(changes::writeSqlite(m_dir.filePath("one.db"), {"CREATE TABLE t1 (k TEXT)"}, &error),
              qPrintable(error));
     // Files no source can be made of.
     QByteArray random(3000, '\0');
@@ -57,11 +59,13 @@ void tst_Inspect::initTestCase()
         byte = char(generator.bounded(256));
     QVERIFY(changes::writeFile(m_dir.filePath("empty.csv"), QByteArray()));
     QVERIFY(changes::writeFile(m_dir.filePath("random.csv"), random));
-    QVERIFY(changes::writeFile(m_dir.filePath("picture.csv"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
+    QVERIFY(changes::writeFile(m_dir.filePath("picture.csv"),
+                               QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)));
     QVERIFY(changes::writeFile(m_dir.filePath("broken.csv"), "a,b\n\"x\"y,z\n"));
     QVERIFY(changes::writeFile(m_dir.filePath("text.xlsx"), "plain text\n"));
     QVERIFY(changes::writeFile(m_dir.filePath("text.db"), "plain text, not a database\n"));
-    QVERIFY(changes::writeFile(m_dir.filePath("semicolons.csv"), "\"Name\";\"Preis\"\n\"Tee\";\"1,50\"\n"));
+    QVERIFY(changes::writeFile(m_dir.filePath("semicolons.csv"),
+                               "\"Name\";\"Preis\"\n\"Tee\";\"1,50\"\n"));
     m_guard.addAll(m_dir.path());
     m_guard.add(m_dir.filePath("missing.db"));
 }
@@ -105,32 +109,36 @@ void tst_Inspect::describesEachFile_data()
     QTest::addColumn<QJsonValue>("problem");
 
     const QJsonValue none = QJsonValue::Null;
-    QTest::newRow("csv") << "Report.csv" << "CsvDatasource" << QStringList() << QJsonObject() << none << 0 << none;
+    QTest::newRow("csv") << "Report.csv"
+                         << "CsvDatasource" << QStringList() << QJsonObject() << none << 0 << none;
     QTest::newRow("xlsx two sheets")
-        << "book.xlsx" << "XlsxDatasource" << QStringList{ "Stock", "Prices" } << QJsonObject()
-        << QJsonValue(QJsonArray{ "Stock", "Prices" }) << 0 << none;
-    QTest::newRow("xlsx one sheet") << "single.xlsx" << "XlsxDatasource" << QStringList() << QJsonObject()
-                                    << QJsonValue(QJsonArray{ "Only" }) << 0 << none;
+        << "book.xlsx"
+        << "XlsxDatasource" << QStringList {"Stock", "Prices"} << QJsonObject()
+        << QJsonValue(QJsonArray {"Stock", "Prices"}) << 0 << none;
+    QTest::newRow("xlsx one sheet") << "single.xlsx"
+                                    << "XlsxDatasource" << QStringList() << QJsonObject()
+                                    << QJsonValue(QJsonArray {"Only"}) << 0 << none;
     QTest::newRow("sqlite two tables")
-        << "two.db" << "SqliteDatasource" << QStringList{ "a", "b" }
-        << QJsonObject{ { "a", QJsonArray{ "x", "y" } }, { "b", QJsonArray{ "z" } } } << none << 0 << none;
-    QTest::newRow("sqlite one table") << "one.db" << "SqliteDatasource" << QStringList() << QJsonObject()
-                                      << QJsonValue(QJsonArray{ "t1" }) << 0 << none;
-    QTest::newRow("missing") << "missing.db" << "" << QStringList() << QJsonObject() << none << 1
+        << "two.db"
+        << "SqliteDatasource" << QStringList {"a", "b"}
+        << QJsonObject {{"a", QJsonArray {"x", "y"}}, {"b", QJsonArray {"z"}}} << none << 0 << none;
+    QTest::newRow("sqlite one table") << "one.db"
+                                      << "SqliteDatasource" << QStringList() << QJsonObject()
+                                      << QJsonValue(QJsonArray {"t1"}) << 0 << none;
+    QTest::newRow("missing") << "missing.db"
+                             << "" << QStringList() << QJsonObject() << none << 1
                              << QJsonValue("No such file");
-    QTest::newRow("semicolon csv") << "semicolons.csv" << "CsvDatasource" << QStringList() << QJsonObject() << none
-                                   << 0 << none;
+    QTest::newRow("semicolon csv")
+        << "semicolons.csv"
+        << "CsvDatasource" << QStringList() << QJsonObject() << none << 0 << none;
     const struct
     {
         const char *file;
         const char *problem;
     } refused[] = {
-        { "empty.csv", "Empty file" },
-        { "random.csv", "Not text" },
-        { "picture.csv", "Not text" },
-        { "broken.csv", "Not well-formed CSV near line 2" },
-        { "text.xlsx", "Not a workbook" },
-        { "text.db", "Not a database" },
+        {"empty.csv", "Empty file"},     {"random.csv", "Not text"},
+        {"picture.csv", "Not text"},     {"broken.csv", "Not well-formed CSV near line 2"},
+        {"text.xlsx", "Not a workbook"}, {"text.db", "Not a database"},
     };
     for (const auto &row : refused)
         QTest::newRow(row.file) << row.file << "" << QStringList() << QJsonObject() << none << 1
@@ -148,12 +156,13 @@ void tst_Inspect::describesEachFile()
     QFETCH(QJsonValue, problem);
 
     const QString path = m_dir.filePath(file);
-    const Run result = run({ path });
+    const Run result = run({path});
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.objects.size(), 1);
     const QJsonObject object = result.objects.first();
     QCOMPARE(object.keys(),
-             (QStringList{ "columns", "defaultTable", "path", "problem", "shortName", "tables", "type" }));
+             (QStringList {"columns", "defaultTable", "path", "problem", "shortName", "tables",
+                           "type"}));
     QCOMPARE(object.value("path").toString(), path);
     QCOMPARE(object.value("shortName").toString(), file);
     QCOMPARE(object.value("type").toString(), type);
@@ -166,7 +175,7 @@ void tst_Inspect::describesEachFile()
 void tst_Inspect::oneLinePerFileInOrder()
 {
     // A relative path is reported as given; one compact object per line.
-    const Run result = run({ "two.db", "Report.csv", "book.xlsx" });
+    const Run result = run({"two.db", "Report.csv", "book.xlsx"});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.standardOutput.count('\n'), 3);
     QCOMPARE(result.objects.size(), 3);
@@ -180,7 +189,7 @@ void tst_Inspect::oneLinePerFileInOrder()
 
 void tst_Inspect::unusableFileGivesStatusOne()
 {
-    const Run result = run({ "Report.csv", "missing.db", "one.db" });
+    const Run result = run({"Report.csv", "missing.db", "one.db"});
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.objects.size(), 3);
     QCOMPARE(result.objects.at(1).value("type").toString(), QString());

@@ -9,8 +9,8 @@
 // (its message on standard output), 2 the session could not be set up.
 
 #include "controller/fieldmate_controller.h"
-#include "controller/labelsave.h"
 #include "controller/fieldmate_records.h"
+#include "controller/labelsave.h"
 
 #include <QApplication>
 #include <QSizeF>

@@ -28,8 +28,8 @@ namespace {
 const QString exampleFolder = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples");
 const QString sessionProgram = QStringLiteral(LABELSAVE_SESSION_PATH);
 const QStringList exampleFiles = {QStringLiteral("product-label.json"),
-                                  QStringLiteral("products.csv"),
-                                  QStringLiteral("inventory.db"), QStringLiteral("logo.svg")};
+                                  QStringLiteral("products.csv"), QStringLiteral("inventory.db"),
+                                  QStringLiteral("logo.svg")};
 
 bool copyExample(const QString &folder)
 {
@@ -37,8 +37,8 @@ bool copyExample(const QString &folder)
         const QString target = QDir(folder).filePath(name);
         if (!QFile::copy(QDir(exampleFolder).filePath(name), target))
             return false;
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                          | QFile::ReadOther);
+        QFile::setPermissions(
+            target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return true;
 }
@@ -52,7 +52,8 @@ QByteArray bytesOf(const QString &path)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 QStringList sorted(QStringList list)
@@ -82,17 +83,17 @@ LoadedLabel load(const QString &path)
         return label;
     }
     for (const Item *item : canvas.canvasItems()) {
-        QJsonObject entry{{"kind", item->kind()},
-                          {"x", item->pos().x()},
-                          {"y", item->pos().y()},
-                          {"width", item->size().width()},
-                          {"height", item->size().height()},
-                          {"rotation", item->rotation()},
-                          {"z", item->zValue()},
-                          {"movable", bool(item->flags() & QGraphicsItem::ItemIsMovable)},
-                          {"printOnly", item->isPrintOnly()},
-                          {"connectorExcluded", item->isConnectorExcluded()},
-                          {"content", item->content()}};
+        QJsonObject entry {{"kind", item->kind()},
+                           {"x", item->pos().x()},
+                           {"y", item->pos().y()},
+                           {"width", item->size().width()},
+                           {"height", item->size().height()},
+                           {"rotation", item->rotation()},
+                           {"z", item->zValue()},
+                           {"movable", bool(item->flags() & QGraphicsItem::ItemIsMovable)},
+                           {"printOnly", item->isPrintOnly()},
+                           {"connectorExcluded", item->isConnectorExcluded()},
+                           {"content", item->content()}};
         if (const auto *link = dynamic_cast<const IDatasourceItem *>(item)) {
             entry.insert("datasourceId", link->datasourceId());
             entry.insert("datasourceField", link->datasourceField());
@@ -103,11 +104,11 @@ LoadedLabel load(const QString &path)
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         label.sources.insert(
             it.key(),
-            QJsonObject{{"type", it.value()->datasourceType()},
-                        {"name", it.value()->name()},
-                        {"properties", QJsonObject::fromVariantMap(it.value()->properties())},
-                        {"selectedFields", QJsonArray::fromStringList(
-                                               sorted(it.value()->selectedFields()))}});
+            QJsonObject {{"type", it.value()->datasourceType()},
+                         {"name", it.value()->name()},
+                         {"properties", QJsonObject::fromVariantMap(it.value()->properties())},
+                         {"selectedFields",
+                          QJsonArray::fromStringList(sorted(it.value()->selectedFields()))}});
     }
     return label;
 }
@@ -174,9 +175,9 @@ void TestLabelSave::savedLabelHoldsExactlyTheChanges()
         controller.getQmlImageSize(QSizeF(1152, 576), 800, 400);
         const int products = fieldOwner(controller, "Products");
         QVERIFY(products >= 0);
-        controller.newPairCreated(products, 7, "Origin");   // "Lot number" was free
+        controller.newPairCreated(products, 7, "Origin"); // "Lot number" was free
         controller.newPairRemoved(products, 3, "Name");
-        controller.deleteDataSource("Today");               // item 10 loses its link
+        controller.deleteDataSource("Today"); // item 10 loses its link
         controller.updateInfoOnOk();
         QVERIFY(!controller.labelSaving()->hasUnsavedChanges());
         QCoreApplication::processEvents();
@@ -198,8 +199,8 @@ void TestLabelSave::savedLabelHoldsExactlyTheChanges()
 
     QMap<int, QJsonObject> expectedSources = before.sources;
     expectedSources.remove(2);
-    expectedSources[0]["selectedFields"] = QJsonArray{"Barcode", "Origin", "Price"};
-    expectedSources[1]["selectedFields"] = QJsonArray{"Lot"};
+    expectedSources[0]["selectedFields"] = QJsonArray {"Barcode", "Origin", "Price"};
+    expectedSources[1]["selectedFields"] = QJsonArray {"Lot"};
     QCOMPARE(after.sources.keys(), expectedSources.keys());
     for (auto it = expectedSources.cbegin(); it != expectedSources.cend(); ++it)
         QCOMPARE(shown(after.sources.value(it.key())), shown(it.value()));
@@ -303,7 +304,8 @@ void TestLabelSave::failedWriteLeavesOldFile_data()
     QTest::newRow("read-only folder, unprivileged user") << "read-only folder"
                                                          << "Permission denied";
     // 2 KiB of the 8 KiB label are written before the limit stops the write.
-    QTest::newRow("file-size limit half-way") << "file-size limit" << "File too large";
+    QTest::newRow("file-size limit half-way") << "file-size limit"
+                                              << "File too large";
 }
 
 // A write that cannot complete leaves the old label byte for byte, no temporary file behind,
@@ -320,7 +322,7 @@ void TestLabelSave::failedWriteLeavesOldFile()
     const QByteArray original = bytesOf(path);
 
     QString program = sessionProgram;
-    QStringList arguments{path};
+    QStringList arguments {path};
     const auto restoreFolder = qScopeGuard([&dir] {
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
@@ -335,18 +337,19 @@ void TestLabelSave::failedWriteLeavesOldFile()
             if (setpriv.isEmpty())
                 QSKIP("running as root without setpriv: cannot drop privileges");
             QVERIFY(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner
-                                                    | QFile::ReadGroup | QFile::WriteGroup
-                                                    | QFile::ReadOther | QFile::WriteOther));
+            QVERIFY(QFile::setPermissions(path,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                              | QFile::WriteGroup | QFile::ReadOther
+                                              | QFile::WriteOther));
             QProcess probe;
-            probe.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                  sessionProgram});
+            probe.start(setpriv,
+                        {"--reuid=nobody", "--regid=nogroup", "--clear-groups", sessionProgram});
             if (!probe.waitForFinished(30000) || probe.exitCode() != 2)
                 QSKIP(qPrintable("the session program cannot run as nobody: "
                                  + QString::fromLocal8Bit(probe.readAllStandardError())));
             program = setpriv;
-            arguments = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                    sessionProgram, path};
+            arguments = QStringList {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                     sessionProgram, path};
         } else {
             QVERIFY(QFile::setPermissions(dir.path(), readable));
         }

@@ -133,7 +133,7 @@ void TestLauncher::withoutArgumentExits255_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList();
     // --save is an option, never taken for the label's path.
-    QTest::newRow("--save alone") << QStringList{"--save"};
+    QTest::newRow("--save alone") << QStringList {"--save"};
 }
 
 void TestLauncher::withoutArgumentExits255()
@@ -185,7 +185,7 @@ void TestLauncher::stopSignalEndsWithCloseEvent()
 
 void TestLauncher::onlyFirstPathIsLoaded_data()
 {
-    QTest::addColumn<QString>("firstName");   // file name in the temp folder, or the example
+    QTest::addColumn<QString>("firstName"); // file name in the temp folder, or the example
     QTest::addColumn<bool>("firstExists");
     QTest::addColumn<QString>("secondName");
 

@@ -29,24 +29,29 @@ namespace {
 
 const QString workbookWriter = QStringLiteral(LIVEPICTURE_XLSX_WRITER);
 
-QJsonObject item(const QString &kind, int id, double x, double y, double w, double h,
-                 int sourceId, const QString &field, const QJsonObject &content)
+QJsonObject item(const QString &kind, int id, double x, double y, double w, double h, int sourceId,
+                 const QString &field, const QJsonObject &content)
 {
-    return QJsonObject{{"kind", kind}, {"id", id}, {"x", x}, {"y", y}, {"width", w},
-                       {"height", h}, {"datasourceId", sourceId}, {"datasourceField", field},
-                       {"content", content}};
+    return QJsonObject {{"kind", kind},
+                        {"id", id},
+                        {"x", x},
+                        {"y", y},
+                        {"width", w},
+                        {"height", h},
+                        {"datasourceId", sourceId},
+                        {"datasourceField", field},
+                        {"content", content}};
 }
 
 QJsonObject text(int id, double y, int sourceId, const QString &field, const QString &own)
 {
     return item("text", id, 10, y, 180, 12, sourceId, field,
-                QJsonObject{{"text", own}, {"fontSize", 8}});
+                QJsonObject {{"text", own}, {"fontSize", 8}});
 }
 
-QJsonObject source(int id, const QString &type, const QString &name,
-                   const QJsonObject &properties)
+QJsonObject source(int id, const QString &type, const QString &name, const QJsonObject &properties)
 {
-    return QJsonObject{{"id", id}, {"type", type}, {"name", name}, {"properties", properties}};
+    return QJsonObject {{"id", id}, {"type", type}, {"name", name}, {"properties", properties}};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -94,9 +99,10 @@ void TestLivePicture::initTestCase()
     registerFieldmateRecordTypes();
     QVERIFY(m_dir.isValid());
     const QDir dir(m_dir.path());
-    QVERIFY(writeFile(dir.filePath("products.csv"),
-                      "Name,Price,Picture\n\"Oats, rolled\",3.49,missing.png\nHoney,6.95,missing.png\n"
-                      "Sea Salt,4.20,missing.png\n"));
+    QVERIFY(
+        writeFile(dir.filePath("products.csv"),
+                  "Name,Price,Picture\n\"Oats, rolled\",3.49,missing.png\nHoney,6.95,missing.png\n"
+                  "Sea Salt,4.20,missing.png\n"));
     {
         const QString connection = QUuid::createUuid().toString();
         {
@@ -111,8 +117,8 @@ void TestLivePicture::initTestCase()
         QSqlDatabase::removeDatabase(connection);
     }
     QProcess writer;
-    writer.start(workbookWriter, {dir.filePath("prices.xlsx"),
-                                  "Prices=Code,Unit;A-1,kg;B-2,g;C-3,ml"});
+    writer.start(workbookWriter,
+                 {dir.filePath("prices.xlsx"), "Prices=Code,Unit;A-1,kg;B-2,g;C-3,ml"});
     QVERIFY2(writer.waitForFinished(30000) && writer.exitCode() == 0,
              writer.readAllStandardError().constData());
     QVERIFY(dir.mkpath("pictures"));
@@ -123,39 +129,42 @@ void TestLivePicture::initTestCase()
     }
 
     // Items 1..8: one per kind, connected; 20 free; 21 connected to the CSV's price.
-    const QJsonObject label{
+    const QJsonObject label {
         {"format", "hx-label"},
         {"version", 1},
-        {"canvas", QJsonObject{{"width", 200}, {"height", 200}}},
+        {"canvas", QJsonObject {{"width", 200}, {"height", 200}}},
         {"items",
-         QJsonArray{text(1, 5, 0, "Name", "own 1"), text(2, 20, 1, "Lot", "own 2"),
-                    text(3, 35, 2, "Unit", "own 3"), text(4, 50, 3, "Colours", "own 4"),
-                    text(5, 65, 4, "Numbers", "own 5"), text(6, 80, 5, "Today", "own 6"),
-                    text(7, 95, 6, "Greeting", "own 7"),
-                    item("image", 8, 10, 110, 30, 30, 7, "Pictures", QJsonObject{}),
-                    item("image", 9, 150, 110, 40, 40, 0, "Picture", QJsonObject{}),
-                    text(20, 150, -1, QString(), "Free text"),
-                    text(21, 165, 0, "Price", "9.99")}},
+         QJsonArray {text(1, 5, 0, "Name", "own 1"), text(2, 20, 1, "Lot", "own 2"),
+                     text(3, 35, 2, "Unit", "own 3"), text(4, 50, 3, "Colours", "own 4"),
+                     text(5, 65, 4, "Numbers", "own 5"), text(6, 80, 5, "Today", "own 6"),
+                     text(7, 95, 6, "Greeting", "own 7"),
+                     item("image", 8, 10, 110, 30, 30, 7, "Pictures", QJsonObject {}),
+                     item("image", 9, 150, 110, 40, 40, 0, "Picture", QJsonObject {}),
+                     text(20, 150, -1, QString(), "Free text"), text(21, 165, 0, "Price", "9.99")}},
         {"datasources",
-         QJsonArray{
-             source(0, "CsvDatasource", "Products",
-                    QJsonObject{{"Path", "products.csv"}, {"WithHeaders", "true"}}),
-             source(1, "SqliteDatasource", "Stock",
-                    QJsonObject{{"Path", "stock.db"}, {"Table", "stock"}}),
-             source(2, "XlsxDatasource", "Prices",
-                    QJsonObject{{"Path", "prices.xlsx"}, {"WithHeaders", "true"},
-                                {"Table", "Prices"}}),
-             source(3, "TextListDatasource", "Colours",
-                    QJsonObject{{"TextList", QJsonArray{"red", "green"}}}),
-             source(4, "SequenceDatasource", "Numbers",
-                    QJsonObject{{"Start", "5"}, {"End", "15"}, {"Step", "5"}, {"ZeroPad", "3"},
-                                {"Prefix", "N"}, {"Suffix", ""}}),
-             source(5, "SystemDatasource", "Today",
-                    QJsonObject{{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", ""}}),
-             source(6, "FunctionDatasource", "Greeting",
-                    QJsonObject{{"Function", QJsonArray{"Item <<Products.Name>>"}}}),
-             source(7, "ImageFolderDatasource", "Pictures",
-                    QJsonObject{{"Folder", "pictures"}})}}};
+         QJsonArray {source(0, "CsvDatasource", "Products",
+                            QJsonObject {{"Path", "products.csv"}, {"WithHeaders", "true"}}),
+                     source(1, "SqliteDatasource", "Stock",
+                            QJsonObject {{"Path", "stock.db"}, {"Table", "stock"}}),
+                     source(2, "XlsxDatasource", "Prices",
+                            QJsonObject {{"Path", "prices.xlsx"},
+                                         {"WithHeaders", "true"},
+                                         {"Table", "Prices"}}),
+                     source(3, "TextListDatasource", "Colours",
+                            QJsonObject {{"TextList", QJsonArray {"red", "green"}}}),
+                     source(4, "SequenceDatasource", "Numbers",
+                            QJsonObject {{"Start", "5"},
+                                         {"End", "15"},
+                                         {"Step", "5"},
+                                         {"ZeroPad", "3"},
+                                         {"Prefix", "N"},
+                                         {"Suffix", ""}}),
+                     source(5, "SystemDatasource", "Today",
+                            QJsonObject {{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", ""}}),
+                     source(6, "FunctionDatasource", "Greeting",
+                            QJsonObject {{"Function", QJsonArray {"Item <<Products.Name>>"}}}),
+                     source(7, "ImageFolderDatasource", "Pictures",
+                            QJsonObject {{"Folder", "pictures"}})}}};
     m_label = dir.filePath("label.json");
     QVERIFY(writeFile(m_label, QJsonDocument(label).toJson()));
 }
@@ -184,10 +193,14 @@ void TestLivePicture::pictureFollowsWorkingCopy_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("connect") << "connect" << 20 << "Free text" << "<<Price>>";
-    QTest::newRow("disconnect") << "disconnect" << 21 << "<<Price>>" << "9.99";
-    QTest::newRow("delete the source") << "delete" << 4 << "<<Colours>>" << "own 4";
-    QTest::newRow("rename a source named field") << "rename" << 4 << "<<Colours>>" << "<<Paints>>";
+    QTest::newRow("connect") << "connect" << 20 << "Free text"
+                             << "<<Price>>";
+    QTest::newRow("disconnect") << "disconnect" << 21 << "<<Price>>"
+                                << "9.99";
+    QTest::newRow("delete the source") << "delete" << 4 << "<<Colours>>"
+                                       << "own 4";
+    QTest::newRow("rename a source named field") << "rename" << 4 << "<<Colours>>"
+                                                 << "<<Paints>>";
 }
 
 // After each change the picture is drawn again: the item shows the new state, in pixels too;
@@ -229,7 +242,8 @@ void TestLivePicture::pictureFollowsWorkingCopy()
 
     // The preview copy keeps the label's own links: a rebuild of the working copy from it
     // gives the label's state, not the picture's.
-    auto *previewItem = dynamic_cast<LinkableItem *>(m_controller->previewModel()->itemById(qint16(itemId)));
+    auto *previewItem =
+        dynamic_cast<LinkableItem *>(m_controller->previewModel()->itemById(qint16(itemId)));
     QVERIFY(previewItem);
     QCOMPARE(previewItem->datasourceField().isEmpty(), before == "Free text");
 
@@ -369,7 +383,7 @@ void TestLivePicture::standardDatabasesShowRecordValues()
         if (!QFile::exists(path))
             QSKIP(qPrintable("the build has no sample database " + path));
         items.append(text(i + 1, 10 + 20 * i, i, kinds[i].field, "own"));
-        sources.append(source(i, kinds[i].type, kinds[i].type, QJsonObject{{"Path", path}}));
+        sources.append(source(i, kinds[i].type, kinds[i].type, QJsonObject {{"Path", path}}));
         QStringList column;
         const QString connection = QUuid::createUuid().toString();
         {
@@ -387,13 +401,14 @@ void TestLivePicture::standardDatabasesShowRecordValues()
         expected.append(column);
     }
     const QString label = QDir(m_dir.path()).filePath("standard.json");
-    QVERIFY(writeFile(label, QJsonDocument(QJsonObject{{"format", "hx-label"},
-                                                       {"version", 1},
-                                                       {"canvas", QJsonObject{{"width", 200},
-                                                                              {"height", 80}}},
-                                                       {"items", items},
-                                                       {"datasources", sources}})
-                                 .toJson()));
+    QVERIFY(writeFile(
+        label,
+        QJsonDocument(QJsonObject {{"format", "hx-label"},
+                                   {"version", 1},
+                                   {"canvas", QJsonObject {{"width", 200}, {"height", 80}}},
+                                   {"items", items},
+                                   {"datasources", sources}})
+            .toJson()));
     FieldmateController controller(label, m_pictures.get());
     controller.getQmlImageSize(QSizeF(800, 320), 600, 240);
     LivePicture *live = controller.picture();
@@ -422,16 +437,18 @@ void TestLivePicture::dsnShowsRecordValues()
     QVERIFY(expected.size() >= 2);
 
     const QString label = QDir(m_dir.path()).filePath("dsn.json");
-    QVERIFY(writeFile(label, QJsonDocument(QJsonObject{
-                                 {"format", "hx-label"},
-                                 {"version", 1},
-                                 {"canvas", QJsonObject{{"width", 200}, {"height", 40}}},
-                                 {"items", QJsonArray{text(1, 10, 0, "code", "own")}},
-                                 {"datasources",
-                                  QJsonArray{source(0, "DsnDatasource", "Lots",
-                                                    QJsonObject{{"Dsn", "FieldmateBar"},
-                                                                {"Table", "inventory.lots"}})}}})
-                                 .toJson()));
+    QVERIFY(writeFile(
+        label,
+        QJsonDocument(
+            QJsonObject {{"format", "hx-label"},
+                         {"version", 1},
+                         {"canvas", QJsonObject {{"width", 200}, {"height", 40}}},
+                         {"items", QJsonArray {text(1, 10, 0, "code", "own")}},
+                         {"datasources",
+                          QJsonArray {source(0, "DsnDatasource", "Lots",
+                                             QJsonObject {{"Dsn", "FieldmateBar"},
+                                                          {"Table", "inventory.lots"}})}}})
+            .toJson()));
     FieldmateController controller(label, m_pictures.get());
     controller.getQmlImageSize(QSizeF(800, 160), 600, 120);
     LivePicture *live = controller.picture();

@@ -109,9 +109,8 @@ void TestPostgresDsn::initTestCase()
     qputenv("FIELDMATE_ANALYTICS_FILE", QFile::encodeName(m_dir.filePath("events.jsonl")));
     setupLogger();
     connect(loggerInstance(), &Logger::recordWritten, this,
-        [this](Logger::LogLevel, const QString &, int, const QString &, const QString &message) {
-            m_records.append(message);
-        });
+            [this](Logger::LogLevel, const QString &, int, const QString &,
+                   const QString &message) { m_records.append(message); });
 
     m_server = std::make_unique<PostgresFixture>(bigRows);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
@@ -126,14 +125,14 @@ void TestPostgresDsn::initTestCase()
     silent.insert(QStringLiteral("Port"), QString::number(m_silent->port()));
     QMap<QString, QString> socket = m_server->dsn(true);
     socket.insert(QStringLiteral("Servername"), m_server->socketDir());
-    QVERIFY2(
-        m_server->writeOdbcConfiguration({ { QStringLiteral("FieldmatePg"), m_server->dsn(true) },
-            { QStringLiteral("FieldmatePgSocket"), socket },
-            { QStringLiteral("FieldmatePgNoPassword"), m_server->dsn(false) },
-            { QStringLiteral("FieldmatePgWrongPassword"), wrongPassword },
-            { QStringLiteral("FieldmatePgNobody"), nobody },
-            { QStringLiteral("FieldmatePgSilent"), silent } }),
-        qPrintable(m_server->errorString()));
+    QVERIFY2(m_server->writeOdbcConfiguration(
+                 {{QStringLiteral("FieldmatePg"), m_server->dsn(true)},
+                  {QStringLiteral("FieldmatePgSocket"), socket},
+                  {QStringLiteral("FieldmatePgNoPassword"), m_server->dsn(false)},
+                  {QStringLiteral("FieldmatePgWrongPassword"), wrongPassword},
+                  {QStringLiteral("FieldmatePgNobody"), nobody},
+                  {QStringLiteral("FieldmatePgSilent"), silent}}),
+             qPrintable(m_server->errorString()));
 }
 
 void TestPostgresDsn::cleanupTestCase()
@@ -148,12 +147,12 @@ void TestPostgresDsn::dsnsAndTablesListed()
     QStringList dsns = ODBCHelper::userDatasources();
     dsns.sort();
     QCOMPARE(dsns,
-        (QStringList { "FieldmatePg", "FieldmatePgNoPassword", "FieldmatePgNobody",
-            "FieldmatePgSilent", "FieldmatePgSocket", "FieldmatePgWrongPassword" }));
-    const QStringList expected { "inventory.bin list", "inventory.lots", "sales.big", "sales.lots",
-        "sales.o'neil \"q\"" };
+             (QStringList {"FieldmatePg", "FieldmatePgNoPassword", "FieldmatePgNobody",
+                           "FieldmatePgSilent", "FieldmatePgSocket", "FieldmatePgWrongPassword"}));
+    const QStringList expected {"inventory.bin list", "inventory.lots", "sales.big", "sales.lots",
+                                "sales.o'neil \"q\""};
     for (const QString &dsn :
-        { QStringLiteral("FieldmatePg"), QStringLiteral("FieldmatePgSocket") }) {
+         {QStringLiteral("FieldmatePg"), QStringLiteral("FieldmatePgSocket")}) {
         const QString name = QUuid::createUuid().toString();
         QStringList tables = ODBCHelper::getTables(name, dsn);
         tables.sort();
@@ -180,26 +179,24 @@ void TestPostgresDsn::columnsAndValues_data()
     const QString longNote = QStringLiteral("long ").repeated(4000);
     QTest::newRow("types, NULL, non-ASCII, long text")
         << "inventory.lots"
-        << QStringList { "lot_id", "code", "qty", "price", "made", "checked", "active", "note" }
-        << QList<QStringList> { { "1", "L-001", "-40", "0.05", "1999-12-31", "2000-01-01 00:00:00",
-                                    "0", "" },
-               { "2", "L-002", "", "", "", "", "", longNote },
-               { "3", "L-003", "7", "12.50", "2024-02-29", "2024-03-01 08:15:00", "1",
-                   QStringLiteral("Größe Ø 5 µm – “quoted”") },
-               { "10", QStringLiteral("日本語ラベル"), "0", "1234567.89", "2030-06-15",
-                   "2030-06-15 23:59:59", "1", "" } }
+        << QStringList {"lot_id", "code", "qty", "price", "made", "checked", "active", "note"}
+        << QList<QStringList> {{"1", "L-001", "-40", "0.05", "1999-12-31", "2000-01-01 00:00:00",
+                                "0", ""},
+                               {"2", "L-002", "", "", "", "", "", longNote},
+                               {"3", "L-003", "7", "12.50", "2024-02-29", "2024-03-01 08:15:00",
+                                "1", QStringLiteral("Größe Ø 5 µm – “quoted”")},
+                               {"10", QStringLiteral("日本語ラベル"), "0", "1234567.89",
+                                "2030-06-15", "2030-06-15 23:59:59", "1", ""}}
         << QString();
     // No key: ordered by every column, so each read gives the same order.
     QTest::newRow("no key, name with a blank")
-        << "inventory.bin list" << QStringList { "bin", "aisle" }
-        << QList<QStringList> { { "A-9", "" }, { "B-1", "1" }, { "B-1", "1" }, { "B-2", "2" } }
-        << QString();
-    QTest::newRow("quotes in names") << "sales.o'neil \"q\"" << QStringList { "it's", "say \"hi\"" }
-                                     << QList<QStringList> { { "a", "b" } } << QString();
+        << "inventory.bin list" << QStringList {"bin", "aisle"}
+        << QList<QStringList> {{"A-9", ""}, {"B-1", "1"}, {"B-1", "1"}, {"B-2", "2"}} << QString();
+    QTest::newRow("quotes in names") << "sales.o'neil \"q\"" << QStringList {"it's", "say \"hi\""}
+                                     << QList<QStringList> {{"a", "b"}} << QString();
     QTest::newRow("bare name found in its only schema")
-        << "bin list" << QStringList { "bin", "aisle" }
-        << QList<QStringList> { { "A-9", "" }, { "B-1", "1" }, { "B-1", "1" }, { "B-2", "2" } }
-        << QString();
+        << "bin list" << QStringList {"bin", "aisle"}
+        << QList<QStringList> {{"A-9", ""}, {"B-1", "1"}, {"B-1", "1"}, {"B-2", "2"}} << QString();
     QTest::newRow("bare name in two schemas")
         << "lots" << QStringList() << QList<QStringList>() << "has no table lots";
     QTest::newRow("hostile name") << "inventory.lots; DROP TABLE inventory.lots" << QStringList()
@@ -268,13 +265,13 @@ void TestPostgresDsn::loginFailures()
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
     // The login timeout holds (5 seconds, with room for a loaded machine).
     QVERIFY2(clock.elapsed() < (DsnDatasource::loginTimeoutSeconds + 4) * 1000,
-        qPrintable(QString::number(clock.elapsed())));
+             qPrintable(QString::number(clock.elapsed())));
     QVERIFY(source.fields().isEmpty());
     const QString message = source.lastError();
     const bool validName = !dsn.contains(QLatin1Char(';'));
     QVERIFY2(message.startsWith(validName ? QStringLiteral("Login failed for DSN %1: ").arg(dsn)
                                           : QStringLiteral("Login failed for a DSN: ")),
-        qPrintable(message));
+             qPrintable(message));
     QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
 }
@@ -284,7 +281,7 @@ void TestPostgresDsn::largeTableStreamed()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
-    QCOMPARE(source.fields(), (QStringList { "id", "code", "qty", "price", "made" }));
+    QCOMPARE(source.fields(), (QStringList {"id", "code", "qty", "price", "made"}));
     QCOMPARE(source.recordCount(), bigRows);
 
     // Every record in key order, through one query.
@@ -394,7 +391,7 @@ void TestPostgresDsn::serverStoppedMidSession()
     // The kept connection is gone: a message, no value, no crash; nothing answers while down.
     QCOMPARE(source.value(QStringLiteral("code"), 5000), QString());
     QVERIFY2(source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmatePg")),
-        qPrintable(source.lastError()));
+             qPrintable(source.lastError()));
     QCOMPARE(source.recordValues(1), QStringList());
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmatePg"))
                 .isEmpty());
@@ -403,7 +400,7 @@ void TestPostgresDsn::serverStoppedMidSession()
     other.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
     QVERIFY(other.fields().isEmpty());
     QVERIFY2(other.lastError().startsWith(QLatin1String("Login failed for DSN FieldmatePg")),
-        qPrintable(other.lastError()));
+             qPrintable(other.lastError()));
 
     // Back again: re-opening the page lists the tables, setting the table again reads it.
     QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
@@ -414,7 +411,8 @@ void TestPostgresDsn::serverStoppedMidSession()
     QCOMPARE(other.value(QStringLiteral("code"), 2), QStringLiteral("L-003"));
     // The source that lost its connection connects again by itself once the retry delay
     // has passed, and its message goes.
-    QTRY_COMPARE_WITH_TIMEOUT(source.value(QStringLiteral("code"), 3), QStringLiteral("日本語ラベル"),
+    QTRY_COMPARE_WITH_TIMEOUT(source.value(QStringLiteral("code"), 3),
+                              QStringLiteral("日本語ラベル"),
                               SqlTableDatasource::retryDelayMs + 5000);
     QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
 }
@@ -428,16 +426,17 @@ void TestPostgresDsn::noSecretLeftBehind()
     {
         LabelFixture label;
         Item *item = label.addItem(1, QRectF(0, 0, 20, 10));
-        auto controller
-            = std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
+        auto controller =
+            std::make_unique<FieldmateController>(&label.canvas, &label.controller, nullptr);
         controller->getQmlImageSize(QSizeF(400, 200), 400, 200);
         QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
-        controller->addNewDataSource(QStringLiteral("DsnDatasource"),
-            { QStringLiteral("FieldmatePg"), QStringLiteral("inventory.lots") });
+        controller->addNewDataSource(
+            QStringLiteral("DsnDatasource"),
+            {QStringLiteral("FieldmatePg"), QStringLiteral("inventory.lots")});
         QVERIFY(listed.wait(20000));
         const int id = controller->workingDataSources().lastKey();
         QCOMPARE(controller->workingDataSources().value(id).dataSourceType,
-            QStringLiteral("DsnDatasource"));
+                 QStringLiteral("DsnDatasource"));
         controller->newPairCreated(id, 1, QStringLiteral("code"));
         controller->updateInfoOnOk();
         QCOMPARE(dynamic_cast<IDatasourceItem *>(item)->datasourceField(), QStringLiteral("code"));
@@ -479,8 +478,8 @@ void TestPostgresDsn::noSecretLeftBehind()
 
     const QByteArray password = m_server->readerPassword().toUtf8();
     const QByteArray records = m_records.join(QLatin1Char('\n')).toUtf8();
-    const QList<QPair<const char *, QByteArray>> texts { { "label", label }, { "log file", log },
-        { "log records", records }, { "analytics", events } };
+    const QList<QPair<const char *, QByteArray>> texts {
+        {"label", label}, {"log file", log}, {"log records", records}, {"analytics", events}};
     for (const auto &text : texts) {
         QVERIFY2(!text.second.contains(password), text.first);
         QVERIFY2(!text.second.contains("not-the-password"), text.first);

@@ -42,7 +42,8 @@ void TestFieldmatePlugin::metadataAndInstance()
     const QJsonObject metaData = loader.metaData();
     QCOMPARE(metaData.value(QLatin1String("IID")).toString(),
              QStringLiteral("org.qt-project.Qt.QQmlExtensionInterface/1.0"));
-    QCOMPARE(metaData.value(QLatin1String("className")).toString(), QStringLiteral("FieldmatePlugin"));
+    QCOMPARE(metaData.value(QLatin1String("className")).toString(),
+             QStringLiteral("FieldmatePlugin"));
     QVERIFY(metaData.value(QLatin1String("MetaData")).toObject().isEmpty());
 
     QObject *first = loader.instance();
@@ -78,7 +79,8 @@ void TestFieldmatePlugin::moduleImport_data()
     QTest::addColumn<QByteArray>("import");
     QTest::addColumn<bool>("ready");
     QTest::newRow("1.0") << QByteArray("import librariesqml.HxFieldmate 1.0\n") << true;
-    QTest::newRow("2.0 has no type") << QByteArray("import librariesqml.HxFieldmate 2.0\n") << false;
+    QTest::newRow("2.0 has no type")
+        << QByteArray("import librariesqml.HxFieldmate 2.0\n") << false;
 }
 
 void TestFieldmatePlugin::moduleImport()

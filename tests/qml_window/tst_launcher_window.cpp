@@ -208,9 +208,10 @@ void TestLauncherWindow::dragThenOk()
     environment.insert(QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png")));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                            QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
-                            QStringLiteral("-c"), script});
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"),
+                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
+                   QStringLiteral("-c"), script});
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     const bool finished = process.waitForFinished(60000);
     const QByteArray output = process.readAll();
@@ -293,7 +294,8 @@ void TestLauncherWindow::grownWindow()
         "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n"
         "sleep 1; xdotool windowsize \"$wid\" 1400 900\n"
         "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format '%w %h' info:)\" = '1400 900' ]; do\n"
+        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
+        "'%w %h' info:)\" = '1400 900' ]; do\n"
         "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
         "    sleep 0.2\n"
         "done\n"
@@ -307,9 +309,10 @@ void TestLauncherWindow::grownWindow()
     environment.insert(QStringLiteral("SHOT"), shot);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                            QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("sh"),
-                            QStringLiteral("-c"), script});
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"),
+                   QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("sh"),
+                   QStringLiteral("-c"), script});
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     const bool finished = process.waitForFinished(60000);
     const QString output = QString::fromLocal8Bit(process.readAll());
@@ -404,9 +407,10 @@ void TestLauncherWindow::keyboardOnlySession()
     environment.insert(QStringLiteral("CSV"), csv);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                            QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("sh"),
-                            QStringLiteral("-c"), script});
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"),
+                   QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("sh"),
+                   QStringLiteral("-c"), script});
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     const bool finished = process.waitForFinished(90000);
     const QByteArray output = process.readAll();

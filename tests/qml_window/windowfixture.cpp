@@ -37,8 +37,7 @@ public:
     explicit PictureForwarder(QmlImageProviderCode *pictures)
         : QQuickImageProvider(QQmlImageProviderBase::Image)
         , m_pictures(pictures)
-    {
-    }
+    { }
 
     QImage requestImage(const QString &id, QSize *size, const QSize &) override
     {
@@ -55,7 +54,7 @@ private:
 QJsonObject textItem(int id, double x, double y, double width, double height, double rotation,
                      int datasourceId, const QString &field)
 {
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("kind"), QStringLiteral("text")},
         {QStringLiteral("id"), id},
         {QStringLiteral("x"), x},
@@ -70,30 +69,30 @@ QJsonObject textItem(int id, double x, double y, double width, double height, do
         {QStringLiteral("datasourceId"), datasourceId},
         {QStringLiteral("datasourceField"), field},
         {QStringLiteral("content"),
-         QJsonObject{{QStringLiteral("text"), QStringLiteral("Item %1").arg(id)},
-                     {QStringLiteral("fontFamily"), QStringLiteral("DejaVu Sans")},
-                     {QStringLiteral("fontSize"), 10},
-                     {QStringLiteral("bold"), false},
-                     {QStringLiteral("italic"), false},
-                     {QStringLiteral("color"), QStringLiteral("#000000")},
-                     {QStringLiteral("alignment"), QStringLiteral("left")},
-                     {QStringLiteral("verticalAlignment"), QStringLiteral("center")},
-                     {QStringLiteral("wrap"), false}}}};
+         QJsonObject {{QStringLiteral("text"), QStringLiteral("Item %1").arg(id)},
+                      {QStringLiteral("fontFamily"), QStringLiteral("DejaVu Sans")},
+                      {QStringLiteral("fontSize"), 10},
+                      {QStringLiteral("bold"), false},
+                      {QStringLiteral("italic"), false},
+                      {QStringLiteral("color"), QStringLiteral("#000000")},
+                      {QStringLiteral("alignment"), QStringLiteral("left")},
+                      {QStringLiteral("verticalAlignment"), QStringLiteral("center")},
+                      {QStringLiteral("wrap"), false}}}};
 }
 
 QJsonObject source(int id, const QString &type, const QString &name, const QJsonObject &properties)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("type"), type},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("properties"), properties},
-                       {QStringLiteral("selectedFields"), QJsonArray()}};
+    return QJsonObject {{QStringLiteral("id"), id},
+                        {QStringLiteral("type"), type},
+                        {QStringLiteral("name"), name},
+                        {QStringLiteral("properties"), properties},
+                        {QStringLiteral("selectedFields"), QJsonArray()}};
 }
 
 } // namespace
 
 LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictures)
-    : m_canvas(std::make_unique<HxCanvasModel>(QList<QColor>{Qt::black, Qt::white}, 100, 100,
+    : m_canvas(std::make_unique<HxCanvasModel>(QList<QColor> {Qt::black, Qt::white}, 100, 100,
                                                13824, 13824))
     , m_manager(std::make_unique<HxDatasourceManager>())
     , m_datasourceController(
@@ -109,8 +108,7 @@ LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictu
                                                          m_datasourceController.get(), pictures);
 }
 
-LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictures,
-                           bool saveOnOk)
+LabelSession::LabelSession(const QString &labelPath, QmlImageProviderCode *pictures, bool saveOnOk)
     : m_controller(std::make_unique<FieldmateController>(labelPath, pictures))
 {
     m_controller->labelSaving()->setEnabled(saveOnOk);
@@ -137,7 +135,9 @@ LabelSession::~LabelSession()
     m_canvas.reset();
 }
 
-WindowFixture::WindowFixture(QObject *parent) : QObject(parent) {}
+WindowFixture::WindowFixture(QObject *parent)
+    : QObject(parent)
+{ }
 
 WindowFixture::~WindowFixture()
 {
@@ -170,7 +170,7 @@ bool WindowFixture::writeDatabase()
         } else {
             QSqlQuery query(db);
             ok = query.exec(QStringLiteral("CREATE TABLE stock (Lot TEXT, Quantity INTEGER)"))
-                 && query.exec(QStringLiteral("INSERT INTO stock VALUES ('LOT-1', 12)"));
+                && query.exec(QStringLiteral("INSERT INTO stock VALUES ('LOT-1', 12)"));
             if (!ok)
                 m_error = query.lastError().text();
             db.close();
@@ -207,37 +207,37 @@ bool WindowFixture::writeFiles()
     // Canvas 200 x 100: item 3 is connected to Products/Name, items 4 and 5 are free, item 6 is
     // free and turned by 90 degrees about its top-left corner (it covers x 170..190, y 10..70).
     // The image folder stands between the other sources on purpose: it has no combo entry.
-    const QJsonObject label{
+    const QJsonObject label {
         {QStringLiteral("format"), QStringLiteral("hx-label")},
         {QStringLiteral("version"), 1},
         {QStringLiteral("canvas"),
-         QJsonObject{{QStringLiteral("width"), 200},
-                     {QStringLiteral("height"), 100},
-                     {QStringLiteral("background"), QStringLiteral("#ffffff")},
-                     {QStringLiteral("labelsPerPage"), 1},
-                     {QStringLiteral("printableRect"),
-                      QJsonObject{{QStringLiteral("x"), 0},
-                                  {QStringLiteral("y"), 0},
-                                  {QStringLiteral("width"), 200},
-                                  {QStringLiteral("height"), 100}}}}},
+         QJsonObject {{QStringLiteral("width"), 200},
+                      {QStringLiteral("height"), 100},
+                      {QStringLiteral("background"), QStringLiteral("#ffffff")},
+                      {QStringLiteral("labelsPerPage"), 1},
+                      {QStringLiteral("printableRect"),
+                       QJsonObject {{QStringLiteral("x"), 0},
+                                    {QStringLiteral("y"), 0},
+                                    {QStringLiteral("width"), 200},
+                                    {QStringLiteral("height"), 100}}}}},
         {QStringLiteral("items"),
-         QJsonArray{textItem(3, 10, 10, 80, 20, 0, 0, QStringLiteral("Name")),
-                    textItem(4, 10, 50, 80, 20, 0, -1, QString()),
-                    textItem(5, 100, 50, 60, 30, 0, -1, QString()),
-                    textItem(6, 190, 10, 60, 20, 90, -1, QString())}},
+         QJsonArray {textItem(3, 10, 10, 80, 20, 0, 0, QStringLiteral("Name")),
+                     textItem(4, 10, 50, 80, 20, 0, -1, QString()),
+                     textItem(5, 100, 50, 60, 30, 0, -1, QString()),
+                     textItem(6, 190, 10, 60, 20, 90, -1, QString())}},
         {QStringLiteral("datasources"),
-         QJsonArray{source(0, QStringLiteral("CsvDatasource"), QStringLiteral("Products"),
-                           QJsonObject{{QStringLiteral("Path"), QStringLiteral("products.csv")},
-                                       {QStringLiteral("WithHeaders"), QStringLiteral("true")}}),
-                    source(1, QStringLiteral("ImageFolderDatasource"), QStringLiteral("Pictures"),
-                           QJsonObject{{QStringLiteral("Folder"), QStringLiteral("pictures")}}),
-                    source(2, QStringLiteral("SqliteDatasource"), QStringLiteral("Inventory"),
-                           QJsonObject{{QStringLiteral("Path"), QStringLiteral("stock.db")},
-                                       {QStringLiteral("Table"), QStringLiteral("stock")}}),
-                    source(3, QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
-                           QJsonObject{{QStringLiteral("TextList"),
-                                        QJsonArray{QStringLiteral("red"),
-                                                   QStringLiteral("green")}}})}},
+         QJsonArray {
+             source(0, QStringLiteral("CsvDatasource"), QStringLiteral("Products"),
+                    QJsonObject {{QStringLiteral("Path"), QStringLiteral("products.csv")},
+                                 {QStringLiteral("WithHeaders"), QStringLiteral("true")}}),
+             source(1, QStringLiteral("ImageFolderDatasource"), QStringLiteral("Pictures"),
+                    QJsonObject {{QStringLiteral("Folder"), QStringLiteral("pictures")}}),
+             source(2, QStringLiteral("SqliteDatasource"), QStringLiteral("Inventory"),
+                    QJsonObject {{QStringLiteral("Path"), QStringLiteral("stock.db")},
+                                 {QStringLiteral("Table"), QStringLiteral("stock")}}),
+             source(3, QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
+                    QJsonObject {{QStringLiteral("TextList"),
+                                  QJsonArray {QStringLiteral("red"), QStringLiteral("green")}}})}},
         {QStringLiteral("currentDatasource"), 0}};
     m_labelPath = m_dir.filePath(QStringLiteral("label.json"));
     if (!writeText(QStringLiteral("label.json"), QJsonDocument(label).toJson()))
@@ -250,11 +250,11 @@ bool WindowFixture::writeFiles()
     frame.remove(QStringLiteral("datasourceField"));
     frame.insert(QStringLiteral("movable"), false);
     frame.insert(QStringLiteral("content"),
-                 QJsonObject{{QStringLiteral("lineWidth"), 2},
-                             {QStringLiteral("lineColor"), QStringLiteral("#000000")},
-                             {QStringLiteral("fillColor"), QString()},
-                             {QStringLiteral("cornerRadius"), 0}});
-    frameOnly.insert(QStringLiteral("items"), QJsonArray{frame});
+                 QJsonObject {{QStringLiteral("lineWidth"), 2},
+                              {QStringLiteral("lineColor"), QStringLiteral("#000000")},
+                              {QStringLiteral("fillColor"), QString()},
+                              {QStringLiteral("cornerRadius"), 0}});
+    frameOnly.insert(QStringLiteral("items"), QJsonArray {frame});
     m_frameOnlyLabelPath = m_dir.filePath(QStringLiteral("frame-only.json"));
     if (!writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson()))
         return false;
@@ -266,28 +266,29 @@ bool WindowFixture::writeFiles()
     picture.insert(QStringLiteral("kind"), QStringLiteral("image"));
     picture.insert(QStringLiteral("content"), QJsonObject());
     records.insert(QStringLiteral("items"),
-                   QJsonArray{textItem(1, 10, 5, 120, 12, 0, 0, QStringLiteral("Name")),
-                              textItem(2, 10, 20, 120, 12, 0, 2, QStringLiteral("Lot")),
-                              textItem(3, 10, 35, 120, 12, 0, 3, QStringLiteral("Colours")),
-                              textItem(4, 10, 50, 120, 12, 0, 4, QStringLiteral("Numbers")),
-                              textItem(5, 10, 65, 120, 12, 0, 5, QStringLiteral("Today")),
-                              textItem(6, 10, 80, 120, 12, 0, 6, QStringLiteral("Greeting")),
-                              picture});
+                   QJsonArray {textItem(1, 10, 5, 120, 12, 0, 0, QStringLiteral("Name")),
+                               textItem(2, 10, 20, 120, 12, 0, 2, QStringLiteral("Lot")),
+                               textItem(3, 10, 35, 120, 12, 0, 3, QStringLiteral("Colours")),
+                               textItem(4, 10, 50, 120, 12, 0, 4, QStringLiteral("Numbers")),
+                               textItem(5, 10, 65, 120, 12, 0, 5, QStringLiteral("Today")),
+                               textItem(6, 10, 80, 120, 12, 0, 6, QStringLiteral("Greeting")),
+                               picture});
     QJsonArray recordSources = label.value(QStringLiteral("datasources")).toArray();
     recordSources.append(source(4, QStringLiteral("SequenceDatasource"), QStringLiteral("Numbers"),
-                                QJsonObject{{QStringLiteral("Start"), QStringLiteral("1")},
-                                            {QStringLiteral("End"), QStringLiteral("3")},
-                                            {QStringLiteral("Step"), QStringLiteral("1")},
-                                            {QStringLiteral("ZeroPad"), QStringLiteral("2")},
-                                            {QStringLiteral("Prefix"), QStringLiteral("No. ")},
-                                            {QStringLiteral("Suffix"), QString()}}));
-    recordSources.append(source(5, QStringLiteral("SystemDatasource"), QStringLiteral("Today"),
-                                QJsonObject{{QStringLiteral("DateFormat"),
-                                             QStringLiteral("yyyy-MM-dd")},
-                                            {QStringLiteral("TimeFormat"), QString()}}));
-    recordSources.append(source(6, QStringLiteral("FunctionDatasource"), QStringLiteral("Greeting"),
-                                QJsonObject{{QStringLiteral("Function"),
-                                             QJsonArray{QStringLiteral("Hello <<Products.Name>>")}}}));
+                                QJsonObject {{QStringLiteral("Start"), QStringLiteral("1")},
+                                             {QStringLiteral("End"), QStringLiteral("3")},
+                                             {QStringLiteral("Step"), QStringLiteral("1")},
+                                             {QStringLiteral("ZeroPad"), QStringLiteral("2")},
+                                             {QStringLiteral("Prefix"), QStringLiteral("No. ")},
+                                             {QStringLiteral("Suffix"), QString()}}));
+    recordSources.append(
+        source(5, QStringLiteral("SystemDatasource"), QStringLiteral("Today"),
+               QJsonObject {{QStringLiteral("DateFormat"), QStringLiteral("yyyy-MM-dd")},
+                            {QStringLiteral("TimeFormat"), QString()}}));
+    recordSources.append(
+        source(6, QStringLiteral("FunctionDatasource"), QStringLiteral("Greeting"),
+               QJsonObject {{QStringLiteral("Function"),
+                             QJsonArray {QStringLiteral("Hello <<Products.Name>>")}}}));
     records.insert(QStringLiteral("datasources"), recordSources);
     m_recordsLabelPath = m_dir.filePath(QStringLiteral("records.json"));
     return writeText(QStringLiteral("records.json"), QJsonDocument(records).toJson());

@@ -5,9 +5,9 @@
 #include "tests/support/qmlwarningguard.h"
 
 #include <QApplication>
-#include <QQuickImageProvider>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QStandardPaths>
 #include <QtQuickTest>
 
@@ -24,8 +24,7 @@ public:
     explicit PictureForwarder(QmlImageProviderCode *pictures)
         : QQuickImageProvider(QQmlImageProviderBase::Image)
         , m_pictures(pictures)
-    {
-    }
+    { }
 
     QImage requestImage(const QString &id, QSize *size, const QSize &) override
     {

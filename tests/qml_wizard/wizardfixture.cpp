@@ -17,12 +17,13 @@
 #include <QUuid>
 #include <QtGlobal>
 
-
 namespace {
 const char sqliteOdbcDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 }
 
-WizardFixture::WizardFixture(QObject *parent) : QObject(parent) {}
+WizardFixture::WizardFixture(QObject *parent)
+    : QObject(parent)
+{ }
 
 // The controller refers to the label models, so it goes first.
 WizardFixture::~WizardFixture()
@@ -57,7 +58,7 @@ bool WizardFixture::writeXlsx(const QString &fileName, const QStringList &sheets
     QStringList definitions;
     for (const QString &sheet : sheets)
         definitions << QStringLiteral("%1=Code,%1 Name;101,Valve;102,Pump").arg(sheet);
-    writer.start(QStringLiteral(WIZARD_XLSX_WRITER), QStringList{ path(fileName) } + definitions);
+    writer.start(QStringLiteral(WIZARD_XLSX_WRITER), QStringList {path(fileName)} + definitions);
     if (!writer.waitForFinished(30000) || writer.exitStatus() != QProcess::NormalExit
         || writer.exitCode() != 0) {
         qWarning() << "cannot write workbook" << fileName << writer.errorString();
@@ -98,40 +99,42 @@ bool WizardFixture::prepareFiles()
         qWarning() << "no temporary folder" << m_dir.errorString();
         return false;
     }
-    bool ok = writeCsv(QStringLiteral("products.csv"),
-                       "Code,Product,Price\n1,Valve,10\n2,Pump,20\n")
-            && writeCsv(QStringLiteral("plain.csv"), "1,Valve,10\n2,Pump,20\n")
-            && writeXlsx(QStringLiteral("single.xlsx"), { QStringLiteral("Parts") })
-            && writeXlsx(QStringLiteral("three.xlsx"),
-                         { QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") })
-            && writeSqlite(QStringLiteral("onetable.db"),
-                           { QStringLiteral("CREATE TABLE stock (sku TEXT, qty INTEGER)"),
-                             QStringLiteral("INSERT INTO stock VALUES ('A1', 3)") })
-            && writeSqlite(QStringLiteral("multi.db"),
-                           { QStringLiteral("CREATE TABLE customers (id INTEGER, name TEXT)"),
-                             QStringLiteral("CREATE TABLE orders (number INTEGER, customer INTEGER, total REAL)"),
-                             QStringLiteral("INSERT INTO orders VALUES (1, 1, 9.5)") })
-            && writeSqlite(QStringLiteral("dsn.db"),
-                           { QStringLiteral("CREATE TABLE machines (serial TEXT, model TEXT, site TEXT)"),
-                             QStringLiteral("INSERT INTO machines VALUES ('M-1', 'Lathe', 'North')") })
-            && writeSqlite(QStringLiteral("emptydsn.db"),
-                           { QStringLiteral("PRAGMA user_version = 1") })
-            && writeSqlite(QStringLiteral("arcflash.db"),
-                           { QStringLiteral("CREATE TABLE equipment (id INTEGER)"),
-                             QStringLiteral("CREATE TABLE equipment_ppe (id INTEGER)"),
-                             QStringLiteral("CREATE TABLE languages (id INTEGER)"),
-                             QStringLiteral("CREATE TABLE ppe (id INTEGER)"),
-                             QStringLiteral("CREATE TABLE string_names (id INTEGER)"),
-                             QStringLiteral("CREATE TABLE strings (id INTEGER)") })
-            && writeText(QStringLiteral("broken.xlsx"), "not a workbook\n")
-            && writeText(QStringLiteral("notes.txt"), "a text file is no database\n")
-            && writeText(QStringLiteral("empty.csv"), QByteArray())
-            && writeText(QStringLiteral("picture.csv"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))
-            && writeText(QStringLiteral("broken.csv"), "a,b\n\"x\"y,z\n")
-            // An export of a European spreadsheet program: semicolons, Windows-1252.
-            && writeText(QStringLiteral("export.csv"),
-                         "Artikel;Gr\xF6\xDF" "e;Preis\nVentil;DN 50;12,50\nPumpe;DN 80;99,00\n")
-            && writeText(QStringLiteral("numbers.csv"), "1|2\n3|4\n");
+    bool ok =
+        writeCsv(QStringLiteral("products.csv"), "Code,Product,Price\n1,Valve,10\n2,Pump,20\n")
+        && writeCsv(QStringLiteral("plain.csv"), "1,Valve,10\n2,Pump,20\n")
+        && writeXlsx(QStringLiteral("single.xlsx"), {QStringLiteral("Parts")})
+        && writeXlsx(QStringLiteral("three.xlsx"),
+                     {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")})
+        && writeSqlite(QStringLiteral("onetable.db"),
+                       {QStringLiteral("CREATE TABLE stock (sku TEXT, qty INTEGER)"),
+                        QStringLiteral("INSERT INTO stock VALUES ('A1', 3)")})
+        && writeSqlite(
+            QStringLiteral("multi.db"),
+            {QStringLiteral("CREATE TABLE customers (id INTEGER, name TEXT)"),
+             QStringLiteral("CREATE TABLE orders (number INTEGER, customer INTEGER, total REAL)"),
+             QStringLiteral("INSERT INTO orders VALUES (1, 1, 9.5)")})
+        && writeSqlite(
+            QStringLiteral("dsn.db"),
+            {QStringLiteral("CREATE TABLE machines (serial TEXT, model TEXT, site TEXT)"),
+             QStringLiteral("INSERT INTO machines VALUES ('M-1', 'Lathe', 'North')")})
+        && writeSqlite(QStringLiteral("emptydsn.db"), {QStringLiteral("PRAGMA user_version = 1")})
+        && writeSqlite(QStringLiteral("arcflash.db"),
+                       {QStringLiteral("CREATE TABLE equipment (id INTEGER)"),
+                        QStringLiteral("CREATE TABLE equipment_ppe (id INTEGER)"),
+                        QStringLiteral("CREATE TABLE languages (id INTEGER)"),
+                        QStringLiteral("CREATE TABLE ppe (id INTEGER)"),
+                        QStringLiteral("CREATE TABLE string_names (id INTEGER)"),
+                        QStringLiteral("CREATE TABLE strings (id INTEGER)")})
+        && writeText(QStringLiteral("broken.xlsx"), "not a workbook\n")
+        && writeText(QStringLiteral("notes.txt"), "a text file is no database\n")
+        && writeText(QStringLiteral("empty.csv"), QByteArray())
+        && writeText(QStringLiteral("picture.csv"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))
+        && writeText(QStringLiteral("broken.csv"), "a,b\n\"x\"y,z\n")
+        // An export of a European spreadsheet program: semicolons, Windows-1252.
+        && writeText(QStringLiteral("export.csv"),
+                     "Artikel;Gr\xF6\xDF"
+                     "e;Preis\nVentil;DN 50;12,50\nPumpe;DN 80;99,00\n")
+        && writeText(QStringLiteral("numbers.csv"), "1|2\n3|4\n");
     if (!ok)
         return false;
 
@@ -141,12 +144,12 @@ bool WizardFixture::prepareFiles()
     }
     ok = writeText(QStringLiteral("odbcinst.ini"),
                    QByteArray("[WizardSQLite]\nDescription=SQLite3 ODBC driver\nDriver=")
-                           + sqliteOdbcDriver + "\n")
-            && writeText(QStringLiteral("odbc.ini"),
-                         "[WizardMachines]\nDriver=WizardSQLite\nDatabase="
-                                 + QFile::encodeName(path(QStringLiteral("dsn.db")))
-                                 + "\n\n[WizardEmpty]\nDriver=WizardSQLite\nDatabase="
-                                 + QFile::encodeName(path(QStringLiteral("emptydsn.db"))) + "\n");
+                       + sqliteOdbcDriver + "\n")
+        && writeText(QStringLiteral("odbc.ini"),
+                     "[WizardMachines]\nDriver=WizardSQLite\nDatabase="
+                         + QFile::encodeName(path(QStringLiteral("dsn.db")))
+                         + "\n\n[WizardEmpty]\nDriver=WizardSQLite\nDatabase="
+                         + QFile::encodeName(path(QStringLiteral("emptydsn.db"))) + "\n");
     if (!ok)
         return false;
     // unixODBC reads these when it is first asked, so they are set before any ODBC call.
@@ -157,7 +160,7 @@ bool WizardFixture::prepareFiles()
 
 FieldmateController *WizardFixture::createController()
 {
-    m_canvas = std::make_unique<HxCanvasModel>(QList<QColor>{ Qt::black, Qt::white }, 288, 144,
+    m_canvas = std::make_unique<HxCanvasModel>(QList<QColor> {Qt::black, Qt::white}, 288, 144,
                                                13824, 13824);
     std::unique_ptr<Item> text = createItem(QStringLiteral("text"), 1);
     text->setPos(20, 20);
@@ -177,33 +180,33 @@ FieldmateController *WizardFixture::createController()
             source->setDatasourceProperty(it.key(), it.value());
     };
     addSource(QStringLiteral("CsvDatasource"), QStringLiteral("Products"),
-              { { QStringLiteral("Path"), path(QStringLiteral("products.csv")) },
-                { QStringLiteral("WithHeaders"), QStringLiteral("true") } });
+              {{QStringLiteral("Path"), path(QStringLiteral("products.csv"))},
+               {QStringLiteral("WithHeaders"), QStringLiteral("true")}});
     addSource(QStringLiteral("SequenceDatasource"), QStringLiteral("Serials"),
-              { { QStringLiteral("Start"), QStringLiteral("5") },
-                { QStringLiteral("End"), QStringLiteral("50") },
-                { QStringLiteral("Step"), QStringLiteral("5") },
-                { QStringLiteral("ZeroPad"), QStringLiteral("3") },
-                { QStringLiteral("Prefix"), QStringLiteral("SN") },
-                { QStringLiteral("Suffix"), QStringLiteral("X") } });
+              {{QStringLiteral("Start"), QStringLiteral("5")},
+               {QStringLiteral("End"), QStringLiteral("50")},
+               {QStringLiteral("Step"), QStringLiteral("5")},
+               {QStringLiteral("ZeroPad"), QStringLiteral("3")},
+               {QStringLiteral("Prefix"), QStringLiteral("SN")},
+               {QStringLiteral("Suffix"), QStringLiteral("X")}});
     addSource(QStringLiteral("SystemDatasource"), QStringLiteral("Clock"),
-              { { QStringLiteral("DateFormat"), QStringLiteral("MM/dd/yy") },
-                { QStringLiteral("TimeFormat"), QStringLiteral("HH:mm") } });
-    addSource(QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
-              { { QStringLiteral("TextList"),
-                  QStringList{ QStringLiteral("red"), QStringLiteral("green"),
-                               QStringLiteral("blue") } } });
+              {{QStringLiteral("DateFormat"), QStringLiteral("MM/dd/yy")},
+               {QStringLiteral("TimeFormat"), QStringLiteral("HH:mm")}});
+    addSource(
+        QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
+        {{QStringLiteral("TextList"),
+          QStringList {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}}});
     addSource(QStringLiteral("FunctionDatasource"), QStringLiteral("Greeting"),
-              { { QStringLiteral("Function"), QStringList{ QStringLiteral("Hello") } } });
+              {{QStringLiteral("Function"), QStringList {QStringLiteral("Hello")}}});
     // A time format the page has no row for (position 12 of the controller's table).
     addSource(QStringLiteral("SystemDatasource"), QStringLiteral("Stopwatch"),
-              { { QStringLiteral("DateFormat"), QStringLiteral("yyyy-MM-dd") },
-                { QStringLiteral("TimeFormat"), QStringLiteral("hh:mm:ss") } });
+              {{QStringLiteral("DateFormat"), QStringLiteral("yyyy-MM-dd")},
+               {QStringLiteral("TimeFormat"), QStringLiteral("hh:mm:ss")}});
 
     // No engine of the application kind here: the provider only keeps the pictures.
     m_images = std::make_unique<QmlImageProviderCode>(nullptr, QStringLiteral("canvasImage"));
-    m_controller = std::make_unique<FieldmateController>(m_canvas.get(), m_datasources.get(),
-                                                         m_images.get());
+    m_controller =
+        std::make_unique<FieldmateController>(m_canvas.get(), m_datasources.get(), m_images.get());
     return m_controller.get();
 }
 
@@ -222,11 +225,11 @@ QVariantList WizardFixture::workingSources() const
         QStringList fields;
         for (const DataSourceField &field : it.value().dataSourceFields)
             fields << field.fieldName;
-        result << QVariantMap{ { QStringLiteral("id"), it.value().dataSourceId },
-                               { QStringLiteral("name"), it.value().dataSourceName },
-                               { QStringLiteral("type"), it.value().dataSourceType },
-                               { QStringLiteral("properties"), it.value().dataSourceProperties },
-                               { QStringLiteral("fields"), fields } };
+        result << QVariantMap {{QStringLiteral("id"), it.value().dataSourceId},
+                               {QStringLiteral("name"), it.value().dataSourceName},
+                               {QStringLiteral("type"), it.value().dataSourceType},
+                               {QStringLiteral("properties"), it.value().dataSourceProperties},
+                               {QStringLiteral("fields"), fields}};
     }
     return result;
 }

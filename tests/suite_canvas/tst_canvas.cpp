@@ -35,8 +35,9 @@ QImage paintLikeConnector(const HxCanvasModel &label)
 // Pixels in a canvas-unit rectangle of the picture that differ from the background.
 int inkIn(const QImage &image, const QRectF &canvasRect, QRgb background)
 {
-    const QRect r = QRectF(canvasRect.topLeft() * pixelsPerUnit,
-                           canvasRect.size() * pixelsPerUnit).toAlignedRect() & image.rect();
+    const QRect r = QRectF(canvasRect.topLeft() * pixelsPerUnit, canvasRect.size() * pixelsPerUnit)
+                        .toAlignedRect()
+        & image.rect();
     int ink = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -60,7 +61,12 @@ T *add(HxCanvasModel &model, qint16 id, const QRectF &frame, const QJsonObject &
 class CountedRectangle : public RectangleItem
 {
 public:
-    CountedRectangle(qint16 id, int *alive) : RectangleItem(id), m_alive(alive) { ++*m_alive; }
+    CountedRectangle(qint16 id, int *alive)
+        : RectangleItem(id)
+        , m_alive(alive)
+    {
+        ++*m_alive;
+    }
     ~CountedRectangle() override { --*m_alive; }
 
 private:
@@ -270,13 +276,13 @@ void TestCanvas::renderedItemsLeaveInk_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QJsonObject>("content");
-    QTest::newRow("rectangle") << "rectangle" << QJsonObject{{"fillColor", "#3060c0"}};
-    QTest::newRow("line") << "line" << QJsonObject{{"lineWidth", 2.0}};
-    QTest::newRow("text") << "text" << QJsonObject{{"text", "Espresso beans"}, {"fontSize", 14.0}};
-    QTest::newRow("barcode") << "barcode" << QJsonObject{{"value", "4006381333931"}};
-    QTest::newRow("image without file") << "image" << QJsonObject{};
-    QTest::newRow("rfid") << "rfid" << QJsonObject{{"data", "E200"}};
-    QTest::newRow("stamp") << "stamp" << QJsonObject{{"text", "NEW"}};
+    QTest::newRow("rectangle") << "rectangle" << QJsonObject {{"fillColor", "#3060c0"}};
+    QTest::newRow("line") << "line" << QJsonObject {{"lineWidth", 2.0}};
+    QTest::newRow("text") << "text" << QJsonObject {{"text", "Espresso beans"}, {"fontSize", 14.0}};
+    QTest::newRow("barcode") << "barcode" << QJsonObject {{"value", "4006381333931"}};
+    QTest::newRow("image without file") << "image" << QJsonObject {};
+    QTest::newRow("rfid") << "rfid" << QJsonObject {{"data", "E200"}};
+    QTest::newRow("stamp") << "stamp" << QJsonObject {{"text", "NEW"}};
 }
 
 void TestCanvas::renderedItemsLeaveInk()
@@ -374,9 +380,9 @@ void TestCanvas::code128PatternIsWellFormed()
     }
     // "A": start B (104) + 33, check symbol (104 + 33) % 103 = 34 -> "131123".
     const QList<int> a = code128Pattern(QStringLiteral("A"));
-    QCOMPARE(a.mid(0, 6), (QList<int>{2, 1, 1, 2, 1, 4}));
-    QCOMPARE(a.mid(6, 6), (QList<int>{1, 1, 1, 3, 2, 3}));
-    QCOMPARE(a.mid(12, 6), (QList<int>{1, 3, 1, 1, 2, 3}));
+    QCOMPARE(a.mid(0, 6), (QList<int> {2, 1, 1, 2, 1, 4}));
+    QCOMPARE(a.mid(6, 6), (QList<int> {1, 1, 1, 3, 2, 3}));
+    QCOMPARE(a.mid(12, 6), (QList<int> {1, 3, 1, 1, 2, 3}));
     QVERIFY(code128Pattern(QStringLiteral("12")) != code128Pattern(QStringLiteral("21")));
 }
 
@@ -385,13 +391,18 @@ void TestCanvas::badContentIsRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QJsonObject>("content");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("text not a text") << "text" << QJsonObject{{"text", 12}} << "\"text\" must be a text";
-    QTest::newRow("font size zero") << "text" << QJsonObject{{"fontSize", 0}} << "\"fontSize\" must be above 0";
-    QTest::newRow("bad alignment") << "text" << QJsonObject{{"alignment", "middle"}} << "\"alignment\"";
-    QTest::newRow("bad colour") << "rectangle" << QJsonObject{{"lineColor", "blackish"}} << "\"lineColor\"";
-    QTest::newRow("negative line") << "line" << QJsonObject{{"lineWidth", -1}} << "\"lineWidth\"";
-    QTest::newRow("symbology") << "barcode" << QJsonObject{{"symbology", "qr"}} << "\"qr\"";
-    QTest::newRow("bool as text") << "image" << QJsonObject{{"keepAspectRatio", "yes"}} << "true or false";
+    QTest::newRow("text not a text")
+        << "text" << QJsonObject {{"text", 12}} << "\"text\" must be a text";
+    QTest::newRow("font size zero")
+        << "text" << QJsonObject {{"fontSize", 0}} << "\"fontSize\" must be above 0";
+    QTest::newRow("bad alignment")
+        << "text" << QJsonObject {{"alignment", "middle"}} << "\"alignment\"";
+    QTest::newRow("bad colour") << "rectangle" << QJsonObject {{"lineColor", "blackish"}}
+                                << "\"lineColor\"";
+    QTest::newRow("negative line") << "line" << QJsonObject {{"lineWidth", -1}} << "\"lineWidth\"";
+    QTest::newRow("symbology") << "barcode" << QJsonObject {{"symbology", "qr"}} << "\"qr\"";
+    QTest::newRow("bool as text") << "image" << QJsonObject {{"keepAspectRatio", "yes"}}
+                                  << "true or false";
 }
 
 void TestCanvas::badContentIsRefused()

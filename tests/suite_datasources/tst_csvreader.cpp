@@ -1,15 +1,15 @@
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/csvformat.h"
-#include "suite/datasources/csvrecordscanner.h"
 #include "suite/datasources/csvreader.h"
+#include "suite/datasources/csvrecordscanner.h"
 #include "suite/logging/logger.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTextCodec>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <unistd.h>
@@ -20,7 +20,8 @@ class CommaDevice : public QIODevice
 {
 public:
     CommaDevice(qint64 commas, const QByteArray &tail)
-        : m_commas(commas), m_tail(tail)
+        : m_commas(commas)
+        , m_tail(tail)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -105,31 +106,39 @@ void TestCsvReader::reader_data()
     QTest::addColumn<int>("widest");
     QTest::addColumn<int>("records");
 
-    QTest::newRow("LF") << QByteArray("a,b,c\n1,2,3\n") << true << QStringList{"a", "b", "c"} << 3 << 2;
-    QTest::newRow("CRLF") << QByteArray("a,b\r\n1,2\r\n") << true << QStringList{"a", "b"} << 2 << 2;
-    QTest::newRow("CR only") << QByteArray("a,b\rc,d,e\r") << true << QStringList{"a", "b"} << 3 << 2;
+    QTest::newRow("LF") << QByteArray("a,b,c\n1,2,3\n") << true << QStringList {"a", "b", "c"} << 3
+                        << 2;
+    QTest::newRow("CRLF") << QByteArray("a,b\r\n1,2\r\n") << true << QStringList {"a", "b"} << 2
+                          << 2;
+    QTest::newRow("CR only") << QByteArray("a,b\rc,d,e\r") << true << QStringList {"a", "b"} << 3
+                             << 2;
     QTest::newRow("last line without newline")
-        << QByteArray("a,b\n1,2,3") << true << QStringList{"a", "b"} << 3 << 2;
+        << QByteArray("a,b\n1,2,3") << true << QStringList {"a", "b"} << 3 << 2;
     QTest::newRow("quotes, commas and newlines inside")
         << QByteArray("\"x, y\",\"line1\nline2\",\"say \"\"hi\"\"\"\n1,2,3\n") << true
-        << QStringList{"x, y", "line1\nline2", "say \"hi\""} << 3 << 2;
+        << QStringList {"x, y", "line1\nline2", "say \"hi\""} << 3 << 2;
     QTest::newRow("CRLF inside quotes")
-        << QByteArray("\"a\r\nb\",c\r\n") << true << QStringList{"a\r\nb", "c"} << 2 << 1;
-    QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBFname,age\nBob,5\n") << true << QStringList{"name", "age"} << 2 << 2;
+        << QByteArray("\"a\r\nb\",c\r\n") << true << QStringList {"a\r\nb", "c"} << 2 << 1;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFname,age\nBob,5\n") << true
+                                     << QStringList {"name", "age"} << 2 << 2;
     QTest::newRow("blank lines skipped")
-        << QByteArray("\n\na,b\n\n\r\n   \n1,2\n\n") << true << QStringList{"a", "b"} << 2 << 2;
-    QTest::newRow("ragged rows")
-        << QByteArray("a\n1,2,3,4\n5,6\n") << true << QStringList{"a"} << 4 << 3;
+        << QByteArray("\n\na,b\n\n\r\n   \n1,2\n\n") << true << QStringList {"a", "b"} << 2 << 2;
+    QTest::newRow("ragged rows") << QByteArray("a\n1,2,3,4\n5,6\n") << true << QStringList {"a"}
+                                 << 4 << 3;
     QTest::newRow("trailing comma and empty fields")
-        << QByteArray("a,b,\n,,\n") << true << QStringList{"a", "b", ""} << 3 << 2;
+        << QByteArray("a,b,\n,,\n") << true << QStringList {"a", "b", ""} << 3 << 2;
     QTest::newRow("blanks around fields")
-        << QByteArray(" a , \"b\" \n") << true << QStringList{"a", "b"} << 2 << 1;
-    QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e,\xC3\x9C\n") << true
-                           << QStringList{QString::fromUtf8("Größe"), QString::fromUtf8("Ü")} << 2 << 1;
-    QTest::newRow("empty quoted field") << QByteArray("\"\"\n") << true << QStringList{""} << 1 << 1;
+        << QByteArray(" a , \"b\" \n") << true << QStringList {"a", "b"} << 2 << 1;
+    QTest::newRow("UTF-8") << QByteArray("Gr\xC3\xB6\xC3\x9F"
+                                         "e,\xC3\x9C\n")
+                           << true
+                           << QStringList {QString::fromUtf8("Größe"), QString::fromUtf8("Ü")} << 2
+                           << 1;
+    QTest::newRow("empty quoted field")
+        << QByteArray("\"\"\n") << true << QStringList {""} << 1 << 1;
     QTest::newRow("empty file") << QByteArray() << true << QStringList() << 0 << 0;
-    QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << true << QStringList() << 0 << 0;
+    QTest::newRow("only blank lines")
+        << QByteArray("\n \r\n\t\n") << true << QStringList() << 0 << 0;
     QTest::newRow("quote inside unquoted field")
         << QByteArray("a,b\"c\n") << false << QStringList() << 0 << 0;
     QTest::newRow("text after closing quote")
@@ -172,7 +181,10 @@ void TestCsvReader::reader()
 
     // Every record comes in order, and the last one matches the position-based read.
     QList<QStringList> all;
-    QVERIFY(reader.readRecords([&](const QStringList &r) { all.append(r); return true; }));
+    QVERIFY(reader.readRecords([&](const QStringList &r) {
+        all.append(r);
+        return true;
+    }));
     QCOMPARE(all.size(), records);
     if (records > 0) {
         QVERIFY(reader.readRecord(records - 1, &record));
@@ -246,9 +258,11 @@ void TestCsvReader::source_data()
     QTest::addColumn<QString>("lastValueOfFirstField");
 
     const QByteArray ragged("id,,name\n1,x,Ann\n2,y,Bob,extra\n");
-    QTest::newRow("headers") << ragged << "true" << QStringList{"id", "Column 2", "name"} << 2 << "2";
+    QTest::newRow("headers") << ragged << "true" << QStringList {"id", "Column 2", "name"} << 2
+                             << "2";
     QTest::newRow("no headers") << ragged << "false"
-                                << QStringList{"Column 1", "Column 2", "Column 3", "Column 4"} << 3 << "2";
+                                << QStringList {"Column 1", "Column 2", "Column 3", "Column 4"} << 3
+                                << "2";
 }
 
 void TestCsvReader::source()
@@ -386,7 +400,8 @@ void TestCsvReader::fieldCountsPast32Bits()
         QVERIFY2(error.isEmpty(), qPrintable(error));
     } else {
         CsvReader reader(&device);
-        QVERIFY2(reader.countColumnsAndRecords(&widest, &records), qPrintable(reader.errorString()));
+        QVERIFY2(reader.countColumnsAndRecords(&widest, &records),
+                 qPrintable(reader.errorString()));
     }
     QCOMPARE(widest, commas + 1);
     QCOMPARE(records, qint64(2));
@@ -396,7 +411,9 @@ namespace {
 
 QByteArray encoded(const char *codec, const QString &text, const QByteArray &bom)
 {
-    return bom + QTextCodec::codecForName(codec)->fromUnicode(text).mid(text.startsWith(QChar(0xFEFF)) ? 2 : 0);
+    return bom
+        + QTextCodec::codecForName(codec)->fromUnicode(text).mid(
+            text.startsWith(QChar(0xFEFF)) ? 2 : 0);
 }
 
 } // namespace
@@ -409,15 +426,17 @@ void TestCsvReader::longFields()
     CsvDatasource names;
     names.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
     names.setDatasourceProperty(QStringLiteral("Path"), longName);
-    QCOMPARE(names.fields(), (QStringList{QString(CsvDatasource::maxNameLength, 'n'), "b"}));
+    QCOMPARE(names.fields(), (QStringList {QString(CsvDatasource::maxNameLength, 'n'), "b"}));
     QCOMPARE(names.value(QStringLiteral("b"), 0), QStringLiteral("2"));
 
-    const QString endless = write("a,\"" + QByteArray(int(CsvReader::maxFieldBytes) + 1024, 'x') + "\"\n");
+    const QString endless =
+        write("a,\"" + QByteArray(int(CsvReader::maxFieldBytes) + 1024, 'x') + "\"\n");
     CsvReader reader(endless);
     QStringList record;
     QVERIFY(!reader.readFirstRecord(&record));
-    QVERIFY2(reader.errorString().contains(QStringLiteral("a field longer than 16 MiB near line 1")),
-             qPrintable(reader.errorString()));
+    QVERIFY2(
+        reader.errorString().contains(QStringLiteral("a field longer than 16 MiB near line 1")),
+        qPrintable(reader.errorString()));
     CsvDatasource source;
     source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
     source.setDatasourceProperty(QStringLiteral("Path"), endless);
@@ -431,35 +450,43 @@ void TestCsvReader::formats_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QString>("encoding");
-    QTest::addColumn<bool>("names");       // first row looks like names
+    QTest::addColumn<bool>("names"); // first row looks like names
     QTest::addColumn<QStringList>("first"); // the first record read with what was found
-    QTest::addColumn<QString>("value");     // first field of the second record
+    QTest::addColumn<QString>("value"); // first field of the second record
     QTest::addColumn<int>("widest");
     QTest::addColumn<int>("records");
 
     const QString umlauts = QString::fromUtf8("Größe;Ort\r\n1;Köln\r\n");
-    const QStringList umlautNames{QString::fromUtf8("Größe"), QStringLiteral("Ort")};
-    QTest::newRow("semicolon export") << QByteArray("Name;Preis\nApfel;1,50\nBirne;2\n") << "semicolon"
-                                      << "UTF-8" << true << QStringList{"Name", "Preis"} << "Apfel" << 2 << 3;
-    QTest::newRow("tab, blanks around fields") << QByteArray("a \t b\tc\n1\t\t3\n") << "tab" << "UTF-8" << true
-                                               << QStringList{"a", "b", "c"} << "1" << 3 << 2;
-    QTest::newRow("pipe") << QByteArray("id|name\n7|x\n") << "pipe" << "UTF-8" << true
-                          << QStringList{"id", "name"} << "7" << 2 << 2;
-    QTest::newRow("comma, semicolons quoted") << QByteArray("\"a;b\",c\n\"1;2\",3\n") << "comma" << "UTF-8"
-                                              << true << QStringList{"a;b", "c"} << "1;2" << 2 << 2;
-    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBFx;y\n1;2\n") << "semicolon" << "UTF-8"
-                                           << true << QStringList{"x", "y"} << "1" << 2 << 2;
-    QTest::newRow("UTF-16LE") << encoded("UTF-16LE", umlauts, "\xFF\xFE") << "semicolon" << "UTF-16LE" << true
-                              << umlautNames << "1" << 2 << 2;
-    QTest::newRow("UTF-16BE") << encoded("UTF-16BE", umlauts, "\xFE\xFF") << "semicolon" << "UTF-16BE" << true
-                              << umlautNames << "1" << 2 << 2;
-    QTest::newRow("Windows-1252") << QByteArray("Stra\xDF" "e,Preis\nM\xFCnchen,5 \x80\n") << "comma"
-                                  << "Windows-1252" << true << QStringList{QString::fromUtf8("Straße"), "Preis"}
+    const QStringList umlautNames {QString::fromUtf8("Größe"), QStringLiteral("Ort")};
+    QTest::newRow("semicolon export")
+        << QByteArray("Name;Preis\nApfel;1,50\nBirne;2\n") << "semicolon"
+        << "UTF-8" << true << QStringList {"Name", "Preis"} << "Apfel" << 2 << 3;
+    QTest::newRow("tab, blanks around fields")
+        << QByteArray("a \t b\tc\n1\t\t3\n") << "tab"
+        << "UTF-8" << true << QStringList {"a", "b", "c"} << "1" << 3 << 2;
+    QTest::newRow("pipe") << QByteArray("id|name\n7|x\n") << "pipe"
+                          << "UTF-8" << true << QStringList {"id", "name"} << "7" << 2 << 2;
+    QTest::newRow("comma, semicolons quoted")
+        << QByteArray("\"a;b\",c\n\"1;2\",3\n") << "comma"
+        << "UTF-8" << true << QStringList {"a;b", "c"} << "1;2" << 2 << 2;
+    QTest::newRow("UTF-8 byte-order mark")
+        << QByteArray("\xEF\xBB\xBFx;y\n1;2\n") << "semicolon"
+        << "UTF-8" << true << QStringList {"x", "y"} << "1" << 2 << 2;
+    QTest::newRow("UTF-16LE") << encoded("UTF-16LE", umlauts, "\xFF\xFE") << "semicolon"
+                              << "UTF-16LE" << true << umlautNames << "1" << 2 << 2;
+    QTest::newRow("UTF-16BE") << encoded("UTF-16BE", umlauts, "\xFE\xFF") << "semicolon"
+                              << "UTF-16BE" << true << umlautNames << "1" << 2 << 2;
+    QTest::newRow("Windows-1252") << QByteArray("Stra\xDF"
+                                                "e,Preis\nM\xFCnchen,5 \x80\n")
+                                  << "comma"
+                                  << "Windows-1252" << true
+                                  << QStringList {QString::fromUtf8("Straße"), "Preis"}
                                   << QString::fromUtf8("München") << 2 << 2;
-    QTest::newRow("numbers in the first row") << QByteArray("1;2\n3;4\n") << "semicolon" << "UTF-8" << false
-                                              << QStringList{"1", "2"} << "3" << 2 << 2;
-    QTest::newRow("repeated names") << QByteArray("a,a\nx,y\n") << "comma" << "UTF-8" << false
-                                    << QStringList{"a", "a"} << "x" << 2 << 2;
+    QTest::newRow("numbers in the first row")
+        << QByteArray("1;2\n3;4\n") << "semicolon"
+        << "UTF-8" << false << QStringList {"1", "2"} << "3" << 2 << 2;
+    QTest::newRow("repeated names") << QByteArray("a,a\nx,y\n") << "comma"
+                                    << "UTF-8" << false << QStringList {"a", "a"} << "x" << 2 << 2;
 }
 
 void TestCsvReader::formats()
@@ -492,7 +519,8 @@ void TestCsvReader::formats()
     QCOMPARE(widestFound, qint64(widest));
     QCOMPARE(recordsFound, qint64(records));
     qint64 fastRecords = 0;
-    QCOMPARE(CsvReader::widestLineFast(path, detection.format, nullptr, &fastRecords), qint64(widest));
+    QCOMPARE(CsvReader::widestLineFast(path, detection.format, nullptr, &fastRecords),
+             qint64(widest));
     QCOMPARE(fastRecords, qint64(records));
 
     // The source reads with the stored choices, by position and by cursor.
@@ -527,8 +555,10 @@ void TestCsvReader::unusableFiles_data()
         byte = char(generator.bounded(256));
     QTest::newRow("empty file") << QByteArray() << "Empty file";
     QTest::newRow("random bytes") << random << "Not text";
-    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20) << "Not text";
-    QTest::newRow("malformed") << QByteArray("a,b\n1,2\n\"c\"d\n") << "Not well-formed CSV near line 3";
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01", 20)
+                             << "Not text";
+    QTest::newRow("malformed") << QByteArray("a,b\n1,2\n\"c\"d\n")
+                               << "Not well-formed CSV near line 3";
     QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << "No record";
     QTest::newRow("ragged is usable") << QByteArray("a\n1,2,3\n4\n") << "";
     QTest::newRow("blank lines are usable") << QByteArray("\n\na,b\n\n\n1,2\n\n") << "";

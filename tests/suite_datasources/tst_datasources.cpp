@@ -51,7 +51,8 @@ void TestDatasources::everyTypeIsItsOwnClass()
 
 void TestDatasources::propertiesAndChangeSignal()
 {
-    std::unique_ptr<HxDatasource> source(createDatasourceOfType(QStringLiteral("SequenceDatasource")));
+    std::unique_ptr<HxDatasource> source(
+        createDatasourceOfType(QStringLiteral("SequenceDatasource")));
     QObject *object = dynamic_cast<QObject *>(source.get());
     QSignalSpy changed(object, SIGNAL(datasourceChanged()));
     source->setDatasourceProperty(QStringLiteral("Prefix"), QStringLiteral("A-"));
@@ -60,12 +61,14 @@ void TestDatasources::propertiesAndChangeSignal()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(source->datasourceProperty(QStringLiteral("Prefix")).toString(), QStringLiteral("A-"));
     source->setSelectedFields({QStringLiteral("Seq")});
-    QCOMPARE(source->selectedFields(), QStringList{"Seq"});
+    QCOMPARE(source->selectedFields(), QStringList {"Seq"});
 
-    std::unique_ptr<HxDatasource> list(createDatasourceOfType(QStringLiteral("TextListDatasource")));
+    std::unique_ptr<HxDatasource> list(
+        createDatasourceOfType(QStringLiteral("TextListDatasource")));
     QCOMPARE(list->datasourceProperty(QStringLiteral("TextList")).toStringList(), QStringList());
-    list->setDatasourceProperty(QStringLiteral("TextList"), QStringList{"a", "b"});
-    QCOMPARE(list->datasourceProperty(QStringLiteral("TextList")).toStringList(), (QStringList{"a", "b"}));
+    list->setDatasourceProperty(QStringLiteral("TextList"), QStringList {"a", "b"});
+    QCOMPARE(list->datasourceProperty(QStringLiteral("TextList")).toStringList(),
+             (QStringList {"a", "b"}));
 }
 
 void TestDatasources::generatedSourcesFollowTheirName_data()
@@ -82,13 +85,14 @@ void TestDatasources::generatedSourcesFollowTheirName()
     std::unique_ptr<HxDatasource> source(createDatasourceOfType(type));
     QObject *object = dynamic_cast<QObject *>(source.get());
     QStringList fieldsSeen;
-    QObject::connect(static_cast<HxDatasourceNotifier *>(object), &HxDatasourceNotifier::datasourceChanged,
+    QObject::connect(static_cast<HxDatasourceNotifier *>(object),
+                     &HxDatasourceNotifier::datasourceChanged,
                      [&] { fieldsSeen = source->fields(); });
     source->setName(QStringLiteral("First"));
-    QCOMPARE(source->fields(), QStringList{"First"});
-    QCOMPARE(fieldsSeen, QStringList{"First"}); // already renamed when the change is announced
+    QCOMPARE(source->fields(), QStringList {"First"});
+    QCOMPARE(fieldsSeen, QStringList {"First"}); // already renamed when the change is announced
     source->setName(QStringLiteral("Second name"));
-    QCOMPARE(source->fields(), QStringList{"Second name"});
+    QCOMPARE(source->fields(), QStringList {"Second name"});
     QCOMPARE(source->name(), QStringLiteral("Second name"));
 }
 
@@ -98,13 +102,16 @@ void TestDatasources::sequenceValues_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("firstValues");
 
-    QTest::newRow("defaults") << QStringList() << 999 << QStringList{"1", "2", "3"};
-    QTest::newRow("padded with prefix and suffix") << QStringList{"8", "12", "2", "3", "SN-", "/A"} << 3
-                                                   << QStringList{"SN-008/A", "SN-010/A", "SN-012/A"};
-    QTest::newRow("descending") << QStringList{"3", "-1", "-2", "2", "", ""} << 3
-                                << QStringList{"03", "01", "-01"};
-    QTest::newRow("step away from the end") << QStringList{"5", "1", "1", "0", "", ""} << 0 << QStringList();
-    QTest::newRow("step zero") << QStringList{"7", "9", "0", "0", "", ""} << 1 << QStringList{"7"};
+    QTest::newRow("defaults") << QStringList() << 999 << QStringList {"1", "2", "3"};
+    QTest::newRow("padded with prefix and suffix")
+        << QStringList {"8", "12", "2", "3", "SN-", "/A"} << 3
+        << QStringList {"SN-008/A", "SN-010/A", "SN-012/A"};
+    QTest::newRow("descending") << QStringList {"3", "-1", "-2", "2", "", ""} << 3
+                                << QStringList {"03", "01", "-01"};
+    QTest::newRow("step away from the end")
+        << QStringList {"5", "1", "1", "0", "", ""} << 0 << QStringList();
+    QTest::newRow("step zero") << QStringList {"7", "9", "0", "0", "", ""} << 1
+                               << QStringList {"7"};
 }
 
 void TestDatasources::sequenceValues()
@@ -112,9 +119,10 @@ void TestDatasources::sequenceValues()
     QFETCH(QStringList, settings);
     QFETCH(int, count);
     QFETCH(QStringList, firstValues);
-    std::unique_ptr<HxDatasource> source(createDatasourceOfType(QStringLiteral("SequenceDatasource")));
+    std::unique_ptr<HxDatasource> source(
+        createDatasourceOfType(QStringLiteral("SequenceDatasource")));
     source->setName(QStringLiteral("Seq"));
-    const QStringList keys{"Start", "End", "Step", "ZeroPad", "Prefix", "Suffix"};
+    const QStringList keys {"Start", "End", "Step", "ZeroPad", "Prefix", "Suffix"};
     for (int i = 0; i < settings.size(); ++i)
         source->setDatasourceProperty(keys.at(i), settings.at(i));
     QCOMPARE(source->recordCount(), count);
@@ -128,23 +136,26 @@ void TestDatasources::sequenceValues()
 
 void TestDatasources::textListAndFunctionValues()
 {
-    std::unique_ptr<HxDatasource> list(createDatasourceOfType(QStringLiteral("TextListDatasource")));
+    std::unique_ptr<HxDatasource> list(
+        createDatasourceOfType(QStringLiteral("TextListDatasource")));
     list->setName(QStringLiteral("Sizes"));
-    list->setDatasourceProperty(QStringLiteral("TextList"), QStringList{"S", "M", "L"});
+    list->setDatasourceProperty(QStringLiteral("TextList"), QStringList {"S", "M", "L"});
     QCOMPARE(list->recordCount(), 3);
     QCOMPARE(list->value(QStringLiteral("Sizes"), 2), QStringLiteral("L"));
     QCOMPARE(list->value(QStringLiteral("Sizes"), 3), QString());
 
-    std::unique_ptr<HxDatasource> function(createDatasourceOfType(QStringLiteral("FunctionDatasource")));
+    std::unique_ptr<HxDatasource> function(
+        createDatasourceOfType(QStringLiteral("FunctionDatasource")));
     function->setName(QStringLiteral("F"));
-    function->setDatasourceProperty(QStringLiteral("Function"), QStringList{"UPPER(<<Sizes>>)"});
+    function->setDatasourceProperty(QStringLiteral("Function"), QStringList {"UPPER(<<Sizes>>)"});
     QCOMPARE(function->recordCount(), 1);
     QCOMPARE(function->value(QStringLiteral("F"), 0), QStringLiteral("UPPER(<<Sizes>>)"));
 }
 
 void TestDatasources::systemValue()
 {
-    std::unique_ptr<HxDatasource> source(createDatasourceOfType(QStringLiteral("SystemDatasource")));
+    std::unique_ptr<HxDatasource> source(
+        createDatasourceOfType(QStringLiteral("SystemDatasource")));
     source->setName(QStringLiteral("Now"));
     source->setDatasourceProperty(QStringLiteral("DateFormat"), QStringLiteral("yyyy-MM-dd"));
     source->setDatasourceProperty(QStringLiteral("TimeFormat"), QString());
@@ -170,10 +181,11 @@ void TestDatasources::imageFolder()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.close();
 
-    std::unique_ptr<HxDatasource> source(createDatasourceOfType(QStringLiteral("ImageFolderDatasource")));
+    std::unique_ptr<HxDatasource> source(
+        createDatasourceOfType(QStringLiteral("ImageFolderDatasource")));
     source->setName(QStringLiteral("Pictures"));
     source->setDatasourceProperty(QStringLiteral("Folder"), dir.path());
-    QCOMPARE(source->fields(), QStringList{"Pictures"});
+    QCOMPARE(source->fields(), QStringList {"Pictures"});
     QCOMPARE(source->recordCount(), 2);
     QCOMPARE(source->value(QStringLiteral("Pictures"), 0), QStringLiteral("a.jpg"));
     QCOMPARE(source->value(QStringLiteral("Pictures"), 1), QStringLiteral("b.png"));
@@ -181,7 +193,7 @@ void TestDatasources::imageFolder()
     source->setDatasourceProperty(QStringLiteral("Folder"), dir.filePath(QStringLiteral("gone")));
     QCOMPARE(source->recordCount(), 0);
     QVERIFY(source->lastError().contains(QStringLiteral("gone")));
-    QCOMPARE(source->fields(), QStringList{"Pictures"});
+    QCOMPARE(source->fields(), QStringList {"Pictures"});
 }
 
 void TestDatasources::controllerNamesAndIds()
@@ -189,12 +201,18 @@ void TestDatasources::controllerNamesAndIds()
     HxDatasourceManager manager;
     DatasourceController controller(nullptr, &manager);
     const QList<QPair<QString, QString>> expected = {
-        {"CsvDatasource", "CSV 1"},          {"XlsxDatasource", "XLSX 1"},
-        {"SqliteDatasource", "SQLite 1"},    {"DsnDatasource", "DSN 1"},
-        {"ArcFlashDatasource", "Arc Flash 1"}, {"GhsDatasource", "GHS 1"},
-        {"NfpaDatasource", "NFPA 1"},        {"ImageFolderDatasource", "Image Folder 1"},
-        {"SystemDatasource", "Time 1"},      {"TextListDatasource", "Text List 1"},
-        {"FunctionDatasource", "Function 1"}, {"SequenceDatasource", "Sequence 1"},
+        {"CsvDatasource", "CSV 1"},
+        {"XlsxDatasource", "XLSX 1"},
+        {"SqliteDatasource", "SQLite 1"},
+        {"DsnDatasource", "DSN 1"},
+        {"ArcFlashDatasource", "Arc Flash 1"},
+        {"GhsDatasource", "GHS 1"},
+        {"NfpaDatasource", "NFPA 1"},
+        {"ImageFolderDatasource", "Image Folder 1"},
+        {"SystemDatasource", "Time 1"},
+        {"TextListDatasource", "Text List 1"},
+        {"FunctionDatasource", "Function 1"},
+        {"SequenceDatasource", "Sequence 1"},
     };
     int expectedId = 1;
     for (const auto &pair : expected) {
@@ -239,7 +257,8 @@ void TestDatasources::controllerIndexAndChanges()
     QCOMPARE(index.count(), 1);
 
     const int before = controller.changeCount();
-    controller.getDatasource(a)->setDatasourceProperty(QStringLiteral("TextList"), QStringList{"x"});
+    controller.getDatasource(a)->setDatasourceProperty(QStringLiteral("TextList"),
+                                                       QStringList {"x"});
     controller.getDatasource(a)->emitDatasourceChanged();
     QCOMPARE(controller.changeCount(), before + 2);
 }
@@ -256,7 +275,7 @@ void TestDatasources::managerOwnsSources()
     HxDatasource *second = createDatasourceOfType(QStringLiteral("CsvDatasource"));
     QPointer<QObject> secondObject(dynamic_cast<QObject *>(second));
     manager->insertDatasource(1, second);
-    QCOMPARE(manager->ids(), (QList<int>{1, 3}));
+    QCOMPARE(manager->ids(), (QList<int> {1, 3}));
     QVERIFY(manager->removeDatasource(1));
     QVERIFY(secondObject.isNull());
     QVERIFY(!manager->removeDatasource(1));

@@ -51,26 +51,25 @@ void TestDatasourceTypes::propertyListRoundTrip_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<QStringList>("readBack");
-    QTest::newRow("csv") << DatasourceTypeName::Csv << QStringList{ "/no/such.csv", "true" }
-                         << QStringList{ "/no/such.csv", "true" };
-    QTest::newRow("xlsx from both ends") << DatasourceTypeName::Xlsx
-                                         << QStringList{ "/no/such.xlsx", "Sheet1" }
-                                         << QStringList{ "/no/such.xlsx", "Sheet1", "Sheet1" };
+    QTest::newRow("csv") << DatasourceTypeName::Csv << QStringList {"/no/such.csv", "true"}
+                         << QStringList {"/no/such.csv", "true"};
+    QTest::newRow("xlsx from both ends")
+        << DatasourceTypeName::Xlsx << QStringList {"/no/such.xlsx", "Sheet1"}
+        << QStringList {"/no/such.xlsx", "Sheet1", "Sheet1"};
     QTest::newRow("standard database takes the first entry")
-        << DatasourceTypeName::Nfpa << QStringList{ "/a.db", "/b.db" } << QStringList{ "/a.db" };
-    QTest::newRow("date and time") << DatasourceTypeName::System
-                                   << QStringList{ "yyyy-MM-dd", "HH:mm" }
-                                   << QStringList{ "yyyy-MM-dd", "HH:mm" };
+        << DatasourceTypeName::Nfpa << QStringList {"/a.db", "/b.db"} << QStringList {"/a.db"};
+    QTest::newRow("date and time")
+        << DatasourceTypeName::System << QStringList {"yyyy-MM-dd", "HH:mm"}
+        << QStringList {"yyyy-MM-dd", "HH:mm"};
     QTest::newRow("sequence by position, a short list leaves the rest")
-        << DatasourceTypeName::Sequence << QStringList{ "5", "9" }
-        << QStringList{ "5", "9", "", "", "", "" };
-    QTest::newRow("text list whole") << DatasourceTypeName::TextList
-                                     << QStringList{ "a", "b", "c" } << QStringList{ "a", "b", "c" };
-    QTest::newRow("empty text list") << DatasourceTypeName::TextList << QStringList()
-                                     << QStringList();
-    QTest::newRow("DSN is refreshed elsewhere") << DatasourceTypeName::Dsn
-                                                << QStringList{ "NoSuchDsn", "t" }
-                                                << QStringList{ "", "" };
+        << DatasourceTypeName::Sequence << QStringList {"5", "9"}
+        << QStringList {"5", "9", "", "", "", ""};
+    QTest::newRow("text list whole") << DatasourceTypeName::TextList << QStringList {"a", "b", "c"}
+                                     << QStringList {"a", "b", "c"};
+    QTest::newRow("empty text list")
+        << DatasourceTypeName::TextList << QStringList() << QStringList();
+    QTest::newRow("DSN is refreshed elsewhere")
+        << DatasourceTypeName::Dsn << QStringList {"NoSuchDsn", "t"} << QStringList {"", ""};
 }
 
 void TestDatasourceTypes::propertyListRoundTrip()

@@ -39,11 +39,13 @@ void TestDsnDatasource::initTestCase()
 
     const QString db = m_dir.filePath(QStringLiteral("parts.db"));
     {
-        QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase sqlite =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         sqlite.setDatabaseName(db);
         QVERIFY(sqlite.open());
         QSqlQuery query(sqlite);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE parts (code TEXT, label TEXT, qty INTEGER)")));
+        QVERIFY(
+            query.exec(QStringLiteral("CREATE TABLE parts (code TEXT, label TEXT, qty INTEGER)")));
         QVERIFY(query.exec(QStringLiteral("INSERT INTO parts VALUES ('P-1', 'Bolt', 40)")));
         QVERIFY(query.exec(QStringLiteral("INSERT INTO parts VALUES ('P-2', 'Nut', 75)")));
         QVERIFY(query.exec(QStringLiteral("CREATE TABLE bins (id INTEGER)")));
@@ -53,7 +55,8 @@ void TestDsnDatasource::initTestCase()
 
     QFile drivers(m_dir.filePath(QStringLiteral("odbcinst.ini")));
     QVERIFY(drivers.open(QIODevice::WriteOnly));
-    drivers.write("[FieldmateSQLite3]\nDescription=SQLite3 for tests\nDriver=" SQLITE_ODBC_DRIVER "\n");
+    drivers.write("[FieldmateSQLite3]\nDescription=SQLite3 for tests\nDriver=" SQLITE_ODBC_DRIVER
+                  "\n");
     drivers.close();
     QFile system(m_dir.filePath(QStringLiteral("odbc.ini")));
     QVERIFY(system.open(QIODevice::WriteOnly));
@@ -71,7 +74,7 @@ void TestDsnDatasource::initTestCase()
 
 void TestDsnDatasource::userDatasourcesListed()
 {
-    QCOMPARE(ODBCHelper::userDatasources(), (QStringList{"PartsDsn", "BrokenDsn"}));
+    QCOMPARE(ODBCHelper::userDatasources(), (QStringList {"PartsDsn", "BrokenDsn"}));
 }
 
 void TestDsnDatasource::tablesListed()
@@ -79,7 +82,7 @@ void TestDsnDatasource::tablesListed()
     const QString name = QUuid::createUuid().toString();
     QStringList tables = ODBCHelper::getTables(name, QStringLiteral("PartsDsn"));
     tables.sort();
-    QCOMPARE(tables, (QStringList{"bins", "parts"}));
+    QCOMPARE(tables, (QStringList {"bins", "parts"}));
     QVERIFY(!QSqlDatabase::contains(name));
 }
 
@@ -96,7 +99,7 @@ void TestDsnDatasource::columnsReadOnWorkerThread()
     QVERIFY(worker->wait(30000));
     delete worker;
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(source.fields(), (QStringList{"code", "label", "qty"}));
+    QCOMPARE(source.fields(), (QStringList {"code", "label", "qty"}));
     QVERIFY(source.lastError().isEmpty());
     QCOMPARE(source.recordCount(), 2);
     QCOMPARE(source.value(QStringLiteral("label"), 1), QStringLiteral("Nut"));
@@ -107,9 +110,12 @@ void TestDsnDatasource::failures_data()
 {
     QTest::addColumn<QString>("dsn");
     QTest::addColumn<QString>("table");
-    QTest::newRow("unknown DSN") << "NoSuchDsn" << "parts";
-    QTest::newRow("driver missing") << "BrokenDsn" << "parts";
-    QTest::newRow("unknown table") << "PartsDsn" << "parts; DROP TABLE parts";
+    QTest::newRow("unknown DSN") << "NoSuchDsn"
+                                 << "parts";
+    QTest::newRow("driver missing") << "BrokenDsn"
+                                    << "parts";
+    QTest::newRow("unknown table") << "PartsDsn"
+                                   << "parts; DROP TABLE parts";
 }
 
 void TestDsnDatasource::failures()

@@ -28,7 +28,8 @@ bool execAll(const QString &path, const QStringList &statements)
 {
     bool ok = true;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(path);
         ok = db.open();
         QSqlQuery query(db);
@@ -70,14 +71,16 @@ void TestSqliteDatasource::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     m_db = m_dir.filePath(QStringLiteral("people.db"));
-    QVERIFY(execAll(m_db, {
-        QStringLiteral("CREATE TABLE people (id INTEGER, name TEXT, \"odd \"\"col\" TEXT)"),
-        QStringLiteral("INSERT INTO people VALUES (1, 'Ann', 'x')"),
-        QStringLiteral("INSERT INTO people VALUES (2, 'Bob', 'y')"),
-        QStringLiteral("CREATE TABLE \"we\"\"ird\" (a TEXT)"),
-        QStringLiteral("INSERT INTO \"we\"\"ird\" VALUES ('w')"),
-        QStringLiteral("CREATE VIEW v AS SELECT name FROM people"),
-    }));
+    QVERIFY(execAll(
+        m_db,
+        {
+            QStringLiteral("CREATE TABLE people (id INTEGER, name TEXT, \"odd \"\"col\" TEXT)"),
+            QStringLiteral("INSERT INTO people VALUES (1, 'Ann', 'x')"),
+            QStringLiteral("INSERT INTO people VALUES (2, 'Bob', 'y')"),
+            QStringLiteral("CREATE TABLE \"we\"\"ird\" (a TEXT)"),
+            QStringLiteral("INSERT INTO \"we\"\"ird\" VALUES ('w')"),
+            QStringLiteral("CREATE VIEW v AS SELECT name FROM people"),
+        }));
 }
 
 void TestSqliteDatasource::tableColumnsAndValues()
@@ -88,7 +91,7 @@ void TestSqliteDatasource::tableColumnsAndValues()
     source.setDatasourceProperty(QStringLiteral("Path"), m_db);
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("people"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(source.fields(), (QStringList{"id", "name", "odd \"col"}));
+    QCOMPARE(source.fields(), (QStringList {"id", "name", "odd \"col"}));
     QVERIFY(source.lastError().isEmpty());
     QCOMPARE(source.recordCount(), 2);
     QCOMPARE(source.value(QStringLiteral("name"), 1), QStringLiteral("Bob"));
@@ -96,7 +99,7 @@ void TestSqliteDatasource::tableColumnsAndValues()
     QCOMPARE(source.value(QStringLiteral("name"), 2), QString());
 
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("we\"ird"));
-    QCOMPARE(source.fields(), QStringList{"a"});
+    QCOMPARE(source.fields(), QStringList {"a"});
     QCOMPARE(source.value(QStringLiteral("a"), 0), QStringLiteral("w"));
 
     QCOMPARE(checksum(m_db), before);
@@ -179,12 +182,13 @@ void TestSqliteDatasource::standardDatabases_data()
     QTest::addColumn<int>("tableCount");
     QTest::addColumn<QString>("mainTable");
 
-    QTest::newRow("arc flash") << "ArcFlashDatasource" << "Arc_Flash/afl.db"
-                               << ArcFlashDatasource::schemaTables() << 6 << "equipment";
-    QTest::newRow("GHS") << "GhsDatasource" << "GHS/chemicals" << GhsDatasource::schemaTables() << 42
-                         << "Product";
-    QTest::newRow("NFPA") << "NfpaDatasource" << "NFPA/nfpa.db" << NfpaDatasource::schemaTables() << 11
-                          << "chemicals";
+    QTest::newRow("arc flash") << "ArcFlashDatasource"
+                               << "Arc_Flash/afl.db" << ArcFlashDatasource::schemaTables() << 6
+                               << "equipment";
+    QTest::newRow("GHS") << "GhsDatasource"
+                         << "GHS/chemicals" << GhsDatasource::schemaTables() << 42 << "Product";
+    QTest::newRow("NFPA") << "NfpaDatasource"
+                          << "NFPA/nfpa.db" << NfpaDatasource::schemaTables() << 11 << "chemicals";
 }
 
 void TestSqliteDatasource::standardDatabases()
@@ -205,7 +209,8 @@ void TestSqliteDatasource::standardDatabases()
     QStringList tables;
     QStringList mainColumns;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         tables = db.tables(QSql::Tables);
@@ -217,7 +222,8 @@ void TestSqliteDatasource::standardDatabases()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     QCOMPARE(schema.size(), tableCount);
-    QCOMPARE(QSet<QString>(tables.begin(), tables.end()), QSet<QString>(schema.begin(), schema.end()));
+    QCOMPARE(QSet<QString>(tables.begin(), tables.end()),
+             QSet<QString>(schema.begin(), schema.end()));
 
     std::unique_ptr<HxDatasource> source(createDatasourceOfType(type));
     QVERIFY(source);
@@ -231,9 +237,10 @@ void TestSqliteDatasource::standardDatabases()
     // The main table is found in any letter case, as the schema check matches tables.
     const QString upper = m_dir.filePath(type + QStringLiteral("-upper.db"));
     QFile::remove(upper);
-    QVERIFY(execAll(upper, {QStringLiteral("CREATE TABLE \"%1\" (k TEXT, v TEXT)").arg(mainTable.toUpper())}));
+    QVERIFY(execAll(
+        upper, {QStringLiteral("CREATE TABLE \"%1\" (k TEXT, v TEXT)").arg(mainTable.toUpper())}));
     source->setDatasourceProperty(QStringLiteral("Path"), upper);
-    QCOMPARE(source->fields(), (QStringList{"k", "v"}));
+    QCOMPARE(source->fields(), (QStringList {"k", "v"}));
 }
 
 void TestSqliteDatasource::recordsStreamedInStableOrder_data()
@@ -242,9 +249,9 @@ void TestSqliteDatasource::recordsStreamedInStableOrder_data()
     QTest::addColumn<QString>("order"); // how the reference reads the rows
     QTest::newRow("row id") << "CREATE TABLE t (code TEXT, qty INTEGER, price REAL, note BLOB)"
                             << "rowid";
-    QTest::newRow("text key, no row id")
-        << "CREATE TABLE t (code TEXT PRIMARY KEY, qty INTEGER, price REAL, note BLOB) WITHOUT ROWID"
-        << "code";
+    QTest::newRow("text key, no row id") << "CREATE TABLE t (code TEXT PRIMARY KEY, qty INTEGER, "
+                                            "price REAL, note BLOB) WITHOUT ROWID"
+                                         << "code";
     QTest::newRow("column named rowid")
         << "CREATE TABLE t (rowid TEXT, code TEXT, qty INTEGER, note BLOB, PRIMARY KEY (code, qty))"
         << "code, qty";
@@ -256,7 +263,7 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
     QFETCH(QString, order);
     const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".db");
     // Keys inserted out of order, NULLs, non-ASCII text and a value with a line break.
-    QStringList statements{create, QStringLiteral("BEGIN")};
+    QStringList statements {create, QStringLiteral("BEGIN")};
     const int rows = 3000;
     const bool hasPrice = create.contains(QLatin1String("price"));
     for (int i = 0; i < rows; ++i) {
@@ -269,7 +276,8 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
         if (hasPrice)
             values << QString::number(i / 8.0);
         values << QStringLiteral("'line' || char(10) || 'next %1'").arg(i);
-        statements << QStringLiteral("INSERT INTO t VALUES (%1)").arg(values.join(QLatin1Char(',')));
+        statements
+            << QStringLiteral("INSERT INTO t VALUES (%1)").arg(values.join(QLatin1Char(',')));
     }
     statements << QStringLiteral("COMMIT");
     QVERIFY(execAll(path, statements));
@@ -277,7 +285,9 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
     // The reference: SQLite's own C interface, in the order named above.
     QVector<QStringList> expected;
     sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt *statement = nullptr;
     const QByteArray sql = ("SELECT * FROM t ORDER BY " + order).toUtf8();
     QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
@@ -285,7 +295,8 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
         QStringList row;
         for (int c = 0; c < sqlite3_column_count(statement); ++c) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-            row.append(text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, c)) : QString());
+            row.append(text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, c))
+                            : QString());
         }
         expected.append(row);
     }
@@ -302,9 +313,10 @@ void TestSqliteDatasource::recordsStreamedInStableOrder()
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < fields.size(); ++c) {
             if (source.value(fields.at(c), r) != expected.at(r).at(c))
-                QFAIL(qPrintable(QStringLiteral("record %1, field %2: %3 instead of %4")
-                                     .arg(r).arg(fields.at(c), source.value(fields.at(c), r),
-                                                 expected.at(r).at(c))));
+                QFAIL(qPrintable(
+                    QStringLiteral("record %1, field %2: %3 instead of %4")
+                        .arg(r)
+                        .arg(fields.at(c), source.value(fields.at(c), r), expected.at(r).at(c))));
         }
     }
     // Every row fetched once, by one row query on one connection.
@@ -343,23 +355,24 @@ void TestSqliteDatasource::schemaAsTheFileHoldsIt_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QStringList>("tables");
     QTest::addColumn<QStringList>("columns"); // of the first table
-    QTest::addColumn<QString>("lastValue");   // of the last column in the first record
+    QTest::addColumn<QString>("lastValue"); // of the last column in the first record
 
     QTest::newRow("internal tables")
-        << QStringList{"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)",
-                       "CREATE INDEX tv ON t (v)", "INSERT INTO t (v) VALUES ('one')", "ANALYZE"}
-        << QStringList{"t"} << QStringList{"id", "v"} << "one";
-    QTest::newRow("dot in the name")
-        << QStringList{"CREATE TABLE \"stock.2024\" (lot TEXT)", "INSERT INTO \"stock.2024\" VALUES ('L1')"}
-        << QStringList{"stock.2024"} << QStringList{"lot"} << "L1";
+        << QStringList {"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)",
+                        "CREATE INDEX tv ON t (v)", "INSERT INTO t (v) VALUES ('one')", "ANALYZE"}
+        << QStringList {"t"} << QStringList {"id", "v"} << "one";
+    QTest::newRow("dot in the name") << QStringList {"CREATE TABLE \"stock.2024\" (lot TEXT)",
+                                                     "INSERT INTO \"stock.2024\" VALUES ('L1')"}
+                                     << QStringList {"stock.2024"} << QStringList {"lot"} << "L1";
     QTest::newRow("generated columns")
-        << QStringList{"CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) VIRTUAL,"
-                       " c TEXT GENERATED ALWAYS AS ('n' || a) STORED)",
-                       "INSERT INTO g (a) VALUES (21)"}
-        << QStringList{"g"} << QStringList{"a", "b", "c"} << "n21";
+        << QStringList {"CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) VIRTUAL,"
+                        " c TEXT GENERATED ALWAYS AS ('n' || a) STORED)",
+                        "INSERT INTO g (a) VALUES (21)"}
+        << QStringList {"g"} << QStringList {"a", "b", "c"} << "n21";
     QTest::newRow("virtual table without its shadow tables and hidden columns")
-        << QStringList{"CREATE VIRTUAL TABLE docs USING fts5(body)", "INSERT INTO docs VALUES ('text')"}
-        << QStringList{"docs"} << QStringList{"body"} << "text";
+        << QStringList {"CREATE VIRTUAL TABLE docs USING fts5(body)",
+                        "INSERT INTO docs VALUES ('text')"}
+        << QStringList {"docs"} << QStringList {"body"} << "text";
 }
 
 void TestSqliteDatasource::schemaAsTheFileHoldsIt()
@@ -368,7 +381,8 @@ void TestSqliteDatasource::schemaAsTheFileHoldsIt()
     QFETCH(QStringList, tables);
     QFETCH(QStringList, columns);
     QFETCH(QString, lastValue);
-    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".db"));
+    const QString path =
+        m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".db"));
     QFile::remove(path);
     QVERIFY(execAll(path, statements));
     {

@@ -93,9 +93,9 @@ QString TestXlsxReader::writeZip(const QMap<QString, QByteArray> &entries)
 // given.
 QString TestXlsxReader::writeSheet(const QByteArray &body, const QByteArray &sharedStrings)
 {
-    QMap<QString, QByteArray> entries{{"xl/workbook.xml", workbookXml},
-                                      {"xl/_rels/workbook.xml.rels", workbookRels},
-                                      {"xl/worksheets/sheet1.xml", sheetXml(body)}};
+    QMap<QString, QByteArray> entries {{"xl/workbook.xml", workbookXml},
+                                       {"xl/_rels/workbook.xml.rels", workbookRels},
+                                       {"xl/worksheets/sheet1.xml", sheetXml(body)}};
     if (!sharedStrings.isEmpty()) {
         QByteArray rels = workbookRels;
         rels.replace("</Relationships>",
@@ -122,7 +122,7 @@ void TestXlsxReader::sheetsAndRanges()
 {
     XlsxReader reader(writeWorkbook());
     QVERIFY(reader.open());
-    QCOMPARE(reader.sheetNames(), (QStringList{"Zeta", "Staff", "Empty"}));
+    QCOMPARE(reader.sheetNames(), (QStringList {"Zeta", "Staff", "Empty"}));
     XlsxReader::Range range;
     QVERIFY(reader.usedRange(QStringLiteral("Staff"), &range));
     QCOMPARE(range.firstRow, 2);
@@ -141,11 +141,11 @@ void TestXlsxReader::fieldsAndValues_data()
     QTest::addColumn<QStringList>("lastRecord");
 
     QTest::newRow("headers") << "true"
-                             << QStringList{"Name", "42", "Column 3", QString::fromUtf8("Größe")} << 2
-                             << QStringList{"Bob", "", "TRUE", ""};
+                             << QStringList {"Name", "42", "Column 3", QString::fromUtf8("Größe")}
+                             << 2 << QStringList {"Bob", "", "TRUE", ""};
     QTest::newRow("no headers") << "false"
-                                << QStringList{"Column 1", "Column 2", "Column 3", "Column 4"} << 3
-                                << QStringList{"Bob", "", "TRUE", ""};
+                                << QStringList {"Column 1", "Column 2", "Column 3", "Column 4"} << 3
+                                << QStringList {"Bob", "", "TRUE", ""};
 }
 
 void TestXlsxReader::fieldsAndValues()
@@ -165,8 +165,7 @@ void TestXlsxReader::fieldsAndValues()
     for (const QString &field : fields)
         last.append(source.value(field, records - 1));
     QCOMPARE(last, lastRecord);
-    QCOMPARE(source.value(fields.at(1), 0), withHeaders == "true" ? QString("1.5")
-                                                                           : QString("42"));
+    QCOMPARE(source.value(fields.at(1), 0), withHeaders == "true" ? QString("1.5") : QString("42"));
 
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("Zeta"));
     QCOMPARE(source.fields().size(), 1);
@@ -197,7 +196,7 @@ void TestXlsxReader::rangeFromCellsWithoutDimension()
     XlsxDatasource source;
     source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
     source.setDatasourceProperty(QStringLiteral("Path"), path);
-    QCOMPARE(source.fields(), (QStringList{"Head", "Column 2", "7"}));
+    QCOMPARE(source.fields(), (QStringList {"Head", "Column 2", "7"}));
     QCOMPARE(source.recordCount(), 3);
     QCOMPARE(source.value(QStringLiteral("Column 2"), 2), QStringLiteral("1"));
 }
@@ -218,21 +217,21 @@ void TestXlsxReader::cellsWithoutReferences_data()
                       + "</row><row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c><c><v>4</v></c>"
                         "<c><v>5</v></c></row><row>"
                       + inlineCell("x") + inlineCell("y") + "</row></sheetData>")
-        << QStringList{"a", "b", "c", "Column 4", "Column 5"}
-        << QStringList{"x", "y", "", "", ""};
+        << QStringList {"a", "b", "c", "Column 4", "Column 5"}
+        << QStringList {"x", "y", "", "", ""};
     // A cell without a reference follows the one before it, also after a gap.
     QTest::newRow("after a numbered cell")
         << QByteArray("<sheetData><row r=\"2\"><c r=\"B2\"><v>1</v></c><c><v>2</v></c>"
                       "<c r=\"E2\"><v>3</v></c><c><v>4</v></c></row>"
                       "<row><c r=\"B3\"><v>5</v></c><c><v>6</v></c></row></sheetData>")
-        << QStringList{"1", "2", "Column 3", "3", "4"} << QStringList{"5", "6", "", "", ""};
+        << QStringList {"1", "2", "Column 3", "3", "4"} << QStringList {"5", "6", "", "", ""};
     // A row without a number after a numbered one comes next; one whose first cell names
     // its row takes that row.
     QTest::newRow("rows numbered by their cells")
         << QByteArray("<sheetData><row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"
                       "<row><c><v>2</v></c></row><row><c r=\"A9\"><v>3</v></c></row>"
                       "</sheetData>")
-        << QStringList{"1"} << QStringList{"3"};
+        << QStringList {"1"} << QStringList {"3"};
 }
 
 void TestXlsxReader::cellsWithoutReferences()
@@ -282,8 +281,10 @@ void TestXlsxReader::streamedRows()
         all.append(texts);
     }
     QVERIFY2(rows.errorString().isEmpty(), qPrintable(rows.errorString()));
-    QCOMPARE(numbers, (QVector<int>{1, 4, 6}));
-    QCOMPARE(all, (QList<QStringList>{{"Name", "Group", ""}, {"2", "TRUE", ""}, {"", "Group", "#N/A"}}));
+    QCOMPARE(numbers, (QVector<int> {1, 4, 6}));
+    QCOMPARE(
+        all,
+        (QList<QStringList> {{"Name", "Group", ""}, {"2", "TRUE", ""}, {"", "Group", "#N/A"}}));
     QVERIFY(rows.bytesRead() > 0 && rows.bytesRead() == rows.totalBytes());
 
     // Seeking skips to the row asked for; a row the sheet does not store leaves the stream
@@ -294,7 +295,7 @@ void TestXlsxReader::streamedRows()
     QCOMPARE(seeking.rowFirstColumn(), 1);
     QCOMPARE(seeking.rowLastColumn(), 3);
     QVERIFY(seeking.cells(&texts));
-    QCOMPARE(texts, (QStringList{"TRUE", "", ""}));
+    QCOMPARE(texts, (QStringList {"TRUE", "", ""}));
     QVERIFY(!seeking.seek(1));
     QVERIFY(seeking.seek(6));
     QVERIFY(!seeking.next());
@@ -302,9 +303,9 @@ void TestXlsxReader::streamedRows()
 
     // The single-row read gives the same texts, and empty ones for a row not stored.
     QVERIFY(reader.readRow(QStringLiteral("Data"), 1, 1, 4, &texts));
-    QCOMPARE(texts, (QStringList{"Name", "Group", "", "9"}));
+    QCOMPARE(texts, (QStringList {"Name", "Group", "", "9"}));
     QVERIFY(reader.readRow(QStringLiteral("Data"), 5, 2, 3, &texts));
-    QCOMPARE(texts, (QStringList{"", ""}));
+    QCOMPARE(texts, (QStringList {"", ""}));
     QCOMPARE(XlsxReader::columnName(XlsxReader::maxColumns), QStringLiteral("XFD"));
     QCOMPARE(XlsxReader::columnName(28), QStringLiteral("AB"));
 
@@ -343,18 +344,19 @@ void TestXlsxReader::scanner_data()
         << QByteArray("<?xml version=\"1.0\"?><!-- c --><a><![CDATA[<b>&amp;]]><?pi x?></a>")
         << "S:a T:<b>&amp; E:a";
     QTest::newRow("prefixes and self-closed")
-        << QByteArray("<x:a xmlns:x=\"u\"><x:b r=\"1\" xmlns:r=\"v\"/></x:a >") << "S:a S:b[r=1] E:b E:a";
+        << QByteArray("<x:a xmlns:x=\"u\"><x:b r=\"1\" xmlns:r=\"v\"/></x:a >")
+        << "S:a S:b[r=1] E:b E:a";
     QTest::newRow("quotes and > in values")
         << QByteArray("<a r='x>\"y' t = \"&quot;q&#x27;\"/>") << "S:a[r=x>\"y] E:a";
     QTest::newRow("line ends") << QByteArray("<a>1\r\n2\r3</a>") << "S:a T:1\n2\n3 E:a";
-    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF<a>\xC3\xA4</a>")
-                                           << QString::fromUtf8("S:a T:\xC3\xA4 E:a");
+    QTest::newRow("UTF-8 byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<a>\xC3\xA4</a>") << QString::fromUtf8("S:a T:\xC3\xA4 E:a");
     QTest::newRow("UTF-16") << QTextCodec::codecForName("UTF-16")->fromUnicode(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u00e4</a>"))
                             << QString::fromUtf8("S:a T:\xC3\xA4 E:a");
-    QTest::newRow("windows-1252")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xE4\x80</a>")
-        << QString::fromUtf8("S:a T:\xC3\xA4\xE2\x82\xAC E:a");
+    QTest::newRow("windows-1252") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xE4\x80</a>")
+                                  << QString::fromUtf8("S:a T:\xC3\xA4\xE2\x82\xAC E:a");
     QTest::newRow("tag split across chunks")
         << QByteArray("<a>" + QByteArray(64 * 1024 - 5, ' ') + "<b r=\"long value\"/></a>")
         << "S:a T: S:b[r=long value] E:b E:a";
@@ -424,7 +426,8 @@ void TestXlsxReader::badInput_data()
         file.write("Name,Age\nAnn,3\n");
         QTest::newRow("not a zip") << path << "zip" << qint64(-1);
     }
-    QTest::newRow("no workbook") << writeZip({{"hello.txt", "hello"}}) << "no workbook" << qint64(-1);
+    QTest::newRow("no workbook") << writeZip({{"hello.txt", "hello"}}) << "no workbook"
+                                 << qint64(-1);
     const QByteArray lol =
         "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
@@ -442,21 +445,22 @@ void TestXlsxReader::badInput_data()
                           + QByteArray(workbookXml).mid(38)},
                      {"xl/_rels/workbook.xml.rels", workbookRels}})
         << "document type" << qint64(-1);
-    QTest::newRow("malformed sheet")
-        << writeZip({{"xl/workbook.xml", workbookXml},
-                     {"xl/_rels/workbook.xml.rels", workbookRels},
-                     {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\">"}})
-        << "not well-formed" << qint64(-1);
-    QTest::newRow("sheet part missing")
-        << writeZip({{"xl/workbook.xml", workbookXml}, {"xl/_rels/workbook.xml.rels", workbookRels}})
-        << "no part" << qint64(-1);
+    QTest::newRow("malformed sheet") << writeZip(
+        {{"xl/workbook.xml", workbookXml},
+         {"xl/_rels/workbook.xml.rels", workbookRels},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\">"}})
+                                     << "not well-formed" << qint64(-1);
+    QTest::newRow("sheet part missing") << writeZip(
+        {{"xl/workbook.xml", workbookXml}, {"xl/_rels/workbook.xml.rels", workbookRels}})
+                                        << "no part" << qint64(-1);
     // Limits of the format and of sane markup, each with the smallest sheet that passes it.
     QByteArray row16385 = "<row>";
     for (int c = 0; c <= XlsxReader::maxColumns; ++c)
         row16385 += "<c><v>1</v></c>";
     row16385 += "</row>";
     QTest::newRow("cells without references beyond XFD")
-        << writeSheet("<sheetData>" + row16385 + "</sheetData>") << "beyond column XFD" << qint64(-1);
+        << writeSheet("<sheetData>" + row16385 + "</sheetData>") << "beyond column XFD"
+        << qint64(-1);
     QByteArray repeated = "<row r=\"1\">";
     for (int c = 0; c <= XlsxReader::maxColumns; ++c)
         repeated += "<c r=\"A1\"><v>1</v></c>";
@@ -485,10 +489,10 @@ void TestXlsxReader::badInput_data()
     QTest::newRow("cell reference no reference")
         << writeSheet("<sheetData><row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData>")
         << "not valid" << qint64(-1);
-    QTest::newRow("cell text beyond 32767 characters")
-        << writeSheet("<sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>"
-                      + QByteArray(XlsxReader::maxCellLength + 1, 'x') + "</t></is></c></row></sheetData>")
-        << "B1 holds more than 32767" << qint64(-1);
+    QTest::newRow("cell text beyond 32767 characters") << writeSheet(
+        "<sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>"
+        + QByteArray(XlsxReader::maxCellLength + 1, 'x') + "</t></is></c></row></sheetData>")
+                                                       << "B1 holds more than 32767" << qint64(-1);
     QTest::newRow("shared string beyond 32767 characters")
         << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>",
                       "<si><t>" + QByteArray(XlsxReader::maxCellLength + 1, 'x') + "</t></si>")
@@ -498,8 +502,8 @@ void TestXlsxReader::badInput_data()
                       + "</v></c></row></sheetData>")
         << "more than 4194304 bytes" << qint64(-1);
     QTest::newRow("elements nested without end")
-        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\">" + QByteArray(300 * 3, 'x').replace("xxx", "<a>")
-                      + "</c></row></sheetData>")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\">"
+                      + QByteArray(300 * 3, 'x').replace("xxx", "<a>") + "</c></row></sheetData>")
         << "deeper than 256" << qint64(-1);
     QTest::newRow("scan for the used range past the time limit")
         << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>")

@@ -22,7 +22,10 @@ int main(int argc, char **argv)
     worksheet_write_string(zeta, 0, 0, "z", NULL);
     worksheet_write_string(staff, 1, 1, "Name", NULL);
     worksheet_write_number(staff, 1, 2, 42, NULL);
-    worksheet_write_string(staff, 1, 4, "Gr\xC3\xB6\xC3\x9F" "e", NULL);
+    worksheet_write_string(staff, 1, 4,
+                           "Gr\xC3\xB6\xC3\x9F"
+                           "e",
+                           NULL);
     worksheet_write_string(staff, 2, 1, "Ann", NULL);
     worksheet_write_number(staff, 2, 2, 1.5, NULL);
     worksheet_write_string(staff, 2, 4, "M", NULL);

@@ -72,7 +72,7 @@ private slots:
 
 private:
     HxDatasource *addSource(int id, const QString &type, const QString &name,
-        const QList<QPair<QString, QVariant>> &properties);
+                            const QList<QPair<QString, QVariant>> &properties);
 
     QTemporaryDir m_dir;
     std::unique_ptr<HxDatasourceManager> m_manager;
@@ -80,7 +80,7 @@ private:
 };
 
 HxDatasource *TestFunctionsHelper::addSource(int id, const QString &type, const QString &name,
-    const QList<QPair<QString, QVariant>> &properties)
+                                             const QList<QPair<QString, QVariant>> &properties)
 {
     HxDatasource *source = createDatasourceOfType(type);
     if (!source)
@@ -108,31 +108,31 @@ void TestFunctionsHelper::initTestCase()
     csv.close();
 
     m_manager = std::make_unique<HxDatasourceManager>();
-    const QList<QPair<QString, QVariant>> csvProperties = { { QStringLiteral("Path"), csvPath },
-        { QStringLiteral("WithHeaders"), QStringLiteral("true") } };
+    const QList<QPair<QString, QVariant>> csvProperties = {
+        {QStringLiteral("Path"), csvPath}, {QStringLiteral("WithHeaders"), QStringLiteral("true")}};
     // Ids leave gaps on purpose: lookups go by id order, not by position.
-    HxDatasource *orders
-        = addSource(0, QStringLiteral("CsvDatasource"), QStringLiteral("Orders"), csvProperties);
+    HxDatasource *orders =
+        addSource(0, QStringLiteral("CsvDatasource"), QStringLiteral("Orders"), csvProperties);
     QVERIFY(orders);
     QCOMPARE(orders->fields(),
-        QStringList({ QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("City") }));
+             QStringList({QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("City")}));
     QCOMPARE(orders->recordCount(), 3);
-    QVERIFY(addSource(1, QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
-        { { QStringLiteral("TextList"),
-            QStringList(
-                { QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue") }) } }));
+    QVERIFY(addSource(
+        1, QStringLiteral("TextListDatasource"), QStringLiteral("Colours"),
+        {{QStringLiteral("TextList"),
+          QStringList({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")})}}));
     QVERIFY(addSource(2, QStringLiteral("SequenceDatasource"), QStringLiteral("Serial"),
-        { { QStringLiteral("Start"), QStringLiteral("1") },
-            { QStringLiteral("End"), QStringLiteral("5") },
-            { QStringLiteral("Step"), QStringLiteral("1") },
-            { QStringLiteral("ZeroPad"), QStringLiteral("3") },
-            { QStringLiteral("Prefix"), QStringLiteral("S-") } }));
+                      {{QStringLiteral("Start"), QStringLiteral("1")},
+                       {QStringLiteral("End"), QStringLiteral("5")},
+                       {QStringLiteral("Step"), QStringLiteral("1")},
+                       {QStringLiteral("ZeroPad"), QStringLiteral("3")},
+                       {QStringLiteral("Prefix"), QStringLiteral("S-")}}));
     QVERIFY(
         addSource(3, QStringLiteral("CsvDatasource"), QStringLiteral("stock.csv"), csvProperties));
     QVERIFY(addSource(5, QStringLiteral("FunctionDatasource"), QStringLiteral("Fn"),
-        { { QStringLiteral("Function"), QStringList({ QStringLiteral("UPPER(x)") }) } }));
+                      {{QStringLiteral("Function"), QStringList({QStringLiteral("UPPER(x)")})}}));
     QVERIFY(addSource(7, QStringLiteral("TextListDatasource"), QStringLiteral("a>b"),
-        { { QStringLiteral("TextList"), QStringList({ QStringLiteral("x") }) } }));
+                      {{QStringLiteral("TextList"), QStringList({QStringLiteral("x")})}}));
     QVERIFY(addSource(8, QStringLiteral("TextListDatasource"), QStringLiteral("Empty"), {}));
     m_helper.setManager(m_manager.get());
 }
@@ -149,10 +149,10 @@ void TestFunctionsHelper::catalogueLayouts()
     QCOMPARE(nonPrintable.size(), 3 * 3);
     for (int i = 0; i < functions.size(); i += 2) {
         QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]+$")).match(functions.at(i)).hasMatch(),
-            qPrintable(functions.at(i)));
+                 qPrintable(functions.at(i)));
         QVERIFY2(!functions.at(i + 1).isEmpty(), qPrintable(functions.at(i)));
     }
-    for (const char *name : { "UPPER", "LOWER", "TITLE", "TRIM", "LEFT", "RIGHT" }) {
+    for (const char *name : {"UPPER", "LOWER", "TITLE", "TRIM", "LEFT", "RIGHT"}) {
         const int index = functions.indexOf(QLatin1String(name));
         QVERIFY2(index >= 0 && index % 2 == 0, name);
     }
@@ -170,7 +170,7 @@ void TestFunctionsHelper::catalogueFunctionsAreKnown()
         const QString inserted = evaluated(m_helper, name + QStringLiteral("()"));
         QVERIFY2(!inserted.startsWith(QStringLiteral("Unknown function")), qPrintable(inserted));
         bool callable = false;
-        for (const char *arguments : { "(abc)", "(abc, 1)", "(abc, 1, 1)" }) {
+        for (const char *arguments : {"(abc)", "(abc, 1)", "(abc, 1, 1)"}) {
             if (!evaluated(m_helper, name + QLatin1String(arguments))
                      .contains(QStringLiteral("position")))
                 callable = true;
@@ -238,9 +238,10 @@ void TestFunctionsHelper::nonPrintableCatalogue()
 
 void TestFunctionsHelper::fields()
 {
-    const QStringList expected = { "Orders.Name", "Orders.Qty", "Orders.City", "Colours.Colours",
-        "Serial.Serial", "stock\\.csv.Name", "stock\\.csv.Qty", "stock\\.csv.City", "a\\>b.a\\>b",
-        "Empty.Empty" };
+    const QStringList expected = {"Orders.Name",     "Orders.Qty",       "Orders.City",
+                                  "Colours.Colours", "Serial.Serial",    "stock\\.csv.Name",
+                                  "stock\\.csv.Qty", "stock\\.csv.City", "a\\>b.a\\>b",
+                                  "Empty.Empty"};
     QCOMPARE(m_helper.getFields(), expected);
 }
 
@@ -537,15 +538,15 @@ void TestFunctionsHelper::hostileInput()
     // Far deeper than any stack would allow if the evaluator recursed without bound.
     const QString tooDeep = QStringLiteral("UPPER(").repeated(200000);
     QCOMPARE(evaluated(m_helper, tooDeep),
-        QStringLiteral("Functions are nested more than 32 deep at position 193"));
+             QStringLiteral("Functions are nested more than 32 deep at position 193"));
     QCOMPARE(describe(m_helper.checkFieldNames(tooDeep)), QString());
 
     const QString manyParentheses = QStringLiteral("UPPER(") + QStringLiteral("(").repeated(500000);
     QCOMPARE(evaluated(m_helper, manyParentheses),
-        QStringLiteral("Missing closing parenthesis for UPPER at position 1"));
+             QStringLiteral("Missing closing parenthesis for UPPER at position 1"));
 
     QCOMPARE(evaluated(m_helper, QStringLiteral("<<").repeated(100000)),
-        QStringLiteral("Missing &gt;&gt; for the field reference at position 1"));
+             QStringLiteral("Missing &gt;&gt; for the field reference at position 1"));
 
     const QString manyReferences = QStringLiteral("<<Orders.Qty>>,").repeated(20000);
     const QString result = evaluated(m_helper, manyReferences);
@@ -559,7 +560,7 @@ void TestFunctionsHelper::hostileInput()
         growing = QStringLiteral("REPLACE(%1, a, aaaaaaaaaa)").arg(growing);
     // The seventh REPLACE from inside (five calls deep) is the first above the limit.
     QCOMPARE(evaluated(m_helper, growing),
-        QStringLiteral("The result would be longer than 1000000 characters at position 41"));
+             QStringLiteral("The result would be longer than 1000000 characters at position 41"));
     growing = QStringLiteral("a");
     for (int i = 0; i < 5; ++i)
         growing = QStringLiteral("REPLACE(%1, a, aaaaaaaaaa)").arg(growing);
@@ -591,28 +592,24 @@ void TestFunctionsHelper::hostileTextsAreBounded_data()
 
     // 2^10 bold tags closing over 2^18 italic ones: every close used to close and reopen
     // every italic tag above it (gigabytes of output).
-    QTest::newRow("tags multiplied by REPLACE")
-        << doubled(10, "<b>") + doubled(18, "<i>") + "x " + doubled(10, "</b>") << false
-        << "<b><i>x </i></b><i></i>";
+    QTest::newRow("tags multiplied by REPLACE") << doubled(10, "<b>") + doubled(18, "<i>") + "x "
+            + doubled(10, "</b>") << false << "<b><i>x </i></b><i></i>";
     QTest::newRow("one closing tag over 300,000 open ones")
         << "<b>" + QStringLiteral("<i>").repeated(300000) + "x</b>" << false
         << "<b><i>x</i></b><i></i>";
-    QTest::newRow("a reference of a million dots")
-        << "<<" + QStringLiteral(".").repeated(1000000) + ">>" << true
-        << "Unknown data source \"\" at position 1";
+    QTest::newRow("a reference of a million dots") << "<<" + QStringLiteral(".").repeated(1000000)
+            + ">>" << true << "Unknown data source \"\" at position 1";
     QTest::newRow("a reference a million characters long")
         << "<<" + QStringLiteral("n").repeated(1000000) + ">>" << true
         << "Unknown field \"" + QStringLiteral("n").repeated(60) + QChar(0x2026)
             + "\" at position 1";
     QTest::newRow("TRIM over 250,000 tags")
         << "TRIM(x" + QStringLiteral(" <b>").repeated(250000) + "y)" << false << "x <b>y</b>";
-    QTest::newRow("REPLACE of a 250,000-character pattern")
-        << "REPLACE(" + a.repeated(500000) + ", " + a.repeated(249999) + "b, c)" << false
-        << a.repeated(500000);
-    QTest::newRow("REPLACE of a long pattern that matches")
-        << "REPLACE(" + QStringLiteral("ab").repeated(200000) + ", "
-            + QStringLiteral("ab").repeated(100000) + ", x)"
-        << false << "xx";
+    QTest::newRow("REPLACE of a 250,000-character pattern") << "REPLACE(" + a.repeated(500000)
+            + ", " + a.repeated(249999) + "b, c)" << false << a.repeated(500000);
+    QTest::newRow("REPLACE of a long pattern that matches") << "REPLACE("
+            + QStringLiteral("ab").repeated(200000) + ", " + QStringLiteral("ab").repeated(100000)
+            + ", x)" << false << "xx";
     QTest::newRow("rich text beyond its limit (524,288 tabs)")
         << doubled(19, QStringLiteral("\u2409")) << true
         << "The result would be longer than 8000000 characters as rich text";
@@ -652,7 +649,7 @@ void TestFunctionsHelper::withoutManager()
     QVERIFY(helper.getFields().isEmpty());
     QCOMPARE(evaluated(helper, QStringLiteral("UPPER(x)")), QStringLiteral("X"));
     QCOMPARE(evaluated(helper, QStringLiteral("<<A.B>>")),
-        QStringLiteral("Unknown data source &quot;A&quot; at position 1"));
+             QStringLiteral("Unknown data source &quot;A&quot; at position 1"));
     QVERIFY(helper.checkFieldNames(QStringLiteral("<<A.B>>")).isEmpty());
     QCOMPARE(FunctionsHelper::marker(), QStringLiteral("!!!###HXFUNCTIONDATASOURCE###!!!"));
     // The catalogue does not depend on the sources.

@@ -25,10 +25,10 @@ namespace {
 // One label's models, as a program of the suite builds them.
 struct Label
 {
-    HxCanvasModel canvas{{Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0};
+    HxCanvasModel canvas {{Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0};
     HxDatasourceManager manager;
-    DatasourceController datasources{&canvas, &manager};
-    FileController files{&canvas, &datasources};
+    DatasourceController datasources {&canvas, &manager};
+    FileController files {&canvas, &datasources};
 };
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -46,40 +46,42 @@ QByteArray json(const QJsonObject &o)
 QByteArray snapshot(const Label &label)
 {
     QJsonObject s;
-    s[QStringLiteral("size")] = QStringLiteral("%1x%2").arg(label.canvas.getCanvasSize().width())
+    s[QStringLiteral("size")] = QStringLiteral("%1x%2")
+                                    .arg(label.canvas.getCanvasSize().width())
                                     .arg(label.canvas.getCanvasSize().height());
     s[QStringLiteral("background")] = label.canvas.canvasBackgroundColor().name(QColor::HexArgb);
     s[QStringLiteral("perPage")] = label.canvas.getLabelsPerPageCount();
     const QRectF p = label.canvas.getPrintableCanvasRect();
-    s[QStringLiteral("printable")] = QJsonArray{p.x(), p.y(), p.width(), p.height()};
+    s[QStringLiteral("printable")] = QJsonArray {p.x(), p.y(), p.width(), p.height()};
     QJsonArray items;
     for (const Item *item : label.canvas.canvasItems()) {
         const auto *link = dynamic_cast<const IDatasourceItem *>(item);
-        items.append(QJsonObject{{"kind", item->kind()},
-                                 {"id", item->itemId()},
-                                 {"geometry", QJsonArray{item->x(), item->y(), item->size().width(),
-                                                         item->size().height()}},
-                                 {"rotation", item->rotation()},
-                                 {"z", item->zValue()},
-                                 {"flags", int(item->flags())},
-                                 {"printOnly", item->isPrintOnly()},
-                                 {"excluded", item->isConnectorExcluded()},
-                                 {"link", link ? QStringLiteral("%1/%2").arg(link->datasourceId())
-                                                     .arg(link->datasourceField())
-                                               : QString()},
-                                 {"content", item->content()}});
+        items.append(QJsonObject {
+            {"kind", item->kind()},
+            {"id", item->itemId()},
+            {"geometry",
+             QJsonArray {item->x(), item->y(), item->size().width(), item->size().height()}},
+            {"rotation", item->rotation()},
+            {"z", item->zValue()},
+            {"flags", int(item->flags())},
+            {"printOnly", item->isPrintOnly()},
+            {"excluded", item->isConnectorExcluded()},
+            {"link",
+             link ? QStringLiteral("%1/%2").arg(link->datasourceId()).arg(link->datasourceField())
+                  : QString()},
+            {"content", item->content()}});
     }
     s[QStringLiteral("items")] = items;
     QJsonArray sources;
     const QHash<int, HxDatasource *> all = label.manager.getDatasources();
     for (const int id : label.manager.ids()) {
         const HxDatasource *ds = all.value(id);
-        sources.append(QJsonObject{{"id", id},
-                                   {"type", ds->datasourceType()},
-                                   {"name", ds->name()},
-                                   {"fields", QJsonArray::fromStringList(ds->fields())},
-                                   {"selected", QJsonArray::fromStringList(ds->selectedFields())},
-                                   {"properties", QJsonObject::fromVariantMap(ds->properties())}});
+        sources.append(QJsonObject {{"id", id},
+                                    {"type", ds->datasourceType()},
+                                    {"name", ds->name()},
+                                    {"fields", QJsonArray::fromStringList(ds->fields())},
+                                    {"selected", QJsonArray::fromStringList(ds->selectedFields())},
+                                    {"properties", QJsonObject::fromVariantMap(ds->properties())}});
     }
     s[QStringLiteral("sources")] = sources;
     s[QStringLiteral("index")] = label.manager.getDatasourceIndex();
@@ -89,15 +91,15 @@ QByteArray snapshot(const Label &label)
 
 QJsonObject item(const QString &kind, const QJsonValue &id, const QJsonObject &content = {})
 {
-    return {{"kind", kind}, {"id", id}, {"x", 10}, {"y", 20}, {"width", 60}, {"height", 30},
-            {"content", content}};
+    return {{"kind", kind}, {"id", id},     {"x", 10},           {"y", 20},
+            {"width", 60},  {"height", 30}, {"content", content}};
 }
 
 QJsonObject minimalLabel(const QJsonArray &items = {}, const QJsonArray &sources = {})
 {
     return {{"format", "hx-label"},
             {"version", 1},
-            {"canvas", QJsonObject{{"width", 288}, {"height", 144}}},
+            {"canvas", QJsonObject {{"width", 288}, {"height", 144}}},
             {"items", items},
             {"datasources", sources}};
 }
@@ -128,9 +130,12 @@ void TestLabelFile::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("stock.csv")),
-                      "Name,Price,Barcode\nRye bread,2.10,5099999000011\nButter,1.85,5099999000028\n"));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("export.csv")), "Stra\xDF" "e;Preis\nHauptstr.;2,10\n"));
+    QVERIFY(
+        writeFile(m_dir.filePath(QStringLiteral("stock.csv")),
+                  "Name,Price,Barcode\nRye bread,2.10,5099999000011\nButter,1.85,5099999000028\n"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("export.csv")),
+                      "Stra\xDF"
+                      "e;Preis\nHauptstr.;2,10\n"));
     QImage picture(16, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(m_dir.filePath(QStringLiteral("badge.png"))));
@@ -138,8 +143,12 @@ void TestLabelFile::initTestCase()
 
 void TestLabelFile::goodLabelRoundTrips()
 {
-    QJsonObject text = item("text", 1, {{"text", "Rye bread"}, {"fontSize", 12.5}, {"bold", true},
-                                        {"alignment", "right"}, {"color", "#204080"}});
+    QJsonObject text = item("text", 1,
+                            {{"text", "Rye bread"},
+                             {"fontSize", 12.5},
+                             {"bold", true},
+                             {"alignment", "right"},
+                             {"color", "#204080"}});
     text["datasourceId"] = 0;
     text["datasourceField"] = "Name";
     text["rotation"] = 90;
@@ -156,22 +165,40 @@ void TestLabelFile::goodLabelRoundTrips()
         {text, barcode, stamp, rfid, item("image", 5, {{"file", "badge.png"}}),
          item("rectangle", 6, {{"fillColor", "#80ffcc00"}, {"cornerRadius", 4}}),
          item("line", 7, {{"lineWidth", 0.5}})},
-        {QJsonObject{{"id", 0}, {"type", "CsvDatasource"}, {"name", "Stock"},
-                     {"properties", QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", true}}},
-                     {"selectedFields", QJsonArray{"Name"}}},
-         QJsonObject{{"id", 2}, {"type", "TextListDatasource"}, {"name", "Sizes"},
-                     {"properties", QJsonObject{{"TextList", QJsonArray{"S", "M", "L"}}}}},
-         QJsonObject{{"id", 3}, {"type", "SequenceDatasource"}, {"name", "Sequence"},
-                     {"properties", QJsonObject{{"Start", 1}, {"End", "500"}, {"Step", 1},
-                                                {"ZeroPad", 4}, {"Prefix", "SN-"},
-                                                {"Suffix", ""}}}},
-         QJsonObject{{"id", 5}, {"type", "FunctionDatasource"}, {"name", "Caption"},
-                     {"properties", QJsonObject{{"Function", QJsonArray{"[Stock.Name] only"}}}}},
-         QJsonObject{{"id", 6}, {"type", "SystemDatasource"}, {"name", "Now"},
-                     {"properties", QJsonObject{{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", "HH:mm"}}}}});
-    label["canvas"] = QJsonObject{{"width", 216.5}, {"height", 108}, {"background", "#fff8e1"},
-                                  {"labelsPerPage", 2},
-                                  {"printableRect", QJsonObject{{"x", 4}, {"y", 4}, {"width", 208}, {"height", 100}}}};
+        {QJsonObject {{"id", 0},
+                      {"type", "CsvDatasource"},
+                      {"name", "Stock"},
+                      {"properties", QJsonObject {{"Path", "stock.csv"}, {"WithHeaders", true}}},
+                      {"selectedFields", QJsonArray {"Name"}}},
+         QJsonObject {{"id", 2},
+                      {"type", "TextListDatasource"},
+                      {"name", "Sizes"},
+                      {"properties", QJsonObject {{"TextList", QJsonArray {"S", "M", "L"}}}}},
+         QJsonObject {{"id", 3},
+                      {"type", "SequenceDatasource"},
+                      {"name", "Sequence"},
+                      {"properties",
+                       QJsonObject {{"Start", 1},
+                                    {"End", "500"},
+                                    {"Step", 1},
+                                    {"ZeroPad", 4},
+                                    {"Prefix", "SN-"},
+                                    {"Suffix", ""}}}},
+         QJsonObject {{"id", 5},
+                      {"type", "FunctionDatasource"},
+                      {"name", "Caption"},
+                      {"properties", QJsonObject {{"Function", QJsonArray {"[Stock.Name] only"}}}}},
+         QJsonObject {
+             {"id", 6},
+             {"type", "SystemDatasource"},
+             {"name", "Now"},
+             {"properties", QJsonObject {{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", "HH:mm"}}}}});
+    label["canvas"] = QJsonObject {
+        {"width", 216.5},
+        {"height", 108},
+        {"background", "#fff8e1"},
+        {"labelsPerPage", 2},
+        {"printableRect", QJsonObject {{"x", 4}, {"y", 4}, {"width", 208}, {"height", 100}}}};
     label["currentDatasource"] = 1;
     const QString first = m_dir.filePath(QStringLiteral("roundtrip.json"));
     QVERIFY(writeFile(first, json(label)));
@@ -180,9 +207,9 @@ void TestLabelFile::goodLabelRoundTrips()
     QVERIFY(loaded.files.loadLabel(first, true, true));
     QVERIFY2(loaded.files.lastErrors().isEmpty(), qPrintable(loaded.files.lastErrors().join('\n')));
     QCOMPARE(loaded.canvas.canvasItems().size(), 7);
-    QCOMPARE(loaded.manager.ids(), (QList<int>{0, 2, 3, 5, 6}));
+    QCOMPARE(loaded.manager.ids(), (QList<int> {0, 2, 3, 5, 6}));
     QCOMPARE(loaded.manager.getDatasources().value(0)->fields(),
-             (QStringList{"Name", "Price", "Barcode"}));
+             (QStringList {"Name", "Price", "Barcode"}));
     QCOMPARE(loaded.canvas.itemById(1)->rotation(), 90.0);
     QVERIFY(!(loaded.canvas.itemById(31000)->flags() & QGraphicsItem::ItemIsMovable));
 
@@ -210,8 +237,10 @@ void TestLabelFile::badInputIsReported_data()
     QTest::addColumn<int>("sources");
 
     const QJsonObject good = item("text", 1, {{"text", "ok"}});
-    const QJsonObject csv{{"id", 0}, {"type", "CsvDatasource"}, {"name", "Stock"},
-                          {"properties", QJsonObject{{"Path", "stock.csv"}}}};
+    const QJsonObject csv {{"id", 0},
+                           {"type", "CsvDatasource"},
+                           {"name", "Stock"},
+                           {"properties", QJsonObject {{"Path", "stock.csv"}}}};
     auto with = [](QJsonObject o, const char *key, const QJsonValue &v) {
         o[QLatin1String(key)] = v;
         return o;
@@ -219,49 +248,68 @@ void TestLabelFile::badInputIsReported_data()
 
     QTest::newRow("missing file") << QByteArray("<missing>") << false << "does not exist" << 1 << 1;
     QTest::newRow("folder") << QByteArray("<folder>") << false << "folder" << 1 << 1;
-    QTest::newRow("unreadable") << QByteArray("<unreadable>") << false << "cannot be read" << 1 << 1;
+    QTest::newRow("unreadable") << QByteArray("<unreadable>") << false << "cannot be read" << 1
+                                << 1;
     QTest::newRow("empty file") << QByteArray() << false << "not valid JSON" << 1 << 1;
-    QTest::newRow("not JSON") << QByteArray("format: hx-label\n") << false << "not valid JSON" << 1 << 1;
-    QTest::newRow("truncated") << json(minimalLabel({good})).left(40) << false << "not valid JSON" << 1 << 1;
+    QTest::newRow("not JSON") << QByteArray("format: hx-label\n") << false << "not valid JSON" << 1
+                              << 1;
+    QTest::newRow("truncated") << json(minimalLabel({good})).left(40) << false << "not valid JSON"
+                               << 1 << 1;
     QTest::newRow("array") << QByteArray("[1, 2]") << false << "top level" << 1 << 1;
-    QTest::newRow("other format") << json(with(minimalLabel(), "format", "svg")) << false << "\"format\"" << 1 << 1;
-    QTest::newRow("newer version") << json(with(minimalLabel(), "version", 9)) << false << "version 9" << 1 << 1;
-    QTest::newRow("canvas missing") << json(with(minimalLabel(), "canvas", QJsonValue())) << false << "\"canvas\"" << 1 << 1;
-    QTest::newRow("width as text") << json(with(minimalLabel(), "canvas", QJsonObject{{"width", "4in"}, {"height", 144}}))
-                                   << false << "\"width\"" << 1 << 1;
-    QTest::newRow("items not a list") << json(with(minimalLabel(), "items", QJsonObject{})) << false << "\"items\"" << 1 << 1;
+    QTest::newRow("other format") << json(with(minimalLabel(), "format", "svg")) << false
+                                  << "\"format\"" << 1 << 1;
+    QTest::newRow("newer version")
+        << json(with(minimalLabel(), "version", 9)) << false << "version 9" << 1 << 1;
+    QTest::newRow("canvas missing")
+        << json(with(minimalLabel(), "canvas", QJsonValue())) << false << "\"canvas\"" << 1 << 1;
+    QTest::newRow("width as text")
+        << json(with(minimalLabel(), "canvas", QJsonObject {{"width", "4in"}, {"height", 144}}))
+        << false << "\"width\"" << 1 << 1;
+    QTest::newRow("items not a list")
+        << json(with(minimalLabel(), "items", QJsonObject {})) << false << "\"items\"" << 1 << 1;
 
     QTest::newRow("x as text") << json(minimalLabel({good, with(item("text", 2), "x", "12")}))
-                               << true << "item 2 (entry 2): \"x\" must be a number; skipped" << 1 << 0;
-    QTest::newRow("duplicate id") << json(minimalLabel({good, item("barcode", 1)}))
-                                  << true << "item 1 (entry 2): the id is already used" << 1 << 0;
-    QTest::newRow("id out of range") << json(minimalLabel({good, item("text", 40000)}))
-                                     << true << "-32768 to 32767" << 1 << 0;
-    QTest::newRow("fractional id") << json(minimalLabel({good, item("text", 2.5)}))
-                                   << true << "item entry 2: \"id\"" << 1 << 0;
-    QTest::newRow("unknown kind") << json(minimalLabel({good, item("circle", 2)}))
-                                  << true << "unknown kind \"circle\"" << 1 << 0;
-    QTest::newRow("bad content") << json(minimalLabel({good, item("text", 2, {{"fontSize", "big"}})}))
+                               << true << "item 2 (entry 2): \"x\" must be a number; skipped" << 1
+                               << 0;
+    QTest::newRow("duplicate id") << json(minimalLabel({good, item("barcode", 1)})) << true
+                                  << "item 1 (entry 2): the id is already used" << 1 << 0;
+    QTest::newRow("id out of range")
+        << json(minimalLabel({good, item("text", 40000)})) << true << "-32768 to 32767" << 1 << 0;
+    QTest::newRow("fractional id") << json(minimalLabel({good, item("text", 2.5)})) << true
+                                   << "item entry 2: \"id\"" << 1 << 0;
+    QTest::newRow("unknown kind") << json(minimalLabel({good, item("circle", 2)})) << true
+                                  << "unknown kind \"circle\"" << 1 << 0;
+    QTest::newRow("bad content") << json(
+        minimalLabel({good, item("text", 2, {{"fontSize", "big"}})}))
                                  << true << "item 2 (entry 2): content: \"fontSize\"" << 1 << 0;
-    QTest::newRow("item not an object") << json(minimalLabel({good, 12}))
-                                        << true << "item entry 2: must be an object" << 1 << 0;
-    QTest::newRow("unknown source type") << json(minimalLabel({good}, {csv, with(with(csv, "id", 1), "type", "XmlDatasource")}))
-                                         << true << "unknown type \"XmlDatasource\"" << 1 << 1;
-    QTest::newRow("duplicate source id") << json(minimalLabel({good}, {csv, with(csv, "name", "Again")}))
-                                         << true << "data source 0 (entry 2): the id is already used" << 1 << 1;
+    QTest::newRow("item not an object")
+        << json(minimalLabel({good, 12})) << true << "item entry 2: must be an object" << 1 << 0;
+    QTest::newRow("unknown source type")
+        << json(minimalLabel({good}, {csv, with(with(csv, "id", 1), "type", "XmlDatasource")}))
+        << true << "unknown type \"XmlDatasource\"" << 1 << 1;
+    QTest::newRow("duplicate source id")
+        << json(minimalLabel({good}, {csv, with(csv, "name", "Again")})) << true
+        << "data source 0 (entry 2): the id is already used" << 1 << 1;
     QTest::newRow("text list not a list")
-        << json(minimalLabel({good}, {csv, QJsonObject{{"id", 1}, {"type", "TextListDatasource"}, {"name", "T"},
-                                                       {"properties", QJsonObject{{"TextList", "a,b"}}}}}))
+        << json(minimalLabel({good},
+                             {csv,
+                              QJsonObject {{"id", 1},
+                                           {"type", "TextListDatasource"},
+                                           {"name", "T"},
+                                           {"properties", QJsonObject {{"TextList", "a,b"}}}}}))
         << true << "\"TextList\" must be a list of texts" << 1 << 1;
-    QTest::newRow("path as number") << json(minimalLabel({good}, {with(csv, "properties", QJsonObject{{"Path", 3}})}))
-                                    << true << "\"Path\" must be a text" << 1 << 0;
+    QTest::newRow("path as number")
+        << json(minimalLabel({good}, {with(csv, "properties", QJsonObject {{"Path", 3}})})) << true
+        << "\"Path\" must be a text" << 1 << 0;
     QTest::newRow("missing data file")
-        << json(minimalLabel({good}, {with(csv, "properties", QJsonObject{{"Path", "gone.csv"}})}))
+        << json(minimalLabel({good}, {with(csv, "properties", QJsonObject {{"Path", "gone.csv"}})}))
         << true << "data source 0 \"Stock\"" << 1 << 1;
-    QTest::newRow("link to missing source") << json(minimalLabel({with(with(good, "datasourceId", 4), "datasourceField", "Name")}))
-                                            << true << "item 1: its data source 4 is not in the label" << 1 << 0;
-    QTest::newRow("missing picture") << json(minimalLabel({item("image", 3, {{"file", "nowhere.png"}})}))
-                                     << true << "the picture" << 1 << 0;
+    QTest::newRow("link to missing source")
+        << json(minimalLabel({with(with(good, "datasourceId", 4), "datasourceField", "Name")}))
+        << true << "item 1: its data source 4 is not in the label" << 1 << 0;
+    QTest::newRow("missing picture")
+        << json(minimalLabel({item("image", 3, {{"file", "nowhere.png"}})})) << true
+        << "the picture" << 1 << 0;
 }
 
 void TestLabelFile::badInputIsReported()
@@ -272,7 +320,8 @@ void TestLabelFile::badInputIsReported()
     QFETCH(int, items);
     QFETCH(int, sources);
 
-    QString path = m_dir.filePath(QStringLiteral("bad-%1.json").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QString path = m_dir.filePath(
+        QStringLiteral("bad-%1.json").arg(QTest::currentDataTag()).replace(' ', '-'));
     if (bytes == "<missing>") {
         path = m_dir.filePath(QStringLiteral("no-such-label.json"));
     } else if (bytes == "<folder>") {
@@ -291,7 +340,8 @@ void TestLabelFile::badInputIsReported()
     Label label;
     auto *before = new RectangleItem(77);
     label.canvas.addCanvasItem(before);
-    label.datasources.insertDatasource(9, createDatasourceOfType(QStringLiteral("TextListDatasource")));
+    label.datasources.insertDatasource(
+        9, createDatasourceOfType(QStringLiteral("TextListDatasource")));
     QStringList logged;
     connect(loggerInstance(), &Logger::recordWritten, this,
             [&logged](Logger::LogLevel, const QString &, int, const QString &, const QString &m) {
@@ -325,14 +375,21 @@ void TestLabelFile::relativePathsAreResolvedAndKept()
     const QDir root(m_dir.path());
     QVERIFY(root.mkpath(QStringLiteral("shop/labels/art")));
     QVERIFY(root.mkpath(QStringLiteral("shop/data/photos")));
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("stock.csv")), root.filePath(QStringLiteral("shop/data/stock.csv"))));
-    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("badge.png")), root.filePath(QStringLiteral("shop/labels/art/badge.png"))));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("stock.csv")),
+                        root.filePath(QStringLiteral("shop/data/stock.csv"))));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("badge.png")),
+                        root.filePath(QStringLiteral("shop/labels/art/badge.png"))));
     const QJsonObject label = minimalLabel(
         {item("image", 1, {{"file", "art/badge.png"}})},
-        {QJsonObject{{"id", 0}, {"type", "CsvDatasource"}, {"name", "Stock"},
-                     {"properties", QJsonObject{{"Path", "../data/stock.csv"}, {"WithHeaders", "true"}}}},
-         QJsonObject{{"id", 1}, {"type", "ImageFolderDatasource"}, {"name", "Photos"},
-                     {"properties", QJsonObject{{"Folder", "../data/photos"}}}}});
+        {QJsonObject {
+             {"id", 0},
+             {"type", "CsvDatasource"},
+             {"name", "Stock"},
+             {"properties", QJsonObject {{"Path", "../data/stock.csv"}, {"WithHeaders", "true"}}}},
+         QJsonObject {{"id", 1},
+                      {"type", "ImageFolderDatasource"},
+                      {"name", "Photos"},
+                      {"properties", QJsonObject {{"Folder", "../data/photos"}}}}});
     const QString path = root.filePath(QStringLiteral("shop/labels/shelf.json"));
     QVERIFY(writeFile(path, json(label)));
 
@@ -347,19 +404,28 @@ void TestLabelFile::relativePathsAreResolvedAndKept()
     QCOMPARE(csv->datasourceProperty(QStringLiteral("Path")).toString(),
              root.filePath(QStringLiteral("shop/data/stock.csv")));
     QCOMPARE(csv->fields().size(), 3);
-    QCOMPARE(loaded.manager.getDatasources().value(1)->datasourceProperty(QStringLiteral("Folder")).toString(),
+    QCOMPARE(loaded.manager.getDatasources()
+                 .value(1)
+                 ->datasourceProperty(QStringLiteral("Folder"))
+                 .toString(),
              root.filePath(QStringLiteral("shop/data/photos")));
 
     // Saved one folder up: everything lies below, so all stays relative (to the new place).
     auto savedObject = [](const QString &file) {
         QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object()
+                                           : QJsonObject();
     };
     auto fileOf = [](const QJsonObject &o) {
         return o["items"].toArray().at(0).toObject()["content"].toObject()["file"].toString();
     };
     auto pathOf = [](const QJsonObject &o, int i, const char *key) {
-        return o["datasources"].toArray().at(i).toObject()["properties"].toObject()[QLatin1String(key)].toString();
+        return o["datasources"]
+            .toArray()
+            .at(i)
+            .toObject()["properties"]
+            .toObject()[QLatin1String(key)]
+            .toString();
     };
     QVERIFY(loaded.files.saveLabel(root.filePath(QStringLiteral("shop/shelf.json"))));
     QJsonObject saved = savedObject(root.filePath(QStringLiteral("shop/shelf.json")));
@@ -406,7 +472,8 @@ void TestLabelFile::mergingKeepsWhatWasThere()
     QCOMPARE(label.canvas.canvasItems().size(), 2);
     QCOMPARE(label.canvas.itemById(2)->type(), int(Item::RectangleType));
     QCOMPARE(label.canvas.getCanvasSize(), QSizeF(50, 40));
-    QVERIFY(label.files.lastErrors().join('\n').contains("item 2 (entry 2): the id is already used"));
+    QVERIFY(
+        label.files.lastErrors().join('\n').contains("item 2 (entry 2): the id is already used"));
 }
 
 void TestLabelFile::exampleLabelLoads()
@@ -423,7 +490,7 @@ void TestLabelFile::exampleLabelLoads()
     QStringList types;
     for (const int id : label.manager.ids())
         types.append(sources.value(id)->datasourceType());
-    QCOMPARE(types, (QStringList{"CsvDatasource", "SqliteDatasource", "SystemDatasource"}));
+    QCOMPARE(types, (QStringList {"CsvDatasource", "SqliteDatasource", "SystemDatasource"}));
 
     // Every link names a field its source really has.
     int links = 0;
@@ -447,7 +514,8 @@ void TestLabelFile::exampleLabelLoads()
     QImage picture(288 * 4, 144 * 4, QImage::Format_ARGB32_Premultiplied);
     picture.fill(label.canvas.canvasBackgroundColor().rgb());
     QPainter painter(&picture);
-    label.canvas.render(&painter, QRectF(picture.rect()), QRectF(0, 0, 288, 144), Qt::KeepAspectRatio);
+    label.canvas.render(&painter, QRectF(picture.rect()), QRectF(0, 0, 288, 144),
+                        Qt::KeepAspectRatio);
     painter.end();
     QVERIFY(picture.pixel(4 * 30, 4 * 28) != picture.pixel(4 * 200, 4 * 60)); // logo vs. blank
     if (!qEnvironmentVariableIsEmpty("FIELDMATE_SAVE_PICTURES"))
@@ -464,30 +532,32 @@ void TestLabelFile::sourcesAreReadOncePerLoad_data()
     QTest::addColumn<QJsonObject>("properties");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("CSV with headers")
-        << "CsvDatasource" << QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", true}}
-        << QStringList{"Name", "Price", "Barcode"};
+        << "CsvDatasource" << QJsonObject {{"Path", "stock.csv"}, {"WithHeaders", true}}
+        << QStringList {"Name", "Price", "Barcode"};
     QTest::newRow("CSV without headers")
-        << "CsvDatasource" << QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", "false"}}
-        << QStringList{"Column 1", "Column 2", "Column 3"};
+        << "CsvDatasource" << QJsonObject {{"Path", "stock.csv"}, {"WithHeaders", "false"}}
+        << QStringList {"Column 1", "Column 2", "Column 3"};
     QTest::newRow("CSV with a delimiter and an encoding")
         << "CsvDatasource"
-        << QJsonObject{{"Path", "export.csv"}, {"WithHeaders", true}, {"Delimiter", "semicolon"},
-                       {"Encoding", "Windows-1252"}}
-        << QStringList{QString::fromUtf8("Straße"), "Preis"};
+        << QJsonObject {{"Path", "export.csv"},
+                        {"WithHeaders", true},
+                        {"Delimiter", "semicolon"},
+                        {"Encoding", "Windows-1252"}}
+        << QStringList {QString::fromUtf8("Straße"), "Preis"};
     QTest::newRow("workbook, second sheet, headers")
         << "XlsxDatasource"
-        << QJsonObject{{"Path", "stock.xlsx"}, {"WithHeaders", true}, {"Table", "Prices"}}
-        << QStringList{"Code", "Euro"};
+        << QJsonObject {{"Path", "stock.xlsx"}, {"WithHeaders", true}, {"Table", "Prices"}}
+        << QStringList {"Code", "Euro"};
     QTest::newRow("workbook, no headers")
         << "XlsxDatasource"
-        << QJsonObject{{"Path", "stock.xlsx"}, {"WithHeaders", false}, {"Table", "Prices"}}
-        << QStringList{"Column 1", "Column 2"};
-    QTest::newRow("SQLite table")
-        << "SqliteDatasource" << QJsonObject{{"Path", "stock.sqlite"}, {"Table", "bins"}}
-        << QStringList{"bin", "shelf"};
+        << QJsonObject {{"Path", "stock.xlsx"}, {"WithHeaders", false}, {"Table", "Prices"}}
+        << QStringList {"Column 1", "Column 2"};
+    QTest::newRow("SQLite table") << "SqliteDatasource"
+                                  << QJsonObject {{"Path", "stock.sqlite"}, {"Table", "bins"}}
+                                  << QStringList {"bin", "shelf"};
     QTest::newRow("missing file: one read, one message")
-        << "CsvDatasource" << QJsonObject{{"Path", "gone.csv"}, {"WithHeaders", true}}
-        << QStringList{};
+        << "CsvDatasource" << QJsonObject {{"Path", "gone.csv"}, {"WithHeaders", true}}
+        << QStringList {};
 }
 
 void TestLabelFile::sourcesAreReadOncePerLoad()
@@ -519,10 +589,12 @@ void TestLabelFile::sourcesAreReadOncePerLoad()
     }
 
     const QString path = m_dir.filePath(QStringLiteral("read-once.json"));
-    QVERIFY(writeFile(path, json(minimalLabel({}, {QJsonObject{{"id", 0},
-                                                              {"type", type},
-                                                              {"name", "Source"},
-                                                              {"properties", properties}}}))));
+    QVERIFY(writeFile(
+        path,
+        json(minimalLabel(
+            {},
+            {QJsonObject {
+                {"id", 0}, {"type", type}, {"name", "Source"}, {"properties", properties}}}))));
     Label label;
     QVERIFY(label.files.loadLabel(path, true, true));
     const HxDatasource *source = label.manager.getDatasources().value(0);
@@ -556,11 +628,11 @@ void TestLabelFile::largeLabelLoads()
         }
         items.append(entry);
     }
-    const QJsonArray sources{QJsonObject{
-        {"id", 0},
-        {"type", "CsvDatasource"},
-        {"name", "Stock"},
-        {"properties", QJsonObject{{"Path", "stock.csv"}, {"WithHeaders", true}}}}};
+    const QJsonArray sources {
+        QJsonObject {{"id", 0},
+                     {"type", "CsvDatasource"},
+                     {"name", "Stock"},
+                     {"properties", QJsonObject {{"Path", "stock.csv"}, {"WithHeaders", true}}}}};
     const QString path = m_dir.filePath(QStringLiteral("large.json"));
     QVERIFY(writeFile(path, json(minimalLabel(items, sources))));
 

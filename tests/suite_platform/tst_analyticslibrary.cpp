@@ -130,7 +130,7 @@ void TestAnalyticsLibrary::eventLinesCarryTheirFields()
 
     AnalyticsLibrary::sendAppOpenHit("0f8fad5b-d9cb-469f-a165-70867728950e", "Fieldmate",
                                      "3.0.5.5");
-    const QJsonObject data{{"category", "Create"}, {"type", "CSV"}, {"count", 2}};
+    const QJsonObject data {{"category", "Create"}, {"type", "CSV"}, {"count", 2}};
     AnalyticsLibrary::sendAnalyticHit(AnalyticsLibrary::EventHit, data);
 
     const QList<QJsonObject> events = readEvents(path);

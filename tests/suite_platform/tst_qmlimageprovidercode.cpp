@@ -172,7 +172,8 @@ void TestQmlImageProviderCode::sameIdRegisteredAgain()
     second->setImage(testPicture(Qt::green, QSize(8, 8)), "readOnlyCanvas");
 
     QSize size;
-    QCOMPARE(engineProvider(engine, "canvasImage")->requestImage("readOnlyCanvas", &size, QSize())
+    QCOMPARE(engineProvider(engine, "canvasImage")
+                 ->requestImage("readOnlyCanvas", &size, QSize())
                  .size(),
              QSize(8, 8));
     QCOMPARE(first->image("readOnlyCanvas").size(), QSize(40, 30));

@@ -100,9 +100,9 @@ void TestLabelRecords::initTestCase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Code\tName\n#7\tBolt\n\n#9\tWasher\\nsteel\n");
     file.close();
-    QCOMPARE(QProcess::execute(RECORD_WORKBOOK_WRITER,
-                               {m_dir.filePath("parts.xlsx"), cells, "0", "0"}),
-             0);
+    QCOMPARE(
+        QProcess::execute(RECORD_WORKBOOK_WRITER, {m_dir.filePath("parts.xlsx"), cells, "0", "0"}),
+        0);
     // The standard arc-flash sample database, as the build writes it.
     m_arcFlash = m_dir.filePath("afl.db");
     QVERIFY(QFile::copy(FIELDMATE_BUILD_DIR "/share/databases/Arc_Flash/afl.db", m_arcFlash));

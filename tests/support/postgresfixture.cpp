@@ -63,8 +63,7 @@ ANALYZE;
 
 PostgresFixture::PostgresFixture(int bigRows)
     : m_bigRows(bigRows)
-{
-}
+{ }
 
 PostgresFixture::~PostgresFixture()
 {
@@ -85,12 +84,13 @@ QString PostgresFixture::binDir()
     const QString configured = qEnvironmentVariable("FIELDMATE_PG_BINDIR");
     if (!configured.isEmpty())
         return usable(configured) ? configured : QString();
-    QStringList versions
-        = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCollator collator;
     collator.setNumericMode(true);
-    std::sort(versions.begin(), versions.end(),
-        [&collator](const QString &a, const QString &b) { return collator.compare(a, b) > 0; });
+    std::sort(versions.begin(), versions.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) > 0;
+    });
     for (const QString &version : qAsConst(versions)) {
         const QString dir = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
         if (usable(dir))
@@ -137,8 +137,8 @@ int PostgresFixture::freePort()
     return port;
 }
 
-bool PostgresFixture::runAsServerUser(
-    const QString &program, const QStringList &arguments, QString *output, int timeoutMs)
+bool PostgresFixture::runAsServerUser(const QString &program, const QStringList &arguments,
+                                      QString *output, int timeoutMs)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -146,16 +146,16 @@ bool PostgresFixture::runAsServerUser(
         process.start(program, arguments);
     } else {
         process.start(QStringLiteral("runuser"),
-            QStringList { QStringLiteral("-u"), m_user, QStringLiteral("--"), program }
-                + arguments);
+                      QStringList {QStringLiteral("-u"), m_user, QStringLiteral("--"), program}
+                          + arguments);
     }
     const bool finished = process.waitForStarted(10000) && process.waitForFinished(timeoutMs);
     const QString text = QString::fromLocal8Bit(process.readAll());
     if (output)
         *output = text;
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        m_error
-            = QStringLiteral("%1 failed: %2").arg(QFileInfo(program).fileName(), text.trimmed());
+        m_error =
+            QStringLiteral("%1 failed: %2").arg(QFileInfo(program).fileName(), text.trimmed());
         if (!finished)
             process.kill();
         return false;
@@ -199,22 +199,22 @@ bool PostgresFixture::start()
     if (!m_user.isEmpty()) {
         const passwd *account = ::getpwnam(m_user.toLocal8Bit().constData());
         if (!account
-            || ::chown(
-                   QFile::encodeName(m_dir->path()).constData(), account->pw_uid, account->pw_gid)
+            || ::chown(QFile::encodeName(m_dir->path()).constData(), account->pw_uid,
+                       account->pw_gid)
                 != 0
             || ::chown(QFile::encodeName(passwordFile.fileName()).constData(), account->pw_uid,
-                   account->pw_gid)
+                       account->pw_gid)
                 != 0) {
             m_error = QStringLiteral("cannot give the cluster folder to %1").arg(m_user);
             return false;
         }
     }
-    if (!runAsServerUser(m_binDir + QStringLiteral("/initdb"),
-            { QStringLiteral("-D"), m_dir->filePath(QStringLiteral("data")), QStringLiteral("-U"),
-                QString::fromLatin1(admin), QStringLiteral("--pwfile"), passwordFile.fileName(),
-                QStringLiteral("-A"), QStringLiteral("scram-sha-256"), QStringLiteral("-E"),
-                QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                QStringLiteral("--no-sync") }))
+    if (!runAsServerUser(
+            m_binDir + QStringLiteral("/initdb"),
+            {QStringLiteral("-D"), m_dir->filePath(QStringLiteral("data")), QStringLiteral("-U"),
+             QString::fromLatin1(admin), QStringLiteral("--pwfile"), passwordFile.fileName(),
+             QStringLiteral("-A"), QStringLiteral("scram-sha-256"), QStringLiteral("-E"),
+             QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}))
         return false;
     QFile::remove(passwordFile.fileName());
     m_created = true;
@@ -235,9 +235,9 @@ void PostgresFixture::startWatchdog()
         "stop; "
         "else \"$2/pg_ctl\" -D \"$3/data\" -m immediate stop; fi >/dev/null 2>&1; rm -rf \"$3\"");
     QProcess::startDetached(QStringLiteral("sh"),
-        { QStringLiteral("-c"), script, QStringLiteral("sh"), QString::number(::getpid()), m_binDir,
-            m_dir->path(), m_user },
-        QString(), &m_watchdog);
+                            {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                             QString::number(::getpid()), m_binDir, m_dir->path(), m_user},
+                            QString(), &m_watchdog);
 }
 
 bool PostgresFixture::startServer()
@@ -246,16 +246,16 @@ bool PostgresFixture::startServer()
         return true;
     if (m_port == 0)
         m_port = freePort();
-    const QString options
-        = QStringLiteral("-k '%1' -h 127.0.0.1 -p %2 -c fsync=off -c full_page_writes=off "
-                         "-c synchronous_commit=off -c max_connections=30 -c shared_buffers=64MB")
-              .arg(m_dir->path())
-              .arg(m_port);
+    const QString options =
+        QStringLiteral("-k '%1' -h 127.0.0.1 -p %2 -c fsync=off -c full_page_writes=off "
+                       "-c synchronous_commit=off -c max_connections=30 -c shared_buffers=64MB")
+            .arg(m_dir->path())
+            .arg(m_port);
     if (!runAsServerUser(m_binDir + QStringLiteral("/pg_ctl"),
-            { QStringLiteral("-D"), m_dir->filePath(QStringLiteral("data")), QStringLiteral("-l"),
-                m_dir->filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
-                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options,
-                QStringLiteral("start") }))
+                         {QStringLiteral("-D"), m_dir->filePath(QStringLiteral("data")),
+                          QStringLiteral("-l"), m_dir->filePath(QStringLiteral("server.log")),
+                          QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                          QStringLiteral("-o"), options, QStringLiteral("start")}))
         return false;
     m_running = true;
     return true;
@@ -266,18 +266,21 @@ bool PostgresFixture::stopServer()
     if (!m_running)
         return true;
     const bool ok = runAsServerUser(m_binDir + QStringLiteral("/pg_ctl"),
-        { QStringLiteral("-D"), m_dir->filePath(QStringLiteral("data")), QStringLiteral("-w"),
-            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop") });
+                                    {QStringLiteral("-D"), m_dir->filePath(QStringLiteral("data")),
+                                     QStringLiteral("-w"), QStringLiteral("-m"),
+                                     QStringLiteral("fast"), QStringLiteral("stop")});
     m_running = !ok;
     return ok;
 }
 
 QStringList PostgresFixture::psqlArguments() const
 {
-    return { QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_dir->path(),
-        QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"),
-        QString::fromLatin1(admin), QStringLiteral("-d"), database() };
+    return {QStringLiteral("-X"), QStringLiteral("-q"),
+            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+            QStringLiteral("-h"), m_dir->path(),
+            QStringLiteral("-p"), QString::number(m_port),
+            QStringLiteral("-U"), QString::fromLatin1(admin),
+            QStringLiteral("-d"), database()};
 }
 
 QStringList PostgresFixture::psqlEnvironment() const
@@ -317,10 +320,11 @@ bool PostgresFixture::runSql(const QString &sql, QString *output)
 
 QMap<QString, QString> PostgresFixture::dsn(bool withPassword) const
 {
-    QMap<QString, QString> keys { { QStringLiteral("Servername"), QStringLiteral("127.0.0.1") },
-        { QStringLiteral("Port"), QString::number(m_port) },
-        { QStringLiteral("Database"), database() }, { QStringLiteral("Username"), reader() },
-        { QStringLiteral("SSLmode"), QStringLiteral("disable") } };
+    QMap<QString, QString> keys {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
+                                 {QStringLiteral("Port"), QString::number(m_port)},
+                                 {QStringLiteral("Database"), database()},
+                                 {QStringLiteral("Username"), reader()},
+                                 {QStringLiteral("SSLmode"), QStringLiteral("disable")}};
     if (withPassword)
         keys.insert(QStringLiteral("Password"), m_readerPassword);
     return keys;
@@ -350,7 +354,7 @@ bool PostgresFixture::writeOdbcConfiguration(const QMap<QString, QMap<QString, Q
     }
     if (!drivers.open(QIODevice::WriteOnly)
         || drivers.write("[FieldmatePostgreSQL]\nDescription=PostgreSQL for tests\nDriver="
-               + QFile::encodeName(driver) + "\n")
+                         + QFile::encodeName(driver) + "\n")
             < 0
         || !system.open(QIODevice::WriteOnly) || !user.open(QIODevice::WriteOnly)
         || user.write(text) < 0) {

@@ -74,7 +74,7 @@ public:
 
 private:
     bool runAsServerUser(const QString &program, const QStringList &arguments,
-        QString *output = nullptr, int timeoutMs = 120000);
+                         QString *output = nullptr, int timeoutMs = 120000);
     void startWatchdog();
 
     int m_bigRows;

@@ -91,11 +91,12 @@ void tst_TranslatedWindow::initTestCase()
     // The build's translations, as the launcher finds them from bin/.
     QVERIFY(fieldmateTranslationFolders().contains(
         QDir::cleanPath(QStringLiteral(FIELDMATE_TRANSLATIONS_BUILD_DIR))));
-    m_translation = installFieldmateTranslations({ QStringLiteral(FIELDMATE_TRANSLATIONS_BUILD_DIR) });
+    m_translation =
+        installFieldmateTranslations({QStringLiteral(FIELDMATE_TRANSLATIONS_BUILD_DIR)});
     QVERIFY2(m_translation.endsWith(QLatin1String("/fieldmate_de.qm")), qPrintable(m_translation));
 
     QVERIFY(m_dir.isValid());
-    for (const char *name : { "product-label.json", "products.csv", "inventory.db", "logo.svg" }) {
+    for (const char *name : {"product-label.json", "products.csv", "inventory.db", "logo.svg"}) {
         QVERIFY(QFile::copy(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/") + QLatin1String(name),
                             m_dir.filePath(QLatin1String(name))));
     }
@@ -113,25 +114,24 @@ void tst_TranslatedWindow::mainWindowAndWizardSpeakGerman()
     engine->rootContext()->setContextProperty(QStringLiteral("FieldmateController"), &controller);
     const auto closeWindow = qScopeGuard([&engine]() { engine.reset(); });
     engine->loadData("import QtQuick 2.12\n"
-                    "import QtQuick.Controls 2.12\n"
-                    "import librariesqml.HxFieldmate 1.0\n"
-                    "ApplicationWindow { visible: true; width: 1024; height: 545\n"
-                    "    FieldmateMainContainer {} }\n");
+                     "import QtQuick.Controls 2.12\n"
+                     "import librariesqml.HxFieldmate 1.0\n"
+                     "ApplicationWindow { visible: true; width: 1024; height: 545\n"
+                     "    FieldmateMainContainer {} }\n");
     QCOMPARE(engine->rootObjects().size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // The main window: filter, search, the OK / Reset / Cancel row and the tool tips.
-    const QStringList mainTexts = { QStringLiteral("Alle Datenquellen"),
-                                    QStringLiteral("Felder suchen"),
-                                    QStringLiteral("Zurücksetzen"),
-                                    QStringLiteral("Abbrechen"),
-                                    QStringLiteral("Klicken, um eine neue Datenquelle hinzuzufügen.") };
+    const QStringList mainTexts = {
+        QStringLiteral("Alle Datenquellen"), QStringLiteral("Felder suchen"),
+        QStringLiteral("Zurücksetzen"), QStringLiteral("Abbrechen"),
+        QStringLiteral("Klicken, um eine neue Datenquelle hinzuzufügen.")};
     QTRY_VERIFY2(missing(visibleTexts(window), mainTexts).isEmpty(),
                  qPrintable(missing(visibleTexts(window), mainTexts)));
     const QSet<QString> mainWindow = visibleTexts(window);
-    for (const char *english : { "All Datasources", "Find fields", "Reset", "Cancel" })
+    for (const char *english : {"All Datasources", "Find fields", "Reset", "Cancel"})
         QVERIFY2(!mainWindow.contains(QLatin1String(english)), english);
 
     // The create wizard, opened with the add button as a user does.
@@ -142,16 +142,16 @@ void tst_TranslatedWindow::mainWindowAndWizardSpeakGerman()
     QQuickItem *wizard = findItem(window, QStringLiteral("createDataSourceDialog"));
     QVERIFY(wizard);
     QTRY_VERIFY(wizard->isVisible());
-    const QStringList wizardTexts = { QStringLiteral("Art der Datenquelle wählen"),
-                                      QStringLiteral("Datenquelle anlegen"),
-                                      QStringLiteral("Vorhandene Datenbank hinzufügen"),
-                                      QStringLiteral("Datei als Datenquelle wählen"),
-                                      QStringLiteral("Datei wählen"),
-                                      QStringLiteral("-- Option wählen --") };
+    const QStringList wizardTexts = {QStringLiteral("Art der Datenquelle wählen"),
+                                     QStringLiteral("Datenquelle anlegen"),
+                                     QStringLiteral("Vorhandene Datenbank hinzufügen"),
+                                     QStringLiteral("Datei als Datenquelle wählen"),
+                                     QStringLiteral("Datei wählen"),
+                                     QStringLiteral("-- Option wählen --")};
     QTRY_VERIFY2(missing(visibleTexts(window), wizardTexts).isEmpty(),
                  qPrintable(missing(visibleTexts(window), wizardTexts)));
     const QSet<QString> wizardPage = visibleTexts(window);
-    for (const char *english : { "Choose Data Source Option", "Create Data Source", "Choose File" })
+    for (const char *english : {"Choose Data Source Option", "Create Data Source", "Choose File"})
         QVERIFY2(!wizardPage.contains(QLatin1String(english)), english);
 
     // A refused file: the dialog's cause in German, the validation's own record in English

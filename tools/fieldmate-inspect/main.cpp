@@ -29,10 +29,11 @@ namespace {
 
 void printUsage(FILE *stream)
 {
-    std::fputs("usage: fieldmate-inspect FILE...\n"
-               "Prints one JSON object per file: path, shortName, type, tables, columns,\n"
-               "defaultTable, problem. Exit status 1 when a file cannot be used as a data source.\n",
-               stream);
+    std::fputs(
+        "usage: fieldmate-inspect FILE...\n"
+        "Prints one JSON object per file: path, shortName, type, tables, columns,\n"
+        "defaultTable, problem. Exit status 1 when a file cannot be used as a data source.\n",
+        stream);
 }
 
 bool writeLine(const QJsonObject &object)
@@ -69,7 +70,8 @@ int main(int argc, char **argv)
         "Prints one JSON object per file: path, shortName, type, tables, columns, defaultTable\n"
         "(and problem when the file cannot be used). Exit status 1 when a file cannot be used\n"
         "as a data source, 2 on a usage error."));
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The data files to inspect."),
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("The data files to inspect."),
                                  QStringLiteral("FILE..."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -90,7 +92,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    HxCanvasModel canvas({ Qt::black, Qt::white }, 100.0, 100.0, 13824.0, 13824.0);
+    HxCanvasModel canvas({Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0);
     HxDatasourceManager manager;
     DatasourceController datasourceController(&canvas, &manager);
     FieldmateController controller(&canvas, &datasourceController, nullptr);
@@ -100,7 +102,7 @@ int main(int argc, char **argv)
     QObject::connect(&controller, &FieldmateController::fileSourceValidated,
                      [&last, &answers](const QString &path, const QString &shortName,
                                        const QString &type, const QStringList &tables) {
-                         last = { path, shortName, type, tables };
+                         last = {path, shortName, type, tables};
                          ++answers;
                      });
 
@@ -118,8 +120,8 @@ int main(int argc, char **argv)
         for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it)
             columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
         const QStringList defaults = controller.lastDefaultTables();
-        const QJsonValue defaultTable =
-            defaults.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonArray::fromStringList(defaults);
+        const QJsonValue defaultTable = defaults.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                           : QJsonArray::fromStringList(defaults);
 
         QJsonObject object;
         object.insert(QStringLiteral("path"), last.path);

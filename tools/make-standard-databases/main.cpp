@@ -25,8 +25,8 @@ namespace {
 struct Table
 {
     QString name;
-    QString columns;           // column definitions of CREATE TABLE
-    QStringList rows = {};     // each a list of SQL literals for INSERT ... VALUES (...)
+    QString columns; // column definitions of CREATE TABLE
+    QStringList rows = {}; // each a list of SQL literals for INSERT ... VALUES (...)
 };
 
 QTextStream &err()
@@ -67,17 +67,23 @@ QList<Table> arcFlashTables()
                          "'1.83 m', '0.66 m', '2024-03-11'"),
           QStringLiteral("3, 'LP-7', 'Workshop Mezzanine', '208 V', 480, 1.1, 455, "
                          "'1.07 m', 'Avoid contact', '2024-05-02'")}},
-        {QStringLiteral("equipment_ppe"), QStringLiteral("equipment_id INTEGER, ppe_id INTEGER"),
+        {QStringLiteral("equipment_ppe"),
+         QStringLiteral("equipment_id INTEGER, ppe_id INTEGER"),
          {QStringLiteral("1, 2"), QStringLiteral("2, 3"), QStringLiteral("3, 1")}},
-        {QStringLiteral("languages"), QStringLiteral("id INTEGER PRIMARY KEY, code TEXT, name TEXT"),
+        {QStringLiteral("languages"),
+         QStringLiteral("id INTEGER PRIMARY KEY, code TEXT, name TEXT"),
          {QStringLiteral("1, 'en', 'English'"), QStringLiteral("2, 'de', 'Deutsch'")}},
-        {QStringLiteral("ppe"), QStringLiteral("id INTEGER PRIMARY KEY, category INTEGER, string_id INTEGER"),
+        {QStringLiteral("ppe"),
+         QStringLiteral("id INTEGER PRIMARY KEY, category INTEGER, string_id INTEGER"),
          {QStringLiteral("1, 1, 1"), QStringLiteral("2, 2, 2"), QStringLiteral("3, 3, 3")}},
-        {QStringLiteral("string_names"), QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
+        {QStringLiteral("string_names"),
+         QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
          {QStringLiteral("1, 'ppe_category_1'"), QStringLiteral("2, 'ppe_category_2'"),
           QStringLiteral("3, 'ppe_category_3'")}},
-        {QStringLiteral("strings"), QStringLiteral("string_id INTEGER, language_id INTEGER, text TEXT"),
-         {QStringLiteral("1, 1, 'Arc-rated shirt and trousers, safety glasses, hearing protection'"),
+        {QStringLiteral("strings"),
+         QStringLiteral("string_id INTEGER, language_id INTEGER, text TEXT"),
+         {QStringLiteral(
+              "1, 1, 'Arc-rated shirt and trousers, safety glasses, hearing protection'"),
           QStringLiteral("2, 1, 'Arc-rated clothing 8 cal/cm2, face shield with balaclava'"),
           QStringLiteral("3, 1, 'Arc flash suit 25 cal/cm2, hood, insulated gloves'"),
           QStringLiteral("1, 2, 'Lichtbogengeprüfte Kleidung, Schutzbrille, Gehörschutz'")}},
@@ -101,22 +107,29 @@ QList<Table> ghsTables()
                             QStringLiteral("3, 'SMP-0003', 'Sample Floor Sealer', "
                                            "'0000-00-3', '', 2, '2023-11'")}});
         } else if (name == QLatin1String("Language")) {
-            tables.append({name, QStringLiteral("LanguageID INTEGER PRIMARY KEY, Code TEXT, Name TEXT"),
-                           {QStringLiteral("1, 'en', 'English'"), QStringLiteral("2, 'fr', 'Français'")}});
+            tables.append(
+                {name,
+                 QStringLiteral("LanguageID INTEGER PRIMARY KEY, Code TEXT, Name TEXT"),
+                 {QStringLiteral("1, 'en', 'English'"), QStringLiteral("2, 'fr', 'Français'")}});
         } else if (name == QLatin1String("Supplier")) {
-            tables.append({name,
-                           QStringLiteral("SupplierID INTEGER PRIMARY KEY, Name TEXT, Address TEXT, "
-                                          "Phone TEXT"),
-                           {QStringLiteral("1, 'Example Chemicals Ltd', '1 Sample Road, Testville', "
-                                           "'+00 000 0001'"),
-                            QStringLiteral("2, 'Placeholder Coatings', '9 Demo Lane, Mocktown', "
-                                           "'+00 000 0002'")}});
+            tables.append(
+                {name,
+                 QStringLiteral("SupplierID INTEGER PRIMARY KEY, Name TEXT, Address TEXT, "
+                                "Phone TEXT"),
+                 {QStringLiteral("1, 'Example Chemicals Ltd', '1 Sample Road, Testville', "
+                                 "'+00 000 0001'"),
+                  QStringLiteral("2, 'Placeholder Coatings', '9 Demo Lane, Mocktown', "
+                                 "'+00 000 0002'")}});
         } else if (name == QLatin1String("SignalWord")) {
-            tables.append({name, QStringLiteral("ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT"),
-                           {QStringLiteral("1, 'DGR', 'Danger'"), QStringLiteral("2, 'WRN', 'Warning'")}});
+            tables.append(
+                {name,
+                 QStringLiteral("ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT"),
+                 {QStringLiteral("1, 'DGR', 'Danger'"), QStringLiteral("2, 'WRN', 'Warning'")}});
         } else if (name == QLatin1String("Product_SignalWord")) {
-            tables.append({name, QStringLiteral("ProductID INTEGER, SignalWordID INTEGER"),
-                           {QStringLiteral("1, 2"), QStringLiteral("2, 1"), QStringLiteral("3, 2")}});
+            tables.append(
+                {name,
+                 QStringLiteral("ProductID INTEGER, SignalWordID INTEGER"),
+                 {QStringLiteral("1, 2"), QStringLiteral("2, 1"), QStringLiteral("3, 2")}});
         } else {
             tables.append(genericTable(name));
         }
@@ -134,27 +147,39 @@ QList<Table> nfpaTables()
          {QStringLiteral("1, 'Sample Solvent A', '0000-01-1', 2, 3, 0, '', 1"),
           QStringLiteral("2, 'Sample Oxidiser B', '0000-01-2', 3, 0, 1, 'OX', 1"),
           QStringLiteral("3, 'Sample Reagent C', '0000-01-3', 1, 1, 0, 'W', 2")}},
-        {QStringLiteral("chemicals_health_hazards"), QStringLiteral("chemical_id INTEGER, health_hazard_id INTEGER"),
+        {QStringLiteral("chemicals_health_hazards"),
+         QStringLiteral("chemical_id INTEGER, health_hazard_id INTEGER"),
          {QStringLiteral("1, 1"), QStringLiteral("2, 2")}},
-        {QStringLiteral("chemicals_organs"), QStringLiteral("chemical_id INTEGER, organ_id INTEGER"),
+        {QStringLiteral("chemicals_organs"),
+         QStringLiteral("chemical_id INTEGER, organ_id INTEGER"),
          {QStringLiteral("1, 1"), QStringLiteral("2, 2")}},
-        {QStringLiteral("chemicals_specific_ratings"), QStringLiteral("chemical_id INTEGER, specific_rating_id INTEGER"),
+        {QStringLiteral("chemicals_specific_ratings"),
+         QStringLiteral("chemical_id INTEGER, specific_rating_id INTEGER"),
          {QStringLiteral("2, 1"), QStringLiteral("3, 2")}},
-        {QStringLiteral("chemicals_symbols"), QStringLiteral("chemical_id INTEGER, symbol_id INTEGER"),
+        {QStringLiteral("chemicals_symbols"),
+         QStringLiteral("chemical_id INTEGER, symbol_id INTEGER"),
          {QStringLiteral("1, 1"), QStringLiteral("2, 2")}},
-        {QStringLiteral("health_hazards"), QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
+        {QStringLiteral("health_hazards"),
+         QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
          {QStringLiteral("1, 'Irritating to eyes'"), QStringLiteral("2, 'Corrosive to skin'")}},
-        {QStringLiteral("health_ratings"), QStringLiteral("rating INTEGER PRIMARY KEY, description TEXT"),
-         {QStringLiteral("0, 'No hazard'"), QStringLiteral("1, 'Slight'"), QStringLiteral("2, 'Moderate'"),
-          QStringLiteral("3, 'Serious'"), QStringLiteral("4, 'Severe'")}},
-        {QStringLiteral("organs"), QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
+        {QStringLiteral("health_ratings"),
+         QStringLiteral("rating INTEGER PRIMARY KEY, description TEXT"),
+         {QStringLiteral("0, 'No hazard'"), QStringLiteral("1, 'Slight'"),
+          QStringLiteral("2, 'Moderate'"), QStringLiteral("3, 'Serious'"),
+          QStringLiteral("4, 'Severe'")}},
+        {QStringLiteral("organs"),
+         QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
          {QStringLiteral("1, 'Eyes'"), QStringLiteral("2, 'Skin'")}},
-        {QStringLiteral("signal_words"), QStringLiteral("id INTEGER PRIMARY KEY, word TEXT"),
+        {QStringLiteral("signal_words"),
+         QStringLiteral("id INTEGER PRIMARY KEY, word TEXT"),
          {QStringLiteral("1, 'Danger'"), QStringLiteral("2, 'Warning'")}},
-        {QStringLiteral("specific_ratings"), QStringLiteral("id INTEGER PRIMARY KEY, code TEXT, description TEXT"),
+        {QStringLiteral("specific_ratings"),
+         QStringLiteral("id INTEGER PRIMARY KEY, code TEXT, description TEXT"),
          {QStringLiteral("1, 'OX', 'Oxidiser'"), QStringLiteral("2, 'W', 'Reacts with water'")}},
-        {QStringLiteral("symbols"), QStringLiteral("id INTEGER PRIMARY KEY, code TEXT, description TEXT"),
-         {QStringLiteral("1, 'FLAME', 'Flammable'"), QStringLiteral("2, 'CORROSION', 'Corrosive'")}},
+        {QStringLiteral("symbols"),
+         QStringLiteral("id INTEGER PRIMARY KEY, code TEXT, description TEXT"),
+         {QStringLiteral("1, 'FLAME', 'Flammable'"),
+          QStringLiteral("2, 'CORROSION', 'Corrosive'")}},
     };
 }
 
@@ -180,7 +205,8 @@ bool writeDatabase(const QString &path, const QList<Table> &tables, const QStrin
     const QString connectionName = QUuid::createUuid().toString();
     bool ok = true;
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         database.setDatabaseName(path);
         if (!database.open()) {
             err() << "Cannot create " << path << ": " << database.lastError().text() << "\n";
@@ -194,9 +220,11 @@ bool writeDatabase(const QString &path, const QList<Table> &tables, const QStrin
             if (!ok)
                 break;
             QSqlQuery query(database);
-            QStringList statements = {QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, table.columns)};
+            QStringList statements = {
+                QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table.name, table.columns)};
             for (const QString &row : table.rows)
-                statements.append(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table.name, row));
+                statements.append(
+                    QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table.name, row));
             for (const QString &statement : statements) {
                 if (!query.exec(statement)) {
                     err() << path << ": " << statement << ": " << query.lastError().text() << "\n";
@@ -222,9 +250,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(FIELDMATE_VERSION_STRING));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes sample files of the three standard safety databases below FOLDER:\n"
-        "FOLDER/Arc_Flash/afl.db, FOLDER/GHS/chemicals and FOLDER/NFPA/nfpa.db."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes sample files of the three standard safety databases below FOLDER:\n"
+                       "FOLDER/Arc_Flash/afl.db, FOLDER/GHS/chemicals and FOLDER/NFPA/nfpa.db."));
     parser.addPositionalArgument(QStringLiteral("folder"),
                                  QStringLiteral("The folder to write the databases into."),
                                  QStringLiteral("FOLDER"));
@@ -244,9 +272,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString folder = parser.positionalArguments().first();
-    const bool ok =
-        writeDatabase(folder + QStringLiteral("/Arc_Flash/afl.db"), arcFlashTables(),
-                      ArcFlashDatasource::schemaTables())
+    const bool ok = writeDatabase(folder + QStringLiteral("/Arc_Flash/afl.db"), arcFlashTables(),
+                                  ArcFlashDatasource::schemaTables())
         && writeDatabase(folder + QStringLiteral("/GHS/chemicals"), ghsTables(),
                          GhsDatasource::schemaTables())
         && writeDatabase(folder + QStringLiteral("/NFPA/nfpa.db"), nfpaTables(),
