@@ -27,7 +27,8 @@ DropArea {
     rotation: model.itemRotation
 
     // Hovered or focused, a card shows its row; a hovered or focused row shows its cards.
-    readonly property bool pointsAtPartners: !isFree && (cardHover.hovered || activeFocus)
+    readonly property bool pointsAtPartners: !isFree
+        && ((cardFace.item && cardFace.item.hovered) || activeFocus)
     readonly property bool partnerShown: !isFree
         && keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
     onPointsAtPartnersChanged: keyboardConnect.emphasize(model.dataSourceId, model.fieldName,
@@ -95,102 +96,113 @@ DropArea {
         border.color: canvasItemDropArea.partnerShown ? HxColorPalette.orange.darken2
                                                       : HxColorPalette.blueGrey.darken4
 
-        HoverHandler {
-            id: cardHover
-        }
+        // What the card shows is made only while the item is connected: most items of a big
+        // label are free, and a free item's card is never seen.
+        Loader {
+            id: cardFace
+            anchors.fill: parent
+            active: !canvasItemDropArea.isFree
+            sourceComponent: Item {
+                readonly property bool hovered: cardHover.hovered
 
-        // The whole connection, when a text of the card is cut short.
-        ToolTip.visible: cardHover.hovered
-                         && (sourceText.truncated || fieldText.truncated || chipText.truncated)
-        ToolTip.delay: 500
-        ToolTip.text: model.dataSourceName + ": " + model.fieldName
+                HoverHandler {
+                    id: cardHover
+                }
 
-        Text {
-            id: chipText
-            objectName: "connectionChipText"
-            visible: connectionCard.compact
-            anchors.left: swatch.right
-            anchors.right: removeIcon.left
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 4
-            text: model.dataSourceName + ": " + model.fieldName
-            font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 4))
-            color: HxColorPalette.black.base
-            elide: Text.ElideRight
-        }
+                // The whole connection, when a text of the card is cut short.
+                ToolTip.visible: cardHover.hovered
+                                 && (sourceText.truncated || fieldText.truncated || chipText.truncated)
+                ToolTip.delay: 500
+                ToolTip.text: model.dataSourceName + ": " + model.fieldName
 
-        HxGeneralRadiusRectangle {
-            id: swatch
-            objectName: "connectionSwatch"
-            anchors.left: parent.left
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: 8
-            color: model.selectionColor
-            radius: 4
-            topLeftRadius: true
-            bottomLeftRadius: true
-            topRightRadius: false
-            bottomRightRadius: false
-        }
+                Text {
+                    id: chipText
+                    objectName: "connectionChipText"
+                    visible: connectionCard.compact
+                    anchors.left: swatch.right
+                    anchors.right: removeIcon.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 4
+                    text: model.dataSourceName + ": " + model.fieldName
+                    font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 4))
+                    color: HxColorPalette.black.base
+                    elide: Text.ElideRight
+                }
 
-        HxGeneralRadiusRectangle {
-            id: upperHalf
-            anchors.top: parent.top
-            anchors.left: swatch.right
-            anchors.right: parent.right
-            height: parent.height / 2
-            visible: !connectionCard.compact
-            color: HxColorPalette.grey.accent3
-            radius: 8
-            topRightRadius: true
-            topLeftRadius: false
-            bottomLeftRadius: false
-            bottomRightRadius: false
+                HxGeneralRadiusRectangle {
+                    id: swatch
+                    objectName: "connectionSwatch"
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: 8
+                    color: model.selectionColor
+                    radius: 4
+                    topLeftRadius: true
+                    bottomLeftRadius: true
+                    topRightRadius: false
+                    bottomRightRadius: false
+                }
 
-            SourceNameText {
-                id: sourceText
-                rightInset: removeIcon.width + removeIcon.anchors.rightMargin
-                text: model.dataSourceName
+                HxGeneralRadiusRectangle {
+                    id: upperHalf
+                    anchors.top: parent.top
+                    anchors.left: swatch.right
+                    anchors.right: parent.right
+                    height: parent.height / 2
+                    visible: !connectionCard.compact
+                    color: HxColorPalette.grey.accent3
+                    radius: 8
+                    topRightRadius: true
+                    topLeftRadius: false
+                    bottomLeftRadius: false
+                    bottomRightRadius: false
+
+                    SourceNameText {
+                        id: sourceText
+                        rightInset: removeIcon.width + removeIcon.anchors.rightMargin
+                        text: model.dataSourceName
+                    }
+                }
+
+                Text {
+                    id: fieldText
+                    visible: !connectionCard.compact
+                    anchors.top: upperHalf.bottom
+                    anchors.bottom: parent.bottom
+                    anchors.left: swatch.right
+                    anchors.right: removeIcon.left
+                    anchors.topMargin: 2
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    anchors.bottomMargin: 8
+                    text: model.fieldName
+                    font.pixelSize: 14
+                    color: HxColorPalette.black.base
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignTop
+                }
+
+                HxGeneralIcon {
+                    id: removeIcon
+                    objectName: "itemRemoveIcon"
+                    accessibleName: qsTr("Remove the connection")
+                    anchors.right: parent.right
+                    anchors.rightMargin: connectionCard.compact ? 2 : 8
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: connectionCard.compact ? Math.min(30, connectionCard.height) : 30
+                    iconSource: HxIconPalette.xIcon
+                    font.pixelSize: connectionCard.compact ? Math.max(10, connectionCard.height - 6) : 20
+                    backgroundColor: "transparent"
+                    originalColor: HxColorPalette.black.base
+                    onIconPressed: originalColor = HxColorPalette.red.base
+                    onIconReleased: originalColor = HxColorPalette.black.base
+                    onIconClicked: FieldmateController.newPairRemoved(model.dataSourceId, model.itemId,
+                                                                      model.fieldName)
+                }
             }
-        }
-
-        Text {
-            id: fieldText
-            visible: !connectionCard.compact
-            anchors.top: upperHalf.bottom
-            anchors.bottom: parent.bottom
-            anchors.left: swatch.right
-            anchors.right: removeIcon.left
-            anchors.topMargin: 2
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            anchors.bottomMargin: 8
-            text: model.fieldName
-            font.pixelSize: 14
-            color: HxColorPalette.black.base
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignLeft
-            verticalAlignment: Text.AlignTop
-        }
-
-        HxGeneralIcon {
-            id: removeIcon
-            objectName: "itemRemoveIcon"
-            accessibleName: qsTr("Remove the connection")
-            anchors.right: parent.right
-            anchors.rightMargin: connectionCard.compact ? 2 : 8
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: connectionCard.compact ? Math.min(30, connectionCard.height) : 30
-            iconSource: HxIconPalette.xIcon
-            font.pixelSize: connectionCard.compact ? Math.max(10, connectionCard.height - 6) : 20
-            backgroundColor: "transparent"
-            originalColor: HxColorPalette.black.base
-            onIconPressed: originalColor = HxColorPalette.red.base
-            onIconReleased: originalColor = HxColorPalette.black.base
-            onIconClicked: FieldmateController.newPairRemoved(model.dataSourceId, model.itemId,
-                                                              model.fieldName)
         }
     }
 }
