@@ -85,8 +85,8 @@ DropArea {
         // A one-line chip "Source: Field" at the top-left corner of its item, as wide as its
         // text: it stays inside the item and leaves most of the item's own content visible.
         // Items that overlap on the picture split their height into strips, one chip each,
-        // so stacked cards never cover one another's names. The chip is translucent until
-        // it is hovered or focused, or its row is.
+        // so stacked cards never cover one another's names. The chip's face is translucent
+        // until it is hovered or focused, or its row is.
         readonly property bool compact: true
         readonly property real slotHeight: canvasItemDropArea.height / Math.max(1, model.cardSlots)
         x: 0
@@ -95,9 +95,11 @@ DropArea {
         width: Math.min(canvasItemDropArea.width,
                         swatch.width + 4 + chipText.implicitWidth + 2 + removeIcon.width + 2)
         radius: 4
-        color: HxColorPalette.grey.lighten3
-        opacity: cardHover.hovered || canvasItemDropArea.activeFocus
-                 || canvasItemDropArea.partnerShown ? 1.0 : 0.8
+        // Only the face is translucent: the swatch and the text keep their colours.
+        readonly property color face: HxColorPalette.grey.lighten3
+        readonly property bool resting: !cardHover.hovered && !canvasItemDropArea.activeFocus
+                                        && !canvasItemDropArea.partnerShown
+        color: Qt.rgba(face.r, face.g, face.b, resting ? 0.75 : 1.0)
         visible: !canvasItemDropArea.isFree
         border.width: canvasItemDropArea.activeFocus || canvasItemDropArea.partnerShown ? 2 : 0
         border.color: canvasItemDropArea.partnerShown ? HxColorPalette.orange.darken2
