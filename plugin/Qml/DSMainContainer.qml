@@ -209,6 +209,30 @@ Item {
         return false
     }
 
+    // Gives the keyboard to the row step rows below (or above) a list's row, across from the
+    // connected list to the free one; at either end the keyboard stays where it is.
+    function focusNextFieldRow(list, index, step) {
+        var connected = leftSideContainer.connectedList, free = leftSideContainer.freeList
+        var target = list, at = index + step
+        if (list === connected && at >= connected.count) {
+            target = free
+            at = 0
+        } else if (list === free && at < 0) {
+            target = connected
+            at = connected.count - 1
+        }
+        if (at < 0 || at >= target.count)
+            return false
+        leftSideContainer.showFieldRow(target, at)
+        target.forceLayout()
+        var row = target.itemAtIndex(at)
+        if (!row)
+            return false
+        target.currentIndex = at
+        row.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
     function clearFilterAndSearch() {
         comboSelectedText = qsTr("All Datasources")
         leftSideContainer.searchFieldLeft.textFieldValue = ""
