@@ -27,8 +27,7 @@ DropArea {
     rotation: model.itemRotation
 
     // Hovered or focused, a card shows its row; a hovered or focused row shows its cards.
-    readonly property bool pointsAtPartners: !isFree
-        && ((cardFace.item && cardFace.item.hovered) || activeFocus)
+    readonly property bool pointsAtPartners: !isFree && (cardHover.hovered || activeFocus)
     readonly property bool partnerShown: !isFree
         && keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
     onPointsAtPartnersChanged: keyboardConnect.emphasize(model.dataSourceId, model.fieldName,
@@ -83,126 +82,84 @@ DropArea {
     Rectangle {
         id: connectionCard
         objectName: "connectionCard"
-        // The card stays inside its item, so cards of neighbouring items never cover one
-        // another; an item lower than a full card gets a one-line chip.
-        readonly property bool compact: height < 40
-        anchors.centerIn: parent
-        width: Math.min(280, canvasItemDropArea.width)
-        height: Math.min(42, canvasItemDropArea.height)
-        radius: compact ? 4 : 8
-        color: HxColorPalette.grey.lighten3
+        // A one-line chip "Source: Field" at the top-left corner of its item, as wide as its
+        // text: it stays inside the item and leaves most of the item's own content visible.
+        // Items that overlap on the picture split their height into strips, one chip each,
+        // so stacked cards never cover one another's names. The chip's face is translucent
+        // until it is hovered or focused, or its row is.
+        readonly property bool compact: true
+        readonly property real slotHeight: canvasItemDropArea.height / Math.max(1, model.cardSlots)
+        x: 0
+        y: model.cardSlot * slotHeight
+        height: Math.min(22, slotHeight)
+        width: Math.min(canvasItemDropArea.width,
+                        swatch.width + 4 + chipText.implicitWidth + 2 + removeIcon.width + 2)
+        radius: 4
+        // Only the face is translucent: the swatch and the text keep their colours.
+        readonly property color face: HxColorPalette.grey.lighten3
+        readonly property bool resting: !cardHover.hovered && !canvasItemDropArea.activeFocus
+                                        && !canvasItemDropArea.partnerShown
+        color: Qt.rgba(face.r, face.g, face.b, resting ? 0.75 : 1.0)
         visible: !canvasItemDropArea.isFree
         border.width: canvasItemDropArea.activeFocus || canvasItemDropArea.partnerShown ? 2 : 0
         border.color: canvasItemDropArea.partnerShown ? HxColorPalette.orange.darken2
                                                       : HxColorPalette.blueGrey.darken4
 
-        // What the card shows is made only while the item is connected: most items of a big
-        // label are free, and a free item's card is never seen.
-        Loader {
-            id: cardFace
-            anchors.fill: parent
-            active: !canvasItemDropArea.isFree
-            sourceComponent: Item {
-                readonly property bool hovered: cardHover.hovered
+        HoverHandler {
+            id: cardHover
+        }
 
-                HoverHandler {
-                    id: cardHover
-                }
+        // The whole connection, when the chip's text is cut short.
+        ToolTip.visible: cardHover.hovered && chipText.truncated
+        ToolTip.delay: 500
+        ToolTip.text: model.dataSourceName + ": " + model.fieldName
 
-                // The whole connection, when a text of the card is cut short.
-                ToolTip.visible: cardHover.hovered
-                                 && (sourceText.truncated || fieldText.truncated || chipText.truncated)
-                ToolTip.delay: 500
-                ToolTip.text: model.dataSourceName + ": " + model.fieldName
+        Text {
+            id: chipText
+            objectName: "connectionChipText"
+            anchors.left: swatch.right
+            anchors.right: removeIcon.left
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 4
+            anchors.rightMargin: 2
+            text: model.dataSourceName + ": " + model.fieldName
+            font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 6))
+            color: HxColorPalette.black.base
+            elide: Text.ElideRight
+        }
 
-                Text {
-                    id: chipText
-                    objectName: "connectionChipText"
-                    visible: connectionCard.compact
-                    anchors.left: swatch.right
-                    anchors.right: removeIcon.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 4
-                    text: model.dataSourceName + ": " + model.fieldName
-                    font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 4))
-                    color: HxColorPalette.black.base
-                    elide: Text.ElideRight
-                }
+        HxGeneralRadiusRectangle {
+            id: swatch
+            objectName: "connectionSwatch"
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: 6
+            color: model.selectionColor
+            radius: 4
+            topLeftRadius: true
+            bottomLeftRadius: true
+            topRightRadius: false
+            bottomRightRadius: false
+        }
 
-                HxGeneralRadiusRectangle {
-                    id: swatch
-                    objectName: "connectionSwatch"
-                    anchors.left: parent.left
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-                    width: 8
-                    color: model.selectionColor
-                    radius: 4
-                    topLeftRadius: true
-                    bottomLeftRadius: true
-                    topRightRadius: false
-                    bottomRightRadius: false
-                }
-
-                HxGeneralRadiusRectangle {
-                    id: upperHalf
-                    anchors.top: parent.top
-                    anchors.left: swatch.right
-                    anchors.right: parent.right
-                    height: parent.height / 2
-                    visible: !connectionCard.compact
-                    color: HxColorPalette.grey.accent3
-                    radius: 8
-                    topRightRadius: true
-                    topLeftRadius: false
-                    bottomLeftRadius: false
-                    bottomRightRadius: false
-
-                    SourceNameText {
-                        id: sourceText
-                        rightInset: removeIcon.width + removeIcon.anchors.rightMargin
-                        text: model.dataSourceName
-                    }
-                }
-
-                Text {
-                    id: fieldText
-                    visible: !connectionCard.compact
-                    anchors.top: upperHalf.bottom
-                    anchors.bottom: parent.bottom
-                    anchors.left: swatch.right
-                    anchors.right: removeIcon.left
-                    anchors.topMargin: 2
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
-                    anchors.bottomMargin: 8
-                    text: model.fieldName
-                    font.pixelSize: 14
-                    color: HxColorPalette.black.base
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignLeft
-                    verticalAlignment: Text.AlignTop
-                }
-
-                HxGeneralIcon {
-                    id: removeIcon
-                    objectName: "itemRemoveIcon"
-                    accessibleName: qsTr("Remove the connection")
-                    anchors.right: parent.right
-                    anchors.rightMargin: connectionCard.compact ? 2 : 8
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-                    width: connectionCard.compact ? Math.min(30, connectionCard.height) : 30
-                    iconSource: HxIconPalette.xIcon
-                    font.pixelSize: connectionCard.compact ? Math.max(10, connectionCard.height - 6) : 20
-                    backgroundColor: "transparent"
-                    originalColor: HxColorPalette.black.base
-                    onIconPressed: originalColor = HxColorPalette.red.base
-                    onIconReleased: originalColor = HxColorPalette.black.base
-                    onIconClicked: FieldmateController.newPairRemoved(model.dataSourceId, model.itemId,
-                                                                      model.fieldName)
-                }
-            }
+        HxGeneralIcon {
+            id: removeIcon
+            objectName: "itemRemoveIcon"
+            accessibleName: qsTr("Remove the connection")
+            anchors.right: parent.right
+            anchors.rightMargin: 2
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: Math.min(22, connectionCard.height)
+            iconSource: HxIconPalette.xIcon
+            font.pixelSize: Math.max(10, connectionCard.height - 6)
+            backgroundColor: "transparent"
+            originalColor: HxColorPalette.black.base
+            onIconPressed: originalColor = HxColorPalette.red.base
+            onIconReleased: originalColor = HxColorPalette.black.base
+            onIconClicked: FieldmateController.newPairRemoved(model.dataSourceId, model.itemId,
+                                                              model.fieldName)
         }
     }
 }

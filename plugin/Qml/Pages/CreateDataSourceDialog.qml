@@ -187,115 +187,93 @@ Item {
             acceptPressed()
     }
 
-    Rectangle {
+    DialogFrame {
         id: mainDialogContainer
 
         anchors.fill: parent
         anchors.margins: 8
-        radius: 6
-        color: HxColorPalette.grey.lighten2
         // A message over the wizard owns the keyboard and the pointer.
         enabled: !dbErrorMessageDialog.visible
+        titleObjectName: "dialogTitleText"
+        title: wizardPage ? wizardPage.dialogTitle : ""
+        contentObjectName: "innerDialogContainer"
+        contentMargins: 12
+        onCloseRequested: createDataSourceDialog.cancelPressed()
 
-        HxGeneralDropShadow {
-            anchors.centerIn: parent
-            width: parent.width
-            height: parent.height
-            z: -1
+        ChooseDataSourceOption {
+            id: chooseDataSourceOption
+
+            objectName: "chooseDataSourceOption"
+            anchors.fill: parent
+            tablesPage: chooseTables
+            spreadsheetPage: chooseColumnHeaders
+            fileErrorDialog: dbErrorMessageDialog
         }
 
-        DialogTitleBar {
-            id: titleBar
+        ChooseTables {
+            id: chooseTables
 
-            titleObjectName: "dialogTitleText"
-            title: wizardPage ? wizardPage.dialogTitle : ""
+            objectName: "chooseTables"
+            anchors.fill: parent
+            visible: false
         }
 
-        Item {
-            id: innerDialogContainer
+        ChooseColumnHeaders {
+            id: chooseColumnHeaders
 
-            objectName: "innerDialogContainer"
-            anchors.top: titleBar.bottom
-            anchors.bottom: rectPageButtons.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.margins: 12
-
-            ChooseDataSourceOption {
-                id: chooseDataSourceOption
-
-                objectName: "chooseDataSourceOption"
-                anchors.fill: parent
-                tablesPage: chooseTables
-                spreadsheetPage: chooseColumnHeaders
-                fileErrorDialog: dbErrorMessageDialog
-            }
-
-            ChooseTables {
-                id: chooseTables
-
-                objectName: "chooseTables"
-                anchors.fill: parent
-                visible: false
-            }
-
-            ChooseColumnHeaders {
-                id: chooseColumnHeaders
-
-                objectName: "chooseColumnHeaders"
-                anchors.fill: parent
-                visible: false
-            }
-
-            CreateSequenceDataSource {
-                id: createSequenceDataSource
-
-                objectName: "createSequenceDataSource"
-                anchors.fill: parent
-                visible: false
-            }
-
-            CreateDateTimeDataSource {
-                id: createDateTimeDataSource
-
-                objectName: "createDateTimeDataSource"
-                anchors.fill: parent
-                visible: false
-            }
-
-            CreateTextListDataSource {
-                id: createTextListDataSource
-
-                objectName: "createTextListDataSource"
-                anchors.fill: parent
-                visible: false
-            }
-
-            CreateFunctionDataSource {
-                id: createFunctionDataSource
-
-                objectName: "createFunctionDataSource"
-                anchors.fill: parent
-                visible: false
-            }
-
-            CreateDsnDataSource {
-                id: createDsnDataSource
-
-                objectName: "createDsnDataSource"
-                anchors.fill: parent
-                visible: false
-            }
+            objectName: "chooseColumnHeaders"
+            anchors.fill: parent
+            visible: false
         }
 
-        Rectangle {
+        CreateSequenceDataSource {
+            id: createSequenceDataSource
+
+            objectName: "createSequenceDataSource"
+            anchors.fill: parent
+            visible: false
+        }
+
+        CreateDateTimeDataSource {
+            id: createDateTimeDataSource
+
+            objectName: "createDateTimeDataSource"
+            anchors.fill: parent
+            visible: false
+        }
+
+        CreateTextListDataSource {
+            id: createTextListDataSource
+
+            objectName: "createTextListDataSource"
+            anchors.fill: parent
+            visible: false
+        }
+
+        CreateFunctionDataSource {
+            id: createFunctionDataSource
+
+            objectName: "createFunctionDataSource"
+            anchors.fill: parent
+            visible: false
+        }
+
+        CreateDsnDataSource {
+            id: createDsnDataSource
+
+            objectName: "createDsnDataSource"
+            anchors.fill: parent
+            visible: false
+        }
+
+        buttons: Rectangle {
             id: rectPageButtons
 
             objectName: "rectPageButtons"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.margins: 5
-            height: 48
+            anchors.margins: mainDialogContainer.buttonRowMargin
+            height: mainDialogContainer.buttonRowHeight
             width: (wizardPage === chooseDataSourceOption || editing) ? 355 : 550
             radius: 8
             color: HxColorPalette.grey.lighten2

@@ -6,7 +6,7 @@ import "../Components"
 
 // Renames a data source. The new name may not be shorter than four characters once trimmed
 // and may not repeat another source's name (exact comparison, letter case included).
-Rectangle {
+DialogFrame {
     id: renameDialog
 
     property var nameList: []
@@ -41,12 +41,13 @@ Rectangle {
     width: 520
     height: 335
 
+    title: qsTr("Rename the Data Source")
+    contentMargins: 24
+
     // From anywhere in the dialog: Escape cancels, Enter or Return rename when allowed.
-    Keys.onEscapePressed: cancel()
+    onCloseRequested: cancel()
     Keys.onReturnPressed: rename()
     Keys.onEnterPressed: rename()
-    radius: 6
-    color: HxColorPalette.grey.lighten2
     // "SHORT" wins over "DUPLICATE" when both apply.
     state: nameLength < 4 ? "SHORT" : (nameList.indexOf(trimName) >= 0 ? "DUPLICATE" : "NORMAL")
 
@@ -68,27 +69,9 @@ Rectangle {
         }
     ]
 
-    HxGeneralDropShadow {
-        anchors.centerIn: parent
-        width: parent.width
-        height: parent.height
-        // Under the face, not over it.
-        z: -1
-    }
-
-    DialogTitleBar {
-        id: titleBar
-
-        title: qsTr("Rename the Data Source")
-    }
-
     Rectangle {
         id: body
-        anchors.top: titleBar.bottom
-        anchors.bottom: buttonRow.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.margins: 24
+        anchors.fill: parent
         radius: 8
         color: HxColorPalette.grey.lighten3
 
@@ -196,13 +179,13 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    buttons: Rectangle {
         id: buttonRow
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 5
+        anchors.margins: renameDialog.buttonRowMargin
         width: 355
-        height: 48
+        height: renameDialog.buttonRowHeight
         radius: 8
         color: HxColorPalette.grey.lighten2
 
