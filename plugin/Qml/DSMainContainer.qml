@@ -81,10 +81,53 @@ Item {
         leftSideContainer.scrollFieldsTo(keptScroll)
     }
 
+    // The box an item covers on the picture (items turn about their top-left corner).
+    function itemBounds(item) {
+        var a = item.rotation * Math.PI / 180
+        var c = Math.cos(a), s = Math.sin(a)
+        var xs = [0, item.width * c, item.width * c - item.height * s, -item.height * s]
+        var ys = [0, item.width * s, item.width * s + item.height * c, item.height * c]
+        return { x0: item.posX + Math.min.apply(null, xs), x1: item.posX + Math.max.apply(null, xs),
+                 y0: item.posY + Math.min.apply(null, ys), y1: item.posY + Math.max.apply(null, ys) }
+    }
+
+    // Connected items that overlap on the picture share it: each one's card takes its own
+    // strip of the item, the top-most item (then the left-most) the first one, so stacked
+    // cards never cover one another's names. Answers [slot, slots] per item.
+    function cardSlots(items) {
+        var boxes = []
+        for (var i = 0; i < items.length; ++i)
+            boxes.push(items[i].dataSourceName === "" ? null : itemBounds(items[i]))
+        function before(a, b) {
+            var p = boxes[a], q = boxes[b]
+            if (p.y0 !== q.y0)
+                return p.y0 < q.y0
+            if (p.x0 !== q.x0)
+                return p.x0 < q.x0
+            return items[a].itemId < items[b].itemId
+        }
+        var slots = []
+        for (var k = 0; k < items.length; ++k) {
+            var slot = 0, count = 1
+            for (var j = 0; boxes[k] && j < items.length; ++j) {
+                var p = boxes[k], q = boxes[j]
+                if (j === k || !q || p.x0 >= q.x1 - 0.5 || q.x0 >= p.x1 - 0.5
+                        || p.y0 >= q.y1 - 0.5 || q.y0 >= p.y1 - 0.5)
+                    continue
+                ++count
+                if (before(j, k))
+                    ++slot
+            }
+            slots.push([slot, count])
+        }
+        return slots
+    }
+
     // One row per data-aware item, rebuilt whole on every announcement.
     function updateCanvasModel() {
         canvasFieldsListModel.clear()
         var items = libCanvasInfo ? libCanvasInfo : []
+        var slots = cardSlots(items)
         for (var i = 0; i < items.length; ++i) {
             var item = items[i]
             canvasFieldsListModel.append({
@@ -98,7 +141,9 @@ Item {
                 "dataSourceName": item.dataSourceName,
                 "dataSourceId": item.dataSourceId,
                 "fieldName": item.dataSourceField,
-                "selectionColor": item.selectionColor
+                "selectionColor": item.selectionColor,
+                "cardSlot": slots[i][0],
+                "cardSlots": slots[i][1]
             })
         }
     }
@@ -162,6 +207,30 @@ Item {
         }
         leftSideContainer.forceActiveFocus(Qt.OtherFocusReason)
         return false
+    }
+
+    // Gives the keyboard to the row step rows below (or above) a list's row, across from the
+    // connected list to the free one; at either end the keyboard stays where it is.
+    function focusNextFieldRow(list, index, step) {
+        var connected = leftSideContainer.connectedList, free = leftSideContainer.freeList
+        var target = list, at = index + step
+        if (list === connected && at >= connected.count) {
+            target = free
+            at = 0
+        } else if (list === free && at < 0) {
+            target = connected
+            at = connected.count - 1
+        }
+        if (at < 0 || at >= target.count)
+            return false
+        leftSideContainer.showFieldRow(target, at)
+        target.forceLayout()
+        var row = target.itemAtIndex(at)
+        if (!row)
+            return false
+        target.currentIndex = at
+        row.forceActiveFocus(Qt.TabFocusReason)
+        return true
     }
 
     function clearFilterAndSearch() {

@@ -68,6 +68,35 @@ WindowTestCase {
         compare(canvasRecord(data.item).dataSourceName, "")
     }
 
+    // Up and Down walk the field rows (connected ones first) while no field is picked up;
+    // at the ends the keyboard stays. Picked up, the arrows choose an item (above).
+    function test_upDownWalkTheRows_data() {
+        // Rows: Name (connected), then Price, Barcode, Pictures, Lot, Quantity, Colours.
+        return [
+            { tag: "Down into the free list", from: "Name", keys: [Qt.Key_Down], row: "Price" },
+            { tag: "Down twice", from: "Price", keys: [Qt.Key_Down, Qt.Key_Down], row: "Pictures" },
+            { tag: "Up into the connected list", from: "Price", keys: [Qt.Key_Up], row: "Name" },
+            { tag: "Up at the top stays", from: "Name", keys: [Qt.Key_Up], row: "Name" },
+            { tag: "Down at the end stays", from: "Colours", keys: [Qt.Key_Down], row: "Colours" },
+            { tag: "Down then Up", from: "Barcode", keys: [Qt.Key_Down, Qt.Key_Up], row: "Barcode" }
+        ]
+    }
+
+    function test_upDownWalkTheRows(data) {
+        var list = data.from === "Name" ? "selFieldsListView" : "fieldsListView"
+        focusRow(list, data.from)
+        for (var i = 0; i < data.keys.length; ++i)
+            keyClick(data.keys[i])
+        compare(focused().rowFieldName, data.row)
+        verify(!child("keyboardConnect").active)
+        // The row reached picks its field up as any other.
+        keyClick(Qt.Key_Space)
+        compare(child("keyboardConnect").pickedField, data.row)
+        keyClick(Qt.Key_Down)
+        compare(focused(), child("keyboardConnect"))
+        keyClick(Qt.Key_Escape)
+    }
+
     function test_escapePutsDown() {
         var pick = child("keyboardConnect")
         var row = focusRow("fieldsListView", "Price")

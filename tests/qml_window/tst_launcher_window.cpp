@@ -40,9 +40,10 @@ const QPointF firstRowSecondSwatch(24, 173);
 const QPointF firstRowLowerHalf(150, 190);
 const QPointF okButton(460 + 550.0 / 6, 497 + 24);
 
-// The centre of the largest free data-aware item and its width, in window coordinates.
+// The centre of the largest free data-aware item, its top-left corner and its width, in
+// window coordinates.
 bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, int *itemId,
-                    QString *error)
+                    QString *error, QPointF *corner = nullptr)
 {
     QFile file(labelPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -82,6 +83,8 @@ bool freeItemTarget(const QString &labelPath, QPointF *target, double *width, in
         if (rect.width() * rect.height() > bestArea) {
             bestArea = rect.width() * rect.height();
             *target = origin + rect.center() * scale;
+            if (corner)
+                *corner = origin + rect.topLeft() * scale;
             *width = rect.width() * scale;
             *itemId = item.value(QLatin1String("id")).toInt();
         }
@@ -147,7 +150,9 @@ void TestLauncherWindow::dragThenOk()
     double targetWidth = 0;
     QString error;
     int targetId = -1;
-    QVERIFY2(freeItemTarget(label, &target, &targetWidth, &targetId, &error), qPrintable(error));
+    QPointF targetCorner;
+    QVERIFY2(freeItemTarget(label, &target, &targetWidth, &targetId, &error, &targetCorner),
+             qPrintable(error));
     QTemporaryDir pictures;
     QVERIFY2(pictures.isValid(), qPrintable(pictures.errorString()));
     const QString shot = pictures.filePath(QStringLiteral("after-drop.png"));
@@ -225,15 +230,14 @@ void TestLauncherWindow::dragThenOk()
                             .arg(QString::fromLocal8Bit(output))));
 
     // The drop drew the connection on both sides in its new colour: the card on the item
-    // shows a swatch (8 wide at the card's left edge; the card is centred on the item, at
-    // most 280 wide) in the colour of the dragged row's new, second swatch.
+    // shows a swatch (6 wide at the left edge of the chip, which sits at the item's top-left
+    // corner and is at most 22 high) in the colour of the dragged row's new, second swatch.
     QImage window(shot);
     QVERIFY2(!window.isNull(), qPrintable(shot));
     const auto colourAt = [&window](const QPointF &p) {
         return window.pixelColor(qRound(p.x()), qRound(p.y()));
     };
-    const double cardWidth = qMin(280.0, targetWidth);
-    const QColor cardSwatch = colourAt(QPointF(target.x() - cardWidth / 2 + 4, target.y()));
+    const QColor cardSwatch = colourAt(targetCorner + QPointF(3, 10));
     const QColor newRowSwatch = colourAt(firstRowSecondSwatch);
     QCOMPARE(cardSwatch.name(), newRowSwatch.name());
     QVERIFY2(newRowSwatch != colourAt(firstRowLowerHalf), "the row shows no second swatch");

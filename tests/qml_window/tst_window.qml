@@ -123,8 +123,19 @@ WindowTestCase {
     }
 
     // With every item connected, no two cards cover each other (each stays inside its item),
-    // and a card's texts are cut at the end (the whole connection is its tooltip).
-    function test_cardsDoNotOverlap() {
+    // neither on the tests' label nor where items are stacked on the label itself, and a
+    // card's text is cut at the end (the whole connection is its tooltip).
+    function test_cardsDoNotOverlap_data() {
+        return [ { tag: "neighbours", label: "" }, { tag: "stacked", label: "stacked" } ]
+    }
+
+    function test_cardsDoNotOverlap(data) {
+        if (data.label !== "") {
+            verify(windowFixture.reset(data.label), windowFixture.error())
+            window = createTemporaryObject(windowComponent, host())
+            verify(window, "the window could not be created")
+            tryVerify(function() { return child("fieldsListView").count > 0 })
+        }
         var items = FieldmateController.qmlCanvasInfo
         var free = rows("fieldsListView")
         var f = 0
@@ -153,11 +164,6 @@ WindowTestCase {
         for (var a = 0; a < cards.length; ++a) {
             for (var b = a + 1; b < cards.length; ++b) {
                 var p = cards[a], q = cards[b]
-                // Cards of items that overlap on the label itself are not compared.
-                var ta = p.item, tb = q.item
-                if (ta.x < tb.x + tb.width - 0.5 && tb.x < ta.x + ta.width - 0.5
-                        && ta.y < tb.y + tb.height - 0.5 && tb.y < ta.y + ta.height - 0.5)
-                    continue
                 verify(p.x + p.w <= q.x + 0.5 || q.x + q.w <= p.x + 0.5
                        || p.y + p.h <= q.y + 0.5 || q.y + q.h <= p.y + 0.5,
                        "the cards of items " + p.id + " and " + q.id + " overlap")

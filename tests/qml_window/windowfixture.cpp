@@ -259,6 +259,19 @@ bool WindowFixture::writeFiles()
     if (!writeText(QStringLiteral("frame-only.json"), QJsonDocument(frameOnly).toJson()))
         return false;
 
+    // Items stacked on the label itself: 1 and 2 cover the same place, 3 half of it, 4 lies
+    // apart and 5 is turned; all free.
+    QJsonObject stacked = label;
+    stacked.insert(QStringLiteral("items"),
+                   QJsonArray {textItem(1, 10, 10, 80, 30, 0, -1, QString()),
+                               textItem(2, 10, 10, 80, 30, 0, -1, QString()),
+                               textItem(3, 10, 25, 80, 30, 0, -1, QString()),
+                               textItem(4, 100, 50, 60, 30, 0, -1, QString()),
+                               textItem(5, 190, 10, 60, 20, 90, -1, QString())});
+    m_stackedLabelPath = m_dir.filePath(QStringLiteral("stacked.json"));
+    if (!writeText(QStringLiteral("stacked.json"), QJsonDocument(stacked).toJson()))
+        return false;
+
     // The record bar's label: one item per kind of source, each connected (the image item to
     // the picture folder); the sequence has the most records (three).
     QJsonObject records = label;
@@ -320,6 +333,7 @@ bool WindowFixture::reset(const QString &which)
     }
     QString path = which == QLatin1String("frame-only") ? m_frameOnlyLabelPath
         : which == QLatin1String("records")             ? m_recordsLabelPath
+        : which == QLatin1String("stacked")             ? m_stackedLabelPath
                                                         : m_labelPath;
     LabelSession *session = nullptr;
     if (which == QLatin1String("save") || which == QLatin1String("no-save")) {

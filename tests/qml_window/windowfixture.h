@@ -64,7 +64,8 @@ public:
     Q_INVOKABLE QString error() const { return m_error; }
     /// Loads a label anew and publishes a new controller on it: the tests' label, with
     /// "frame-only" a label whose one item cannot be connected, with "records" a label with
-    /// one connected item per kind of source (the record bar's).
+    /// one connected item per kind of source (the record bar's), with "stacked" a label whose
+    /// free items overlap one another.
     Q_INVOKABLE bool reset(const QString &which = QString());
     /// What the label's item holds: [data-source id, field name]; [] when there is no item.
     Q_INVOKABLE QVariantList itemLink(int itemId) const;
@@ -94,6 +95,7 @@ private:
     QString m_labelPath;
     QString m_frameOnlyLabelPath;
     QString m_recordsLabelPath;
+    QString m_stackedLabelPath;
     QString m_sessionPath;
     int m_copies = 0;
     QPointer<QQmlEngine> m_engine;

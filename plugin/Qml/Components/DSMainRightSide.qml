@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
+import QtQuick.Window 2.12
 import librariesqml.HxComponents 1.0
 import "../Delegates"
 
@@ -93,6 +94,9 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
         ScrollBar.horizontal: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
+        // The picture as the controller made it, at four pixels per canvas unit: its
+        // sourceSize gives the label's aspect ratio. It is not drawn (a picture many times the
+        // size of the area, kept once more as a texture); shownCanvasImage draws it.
         Image {
             id: paintedCanvasImage
             objectName: "paintedCanvasImage"
@@ -100,8 +104,26 @@ Item {
             y: 0
             width: flickImage.contentWidth
             height: flickImage.contentHeight
+            visible: false
             source: "image://canvasImage/readOnlyCanvas"
             // The provider hands out a new picture under the same id.
+            cache: false
+        }
+
+        // The picture drawn at the size it is shown in times the zoom (rounded up to 1, 2 or
+        // 4, so a wheel step does not scale it again), never above the controller's picture.
+        Image {
+            id: shownCanvasImage
+            objectName: "shownCanvasImage"
+            readonly property real zoomStep: rightSide.imageScale <= 1 ? 1
+                                           : rightSide.imageScale <= 2 ? 2 : 4
+            x: 0
+            y: 0
+            width: flickImage.contentWidth
+            height: flickImage.contentHeight
+            source: paintedCanvasImage.source
+            sourceSize.width: Math.max(1, Math.min(paintedCanvasImage.sourceSize.width,
+                Math.ceil(rightSide.imagePaintedWidth * zoomStep * Screen.devicePixelRatio)))
             cache: false
             smooth: true
 

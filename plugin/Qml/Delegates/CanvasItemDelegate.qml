@@ -82,14 +82,24 @@ DropArea {
     Rectangle {
         id: connectionCard
         objectName: "connectionCard"
-        // The card stays inside its item, so cards of neighbouring items never cover one
-        // another; an item lower than a full card gets a one-line chip.
-        readonly property bool compact: height < 40
-        anchors.centerIn: parent
-        width: Math.min(280, canvasItemDropArea.width)
-        height: Math.min(42, canvasItemDropArea.height)
-        radius: compact ? 4 : 8
-        color: HxColorPalette.grey.lighten3
+        // A one-line chip "Source: Field" at the top-left corner of its item, as wide as its
+        // text: it stays inside the item and leaves most of the item's own content visible.
+        // Items that overlap on the picture split their height into strips, one chip each,
+        // so stacked cards never cover one another's names. The chip's face is translucent
+        // until it is hovered or focused, or its row is.
+        readonly property bool compact: true
+        readonly property real slotHeight: canvasItemDropArea.height / Math.max(1, model.cardSlots)
+        x: 0
+        y: model.cardSlot * slotHeight
+        height: Math.min(22, slotHeight)
+        width: Math.min(canvasItemDropArea.width,
+                        swatch.width + 4 + chipText.implicitWidth + 2 + removeIcon.width + 2)
+        radius: 4
+        // Only the face is translucent: the swatch and the text keep their colours.
+        readonly property color face: HxColorPalette.grey.lighten3
+        readonly property bool resting: !cardHover.hovered && !canvasItemDropArea.activeFocus
+                                        && !canvasItemDropArea.partnerShown
+        color: Qt.rgba(face.r, face.g, face.b, resting ? 0.75 : 1.0)
         visible: !canvasItemDropArea.isFree
         border.width: canvasItemDropArea.activeFocus || canvasItemDropArea.partnerShown ? 2 : 0
         border.color: canvasItemDropArea.partnerShown ? HxColorPalette.orange.darken2
@@ -99,22 +109,21 @@ DropArea {
             id: cardHover
         }
 
-        // The whole connection, when a text of the card is cut short.
-        ToolTip.visible: cardHover.hovered
-                         && (sourceText.truncated || fieldText.truncated || chipText.truncated)
+        // The whole connection, when the chip's text is cut short.
+        ToolTip.visible: cardHover.hovered && chipText.truncated
         ToolTip.delay: 500
         ToolTip.text: model.dataSourceName + ": " + model.fieldName
 
         Text {
             id: chipText
             objectName: "connectionChipText"
-            visible: connectionCard.compact
             anchors.left: swatch.right
             anchors.right: removeIcon.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 4
+            anchors.rightMargin: 2
             text: model.dataSourceName + ": " + model.fieldName
-            font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 4))
+            font.pixelSize: Math.max(8, Math.min(14, connectionCard.height - 6))
             color: HxColorPalette.black.base
             elide: Text.ElideRight
         }
@@ -125,7 +134,7 @@ DropArea {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: 8
+            width: 6
             color: model.selectionColor
             radius: 4
             topLeftRadius: true
@@ -134,57 +143,17 @@ DropArea {
             bottomRightRadius: false
         }
 
-        HxGeneralRadiusRectangle {
-            id: upperHalf
-            anchors.top: parent.top
-            anchors.left: swatch.right
-            anchors.right: parent.right
-            height: parent.height / 2
-            visible: !connectionCard.compact
-            color: HxColorPalette.grey.accent3
-            radius: 8
-            topRightRadius: true
-            topLeftRadius: false
-            bottomLeftRadius: false
-            bottomRightRadius: false
-
-            SourceNameText {
-                id: sourceText
-                rightInset: removeIcon.width + removeIcon.anchors.rightMargin
-                text: model.dataSourceName
-            }
-        }
-
-        Text {
-            id: fieldText
-            visible: !connectionCard.compact
-            anchors.top: upperHalf.bottom
-            anchors.bottom: parent.bottom
-            anchors.left: swatch.right
-            anchors.right: removeIcon.left
-            anchors.topMargin: 2
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            anchors.bottomMargin: 8
-            text: model.fieldName
-            font.pixelSize: 14
-            color: HxColorPalette.black.base
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignLeft
-            verticalAlignment: Text.AlignTop
-        }
-
         HxGeneralIcon {
             id: removeIcon
             objectName: "itemRemoveIcon"
             accessibleName: qsTr("Remove the connection")
             anchors.right: parent.right
-            anchors.rightMargin: connectionCard.compact ? 2 : 8
+            anchors.rightMargin: 2
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: connectionCard.compact ? Math.min(30, connectionCard.height) : 30
+            width: Math.min(22, connectionCard.height)
             iconSource: HxIconPalette.xIcon
-            font.pixelSize: connectionCard.compact ? Math.max(10, connectionCard.height - 6) : 20
+            font.pixelSize: Math.max(10, connectionCard.height - 6)
             backgroundColor: "transparent"
             originalColor: HxColorPalette.black.base
             onIconPressed: originalColor = HxColorPalette.red.base

@@ -83,6 +83,10 @@ Rectangle {
             pickUp()
         } else if (event.key === Qt.Key_Delete && isConnected) {
             removeConnection()
+        } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            // Up and Down walk the rows, the connected list first, then the free one.
+            giantWindowFillItem.focusNextFieldRow(ListView.view, index,
+                                                  event.key === Qt.Key_Down ? 1 : -1)
         } else {
             return
         }
