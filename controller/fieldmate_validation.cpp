@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Validation of the data files a user chooses for a new data source or points an existing one
 // at. Every check opens the file read-only on a connection of its own.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Included by the top-level CMakeLists.txt with -DFIELDMATE_FUZZ=ON, before any of our
 # targets: everything is built with coverage instrumentation for libFuzzer and with the
 # address and undefined-behaviour sanitizers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // CSV reader: the fast widest-line scanner and the parser agree on every input (same verdict,
 // same widest record, same record count), and the records the parser delivers are the ones it
 // counts, at most CsvReader::maxColumns fields each. Each input is read as comma-separated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Function evaluator: any text as a function text, evaluated against a few real sources (a
 // text list, a number sequence and a CSV file) through FunctionsHelper's public entry points.
 // Nothing may throw out of them or crash; the libFuzzer run also holds them to its time and

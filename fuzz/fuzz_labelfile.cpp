@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Label loader: any bytes as a label file. A load either succeeds or names its problems; a
 // label that loads saves, and what was saved loads again.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
 // Shared by the fuzz entry points: a scratch folder for inputs that the code under test reads

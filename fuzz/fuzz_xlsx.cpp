@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // XLSX reader, whole files: any bytes as a workbook.
 
 #include "fuzz/fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // XLSX reader, single parts: the first byte chooses the part (worksheet, shared strings,
 // workbook, workbook relationships), the rest is its XML inside an otherwise sound workbook.
 // The same bytes also go through the pull scanner and through QXmlStreamReader: whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Runs a fuzz entry point once over each file given on the command line (folders: every file
 // below them, in name order), without libFuzzer, so that the normal test run replays the seed
 // corpus and the reproducers with any compiler.

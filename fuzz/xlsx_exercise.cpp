@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "fuzz/xlsx_exercise.h"
 
 #include "fuzz/fuzz_support.h"

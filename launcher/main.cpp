@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // fieldmate-launcher: shows the connector for one label file.
 
 #include "controller/fieldmate_controller.h"

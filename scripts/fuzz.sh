@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Runs the libFuzzer programs of a fuzz build, each for the given number of seconds:
 #     scripts/fuzz.sh <fuzz build folder> <seconds> [target ...]
 # Targets: csv xlsx xlsx_part labelfile functions (all when none is named). Each one's corpus

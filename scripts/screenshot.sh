@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Shows the connector on the example label in a virtual X server and writes a picture of the
 # screen to docs/screenshot.png.
 #   scripts/screenshot.sh [build folder]      (default: build)

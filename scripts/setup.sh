@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs what is missing, builds, then either starts the launcher on the example
 # label ("run") or runs every test ("test").
 #   scripts/setup.sh run   [label file]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Walks through the connector window as a user would, on a copy of the example label, in a
 # virtual X server, and writes a picture of the screen after every step into a folder:
 #   scripts/window-walkthrough.sh <picture folder> [build folder]      (default build: build)

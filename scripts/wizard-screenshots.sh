@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Walks through the create wizard of the connector on the example label in a virtual X server,
 # as a user would with the mouse and keyboard, and writes a picture of every page to a folder:
 #   scripts/wizard-screenshots.sh <output folder> [build folder]      (default build: build)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # fieldmate_add_test(NAME tst_x SOURCES a.cpp LIBS lib1 lib2 [LABELS l])
 # One Qt Test executable per unit; it runs offscreen with a private runtime folder and
 # finds the build's QML modules.

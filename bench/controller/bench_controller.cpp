@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Cost of the controller's hot paths on a large label: 500 data-aware items and data sources
 // with 2,000 fields in all. Prints the median of repeated runs.
 //

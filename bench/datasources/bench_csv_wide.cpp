@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Memory and time of the CSV reader on records of very many fields:
 //  - a 20 MB line of commas (20,971,521 empty fields);
 //  - a 200 MB file of short fields (one field of one letter after every comma, ten lines);

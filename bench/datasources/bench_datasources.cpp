@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Figures for the data-source readers on large files:
 //  - a generated 200 MB CSV file: the fast widest-line scanner, the libcsv pass and the
 //    fields of a source with headers, each beside `wc -l` on the same file;

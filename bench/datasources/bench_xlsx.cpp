@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Figures for the workbook reader on hostile and on large sheets:
 //  - a workbook of about 200 KB whose one row holds 52,428,800 cells without references,
 //    without and with a dimension element: what a source of it costs before it is refused;

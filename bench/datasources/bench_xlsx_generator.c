@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* Writes a workbook of rows x columns numeric and text cells:
  *     bench_xlsx_generator <file.xlsx> <rows> <columns>
  * in libxlsxwriter's constant-memory mode, so that writing a large sheet stays small. */

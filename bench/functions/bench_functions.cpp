@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Figures for the function language on hostile texts of up to 1 MB: the time and the peak
 // memory of evaluating each (getProcessedString, as the preview does) and of listing its
 // references (checkFieldNames, as loading a label does), beside two anchors measured in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Figures for loading labels:
 //  - labels of 8,192 to 65,536 items (every id a label can hold), half of them linked: the
 //    load time of each size and its growth from the size before (linear: about 2x a doubling);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One step of the record bar on the example label: the working copy's links set on the
 // preview copy, every connected item's value for the record read from its source (CSV,
 // SQLite, date), the picture drawn and handed to the image provider. Beside it, in the same

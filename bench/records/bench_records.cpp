@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Reading every value of every record, beside Python reading the same data in the same run:
 //  - CSV files of 10,000 and 100,000 records (ten fields, quoted commas, a quoted line break
 //    every 50th record): our cursor, value() record by record (what printing does), and

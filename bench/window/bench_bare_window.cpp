@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A bare Qt Quick window (one rectangle), the anchor of big_label_window.sh: the same Qt, the
 // same X server, nothing of ours.
 #include <QGuiApplication>

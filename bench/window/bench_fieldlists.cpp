@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The connector window's field lists with many fields: the real window (the plugin's QML)
 // on a real controller, sources of 5,000 and 20,000 fields in all (CSV files with headers,
 // 5,000 columns each) and a few items. Reports, per size:

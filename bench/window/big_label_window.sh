@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # A big label to an idle window, beside a bare Qt Quick window under the same X server.
 #
 #   bench/window/big_label_window.sh [build folder]     (default: ./build)

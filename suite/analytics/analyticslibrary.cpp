@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/analytics/analyticslibrary.h"
 
 #include "suite/logging/logger.h"

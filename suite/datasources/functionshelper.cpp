@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/functionshelper.h"
 
 #include "suite/datasources/functioncatalogue.h"

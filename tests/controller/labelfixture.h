@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
 // A label built in code for controller tests: a canvas with items of chosen types and a

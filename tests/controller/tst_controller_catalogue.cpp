@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The working copy of the data sources: fields, existing connections and their colours, and
 // the read-only queries the window makes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Construction and destruction of the controller in the stand-alone and embedded settings.
 
 #include "controller/fieldmate_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Connecting items to fields and removing connections in the working copy.
 
 #include "controller/fieldmate_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The label's picture, the choice of data-aware items, the fit into the window and the zoom.
 
 #include "controller/fieldmate_controller.h"

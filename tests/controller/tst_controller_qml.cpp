@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Runs the controller's QML interface tests with a real controller published as
 // "FieldmateController".
 

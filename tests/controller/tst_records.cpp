@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The records handed to QML.
 
 #include "controller/fieldmate_records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
 // Helpers shared by the change, validation and inspector tests: real data files written into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Adding, editing, renaming and deleting data sources through the controller, and what OK,
 // Cancel and Reset make of those changes in the label's data-source model and canvas items.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Validation of data files: choosing a file for a new source, and pointing an existing source at
 // another file. Every file is real and made here; none may change.
 

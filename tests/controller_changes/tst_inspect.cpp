@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The fieldmate-inspect tool, run as a process on real files.
 
 #include "changesfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One stand-alone session with saving on, as `fieldmate-launcher --save LABEL` runs it: the
 // label is loaded, the first free offered item is connected to the first field of the first
 // source, and OK is pressed. Run as a child of tst_labelsave so that a file-size limit or

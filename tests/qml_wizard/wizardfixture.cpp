@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "tests/qml_wizard/wizardfixture.h"
 
 #include "controller/fieldmate_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* Writes the test workbook with libxlsxwriter. It runs as a process of its own because
  * libxlsxwriter carries a private copy of minizip whose symbols clash with the one inside
  * QuaZip, which the data-source library loads. */

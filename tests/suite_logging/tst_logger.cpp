@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The logging front end: records reach Qt's message handling with their source location, and
 // the installed back end writes them to the log file named by FIELDMATE_LOG_FILE.
 

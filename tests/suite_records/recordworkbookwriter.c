@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* Writes the workbook of the record-access test:
  *     recordworkbookwriter OUT.xlsx CELLS.txt FIRSTROW FIRSTCOLUMN
  * CELLS.txt holds one sheet row per line, cells separated by tabs; "\n" in a cell stands for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* Writes a workbook for the tests:  xlsxsheetwriter FILE SHEET...
  * Each SHEET is "Name=h1,h2,...[;v1,v2,...]...": a header row, then the rows after each ';'.
  * Without rows the sheet gets one row of values 1, 2, ...; "Name=" gives an empty sheet. A

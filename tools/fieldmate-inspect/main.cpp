@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // fieldmate-inspect FILE...
 //
 // Prints, for each file, one compact JSON object per line describing what the connector's

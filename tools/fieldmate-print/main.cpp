@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // fieldmate-print LABEL [--records FIRST-LAST] --output FILE.pdf | PATTERN.png
 //
 // Draws the label once per record, with every connected item showing that record's value

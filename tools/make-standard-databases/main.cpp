@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Writes small sample files of the three standard safety databases (arc flash, GHS chemicals,
 // NFPA) below a folder:  fieldmate-make-standard-databases <folder>
 // gives <folder>/Arc_Flash/afl.db, <folder>/GHS/chemicals and <folder>/NFPA/nfpa.db. Each file

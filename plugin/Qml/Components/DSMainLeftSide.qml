@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 import QtQuick 2.15
 import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 import QtQuick 2.12
 
 // Connecting without dragging. A field is picked up (Space or Enter on its row, or a tap on

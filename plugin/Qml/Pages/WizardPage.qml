@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 import QtQuick 2.12
 
 // The frame of a wizard page: the properties the dialog reads to draw its title bar and its

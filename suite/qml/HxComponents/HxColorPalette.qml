@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 pragma Singleton
 import QtQuick 2.12
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 import QtQuick 2.12
 
 // A soft shadow around a rectangle of this item's own size and place, drawn with stacked

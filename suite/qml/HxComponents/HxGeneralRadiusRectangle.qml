@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 import QtQuick 2.12
 
 // A rectangle that rounds exactly the corners whose flag is true (all flags start false).
