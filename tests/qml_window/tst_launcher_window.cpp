@@ -115,6 +115,48 @@ QString linkAt(const QString &labelPath, qint16 itemId)
     return QStringLiteral("<no item>");
 }
 
+// What a script run in a virtual X server did.
+struct VirtualXRun
+{
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Runs a shell script in a fresh virtual X server of the given screen ("1400x900x24"), with
+// the given variables. The launcher it starts shows a real window on that server, not the
+// offscreen platform of the other tests.
+VirtualXRun runInVirtualX(const QString &xvfbRun, const QString &screen, const QString &script,
+                          const QList<QPair<QString, QString>> &variables, int timeoutMs)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const auto &variable : variables)
+        environment.insert(variable.first, variable.second);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"),
+                   QStringLiteral("-screen 0 ") + screen, QStringLiteral("sh"),
+                   QStringLiteral("-c"), script});
+    VirtualXRun run;
+    if (!process.waitForStarted()) {
+        run.output = process.errorString().toLocal8Bit();
+        return run;
+    }
+    run.finished = process.waitForFinished(timeoutMs);
+    run.output = process.readAll();
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+    return run;
+}
+
 } // namespace
 
 void TestLauncherWindow::dragThenOk_data()
@@ -203,32 +245,20 @@ void TestLauncherWindow::dragThenOk()
             .arg(qRound(firstRowLowerHalf.x()))
             .arg(qRound(firstRowLowerHalf.y()));
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // A real window on the virtual X server, not the offscreen platform of the other tests.
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LAUNCHER"), launcher);
-    environment.insert(QStringLiteral("LABEL"), label);
-    environment.insert(QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString());
-    environment.insert(QStringLiteral("SHOT"), shot);
-    environment.insert(QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png")));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun,
-                  {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
-                   QStringLiteral("-c"), script});
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    const bool finished = process.waitForFinished(60000);
-    const QByteArray output = process.readAll();
-    if (!finished)
-        process.kill();
-    QVERIFY2(finished, output.constData());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == 0,
+    const VirtualXRun run =
+        runInVirtualX(xvfbRun, QStringLiteral("1280x800x24"), script,
+                      {{QStringLiteral("LAUNCHER"), launcher},
+                       {QStringLiteral("LABEL"), label},
+                       {QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString()},
+                       {QStringLiteral("SHOT"), shot},
+                       {QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png"))}},
+                      60000);
+    QVERIFY2(run.finished, run.output.constData());
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 0,
              qPrintable(QStringLiteral("exit code %1\n%2")
-                            .arg(process.exitCode())
-                            .arg(QString::fromLocal8Bit(output))));
+                            .arg(run.exitCode)
+                            .arg(QString::fromLocal8Bit(run.output))));
 
     // The drop drew the connection on both sides in its new colour: the card on the item
     // shows a swatch (6 wide at the left edge of the chip, which sits at the item's top-left
@@ -306,25 +336,14 @@ void TestLauncherWindow::grownWindow()
         "done\n"
         "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LAUNCHER"), launcher);
-    environment.insert(QStringLiteral("LABEL"), label);
-    environment.insert(QStringLiteral("SHOT"), shot);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun,
-                  {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 1600x1000x24"), QStringLiteral("sh"),
-                   QStringLiteral("-c"), script});
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    const bool finished = process.waitForFinished(60000);
-    const QString output = QString::fromLocal8Bit(process.readAll());
-    if (!finished)
-        process.kill();
-    QVERIFY2(finished, qPrintable(output));
-    QVERIFY2(process.exitCode() == 0, qPrintable(output));
+    const VirtualXRun run = runInVirtualX(xvfbRun, QStringLiteral("1600x1000x24"), script,
+                                          {{QStringLiteral("LAUNCHER"), launcher},
+                                           {QStringLiteral("LABEL"), label},
+                                           {QStringLiteral("SHOT"), shot}},
+                                          60000);
+    const QString output = QString::fromLocal8Bit(run.output);
+    QVERIFY2(run.finished, qPrintable(output));
+    QVERIFY2(run.exitCode == 0, qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("program specified minimum size: 1024 by 550")),
              qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("product-label.json \u2014 Fieldmate")),
@@ -404,28 +423,16 @@ void TestLauncherWindow::keyboardOnlySession()
         "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
         "wait \"$pid\"\n");
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LAUNCHER"), launcher);
-    environment.insert(QStringLiteral("LABEL"), label);
-    environment.insert(QStringLiteral("CSV"), csv);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun,
-                  {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 1400x900x24"), QStringLiteral("sh"),
-                   QStringLiteral("-c"), script});
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    const bool finished = process.waitForFinished(90000);
-    const QByteArray output = process.readAll();
-    if (!finished)
-        process.kill();
-    QVERIFY2(finished, output.constData());
-    QVERIFY2(process.exitCode() == 0,
+    const VirtualXRun run = runInVirtualX(xvfbRun, QStringLiteral("1400x900x24"), script,
+                                          {{QStringLiteral("LAUNCHER"), launcher},
+                                           {QStringLiteral("LABEL"), label},
+                                           {QStringLiteral("CSV"), csv}},
+                                          90000);
+    QVERIFY2(run.finished, run.output.constData());
+    QVERIFY2(run.exitCode == 0,
              qPrintable(QStringLiteral("exit code %1\n%2")
-                            .arg(process.exitCode())
-                            .arg(QString::fromLocal8Bit(output))));
+                            .arg(run.exitCode)
+                            .arg(QString::fromLocal8Bit(run.output))));
 
     // The label now has the CSV source and one item connected to its field.
     QFile file(label);
