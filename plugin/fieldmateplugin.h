@@ -4,7 +4,8 @@
 #include <QQmlExtensionPlugin>
 
 // The QML module librariesqml.HxFieldmate: registers the connector window, which lives in the
-// plugin's resources, as FieldmateMainContainer 1.0.
+// plugin's resources, as FieldmateMainContainer 1.0, and the picture's DropTarget and
+// DropTargetLayer 1.0 that the window uses.
 class FieldmatePlugin : public QQmlExtensionPlugin
 {
     Q_OBJECT

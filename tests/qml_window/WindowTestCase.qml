@@ -167,6 +167,15 @@ TestCase {
         return item.mapToItem(window, item.width / 2, item.height / 2)
     }
 
+    // A part of a drop target's chip (its chipRect, chipTextRect or removeIconRect): its box
+    // and its centre in the window.
+    function boxOf(target, rect) {
+        return target.mapToItem(window, rect.x, rect.y, rect.width, rect.height)
+    }
+    function centreOfRect(target, rect) {
+        return target.mapToItem(window, rect.x + rect.width / 2, rect.y + rect.height / 2)
+    }
+
     when: windowShown
     width: 1015
     height: 550

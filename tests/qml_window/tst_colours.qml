@@ -81,9 +81,8 @@ WindowTestCase {
         FieldmateController.newPairCreated(products, 4, "Price")
         var row = fieldRow("selFieldsListView", "Name")
         var card = dropTarget(3)
-        var pointed = data.from === "row" ? row : findChild(card, "connectionCard")
         if (data.by === "hover") {
-            var at = centreOf(pointed)
+            var at = data.from === "row" ? centreOf(row) : centreOfRect(card, card.chipRect)
             mouseMove(window, at.x, at.y)
         } else {
             (data.from === "row" ? row : card).forceActiveFocus(Qt.TabFocusReason)

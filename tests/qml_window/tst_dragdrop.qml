@@ -2,6 +2,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtTest 1.2
+import librariesqml.HxComponents 1.0
 
 // Connecting by drag and drop, disconnecting on the picture, and the zoom.
 WindowTestCase {
@@ -50,9 +51,10 @@ WindowTestCase {
         verify(record.selectionColor !== canvasRecord(3).selectionColor)
 
         // ... and both sides show the connection in its colour.
-        var card = findChild(dropTarget(4), "connectionCard")
-        verify(card.visible)
-        verify(Qt.colorEqual(findChild(card, "connectionSwatch").color, record.selectionColor))
+        var target = dropTarget(4)
+        verify(!target.isFree)
+        verify(target.chipRect.width > 0)
+        verify(Qt.colorEqual(target.selectionColor, record.selectionColor))
         var row = rowOf("selFieldsListView", "Price")
         verify(row, "Price did not move to the connected fields")
         compare(row.itemId, 4)
@@ -187,29 +189,63 @@ WindowTestCase {
         compare(sourcesSpy.count, 0)
     }
 
-    // Visible children of one of the picture's drawing layers.
-    function shownInLayer(name) {
-        var layer = child(name)
-        var shown = 0
-        for (var i = 0; i < layer.children.length; ++i)
-            shown += layer.children[i].visible ? 1 : 0
-        return shown
-    }
-
     function test_cardRemoveIconDisconnects() {
-        var removeIcon = findChild(dropTarget(3), "itemRemoveIcon")
-        verify(removeIcon.visible)
-        compare(shownInLayer("dropTargetFaces"), 1)
-        compare(shownInLayer("dropTargetTexts"), 1)
-        mouseClick(removeIcon)
+        var layer = child("dropTargetLayer")
+        var target = dropTarget(3)
+        compare(layer.drawnChips, 1)
+        var cross = centreOfRect(target, target.removeIconRect)
+        mouseMove(window, cross.x, cross.y)
+        tryVerify(function() { return target.removeHovered })
+        mouseClick(window, cross.x, cross.y)
         compare(canvasRecord(3).dataSourceName, "")
-        verify(!findChild(dropTarget(3), "connectionCard").visible)
+        verify(dropTarget(3).isFree)
         compare(rows("selFieldsListView").length, 0)
         verify(rowOf("fieldsListView", "Name") !== null)
         // The rebuilt drop targets leave no outline or chip of the old ones on the picture.
-        compare(shownInLayer("dropTargetOutlines"), child("dropTargets").count)
-        compare(shownInLayer("dropTargetFaces"), 0)
-        compare(shownInLayer("dropTargetTexts"), 0)
+        compare(layer.drawnTargets, child("dropTargets").count)
+        compare(layer.drawnChips, 0)
+    }
+
+    // What the picture shows of its targets: each free item's dashed outline (grey, orange
+    // while a field is over it), and each connected item's chip with its swatch in the
+    // connection's colour, text and cross.
+    function test_targetsAreDrawn() {
+        var picture = child("flickImage")
+        var free = dropTarget(4)
+        var connected = dropTarget(3)
+        var corner = free.mapToItem(picture, 0, 0)
+        var swatch = connected.mapToItem(picture, 2, connected.chipRect.y
+                                                     + connected.chipRect.height / 2)
+        var text = connected.mapToItem(picture, connected.chipTextRect.x,
+                                       connected.chipTextRect.y, connected.chipTextRect.width,
+                                       connected.chipTextRect.height)
+        verify(itemPicture.grab(picture))
+        // The first dash runs on from the corner along the top edge, centred on it: grey on
+        // the edge, the picture's white three pixels above it.
+        var edge = Qt.point(Math.floor(corner.x + 4), Math.floor(corner.y))
+        verify(Qt.colorEqual(itemPicture.pixel(edge.x, edge.y), HxColorPalette.grey.darken2),
+               String(itemPicture.pixel(edge.x, edge.y)))
+        verify(Qt.colorEqual(itemPicture.pixel(edge.x, edge.y - 3), "white"))
+        verify(Qt.colorEqual(itemPicture.pixel(swatch.x, swatch.y), canvasRecord(3).selectionColor),
+               String(itemPicture.pixel(swatch.x, swatch.y)))
+        // The chip's text: dark pixels on the light face.
+        var dark = 0
+        for (var x = text.x; x < text.x + text.width; ++x) {
+            var p = itemPicture.pixel(x, text.y + text.height / 2)
+            dark += p.r < 0.4 && p.g < 0.4 && p.b < 0.4 ? 1 : 0
+        }
+        verify(connected.chipTextShown)
+        verify(dark > 3, "no text drawn in the chip")
+
+        // A field over the free item: its outline turns orange and wider.
+        var at = centreOf(free)
+        dragField("fieldsListView", "Price", at.x, at.y, function() {
+            tryVerify(function() { return free.highlighted })
+            verify(itemPicture.grab(picture))
+            verify(Qt.colorEqual(itemPicture.pixel(edge.x, edge.y), HxColorPalette.orange.darken2),
+                   String(itemPicture.pixel(edge.x, edge.y)))
+        })
+        verify(!dropTarget(4).isFree)
     }
 
     // Hovered, a chip whose text is cut short or not shown tells the whole connection in its
@@ -223,25 +259,24 @@ WindowTestCase {
 
     function test_chipTooltip(data) {
         FieldmateController.updateZoomedItems(data.zoom)
-        var card = findChild(dropTarget(3), "connectionCard")
-        var text = findChild(card, "connectionChipText")
-        compare(text.visible && !text.truncated, !data.tip)
-        verify(findChild(card, "connectionTip") === null)
-        var shared = card.ToolTip.toolTip
-        var at = centreOf(card)
+        var target = dropTarget(3)
+        compare(target.chipTextShown && !target.chipTextTruncated, !data.tip)
+        var tipLoader = findChild(child("dropTargetLayer"), "connectionTipLoader")
+        verify(tipLoader.item === null)
+        var at = centreOfRect(target, target.chipRect)
         mouseMove(window, at.x, at.y)
-        tryVerify(function() { return findChild(card, "connectionTip") !== null })
-        var tip = findChild(card, "connectionTip")
+        tryVerify(function() { return tipLoader.item !== null })
+        var tip = tipLoader.item
         if (data.tip) {
-            tryVerify(function() { return shared.visible && shared.parent === tip })
-            compare(shared.text, "Products: Name")
+            tryVerify(function() { return tip.visible })
+            compare(tip.text, "Products: Name")
         } else {
             // Past the tip's delay, none is shown.
-            wait(tip.ToolTip.delay + 200)
-            verify(!shared.visible || shared.parent !== tip)
+            wait(tip.delay + 200)
+            verify(!tip.visible)
         }
         mouseMove(window, 2, window.height - 2)
-        tryVerify(function() { return !shared.visible })
+        tryVerify(function() { return !tip.visible })
     }
 
     function test_wheelZoom_data() {

@@ -2,6 +2,7 @@
 #include "controller/fieldmate_records.h"
 #include "suite/qmlutils/translations.h"
 #include "tests/qml_window/windowfixture.h"
+#include "tests/support/itempicture.h"
 #include "tests/support/qmlwarningguard.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ public slots:
         engine->rootContext()->setContextProperty(
             QStringLiteral("launcherWindowUrl"),
             QUrl::fromLocalFile(QStringLiteral(FIELDMATE_LAUNCHER_QML)));
+        // Pictures of items, whose pixels the drawing tests read.
+        engine->rootContext()->setContextProperty(QStringLiteral("itemPicture"), &m_picture);
         if (m_filesWritten)
             m_fixture.attach(engine);
     }
@@ -47,6 +50,7 @@ public slots:
 
 private:
     WindowFixture m_fixture;
+    ItemPicture m_picture;
     bool m_filesWritten = false;
 };
 

@@ -156,18 +156,17 @@ WindowTestCase {
         var cards = []
         for (var k = 0; k < items.length; ++k) {
             var target = dropTarget(items[k].itemId)
-            var card = findChild(target, "connectionCard")
-            verify(card && card.visible, "item " + items[k].itemId + " shows no card")
+            verify(!target.isFree && target.chipRect.width > 0,
+                   "item " + items[k].itemId + " shows no card")
             // Bounding boxes in the window, so rotated items count as drawn.
-            var box = card.mapToItem(window, 0, 0, card.width, card.height)
+            var box = boxOf(target, target.chipRect)
             var itemBox = target.mapToItem(window, 0, 0, target.width, target.height)
             verify(box.x >= itemBox.x - 0.5 && box.y >= itemBox.y - 0.5
                    && box.x + box.width <= itemBox.x + itemBox.width + 0.5
                    && box.y + box.height <= itemBox.y + itemBox.height + 0.5,
                    "the card of item " + items[k].itemId + " leaves its item")
-            var text = findChild(card, "connectionChipText")
-            if (text.visible) {
-                var textBox = text.mapToItem(window, 0, 0, text.contentWidth, text.height)
+            if (target.chipTextShown) {
+                var textBox = boxOf(target, target.chipTextRect)
                 verify(textBox.x >= box.x - 0.5 && textBox.x + textBox.width <= box.x + box.width + 0.5,
                        "the text of item " + items[k].itemId + " runs out of its card")
             }
@@ -183,10 +182,15 @@ WindowTestCase {
                        "the cards of items " + p.id + " and " + q.id + " overlap")
             }
         }
-        var chip = findChild(findChild(cards[0].target, "connectionCard"), "connectionChipText")
-        compare(chip.elide, Text.ElideRight)
-        compare(chip.text, canvasRecord(cards[0].id).dataSourceName + ": "
-                           + canvasRecord(cards[0].id).dataSourceField)
+        // The full text, cut at the end where it does not fit.
+        var chip = cards[0].target
+        compare(chip.chipText, canvasRecord(cards[0].id).dataSourceName + ": "
+                               + canvasRecord(cards[0].id).dataSourceField)
+        if (chip.chipTextTruncated && chip.chipTextShown) {
+            var kept = chip.shownChipText.slice(0, -1)
+            compare(chip.shownChipText.slice(-1), "\u2026")
+            compare(chip.chipText.indexOf(kept), 0)
+        }
     }
 
     // The launcher's window: the connector's size is its minimum, its title names the label

@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.0
 import QtQuick.Controls 2.12
 import QtQuick.Window 2.12
 import librariesqml.HxComponents 1.0
+import librariesqml.HxFieldmate 1.0
 import "../Delegates"
 
 // The label's picture with one drop target over every data-aware item; wheel and pinch zoom.
@@ -173,35 +174,65 @@ Item {
             interactive: false
             clip: true
 
-            // The drop targets' outlines, their chips' faces and texts, then the drop targets
-            // with their chips' remove icons: each drawn in one go (see CanvasItemDelegate).
-            Item {
-                id: dropTargetOutlines
-                objectName: "dropTargetOutlines"
-            }
-
-            Item {
-                id: dropTargetFaces
-                objectName: "dropTargetFaces"
-            }
-
-            Item {
-                id: dropTargetTexts
-                objectName: "dropTargetTexts"
-            }
-
-            Item {
+            // The drop targets, one per data-aware item; the layer draws their outlines and
+            // chips over the part of the picture on screen, and passes on what they are asked.
+            DropTargetLayer {
                 id: dropTargetItems
+                objectName: "dropTargetLayer"
+                width: flickImage.contentWidth
+                height: flickImage.contentHeight
+                model: canvasFieldsListModel
+                viewport: Qt.rect(flickImage.contentX, flickImage.contentY,
+                                  flickImage.width, flickImage.height)
+                chosenItemId: keyboardConnect.active ? keyboardConnect.targetItemId : -1
+                emphasisSourceId: keyboardConnect.emphasisSourceId
+                emphasisField: keyboardConnect.emphasisField
+                tapConnects: keyboardConnect.active
+                outlineColor: HxColorPalette.grey.darken2
+                emphasizedOutlineColor: HxColorPalette.orange.darken2
+                faceColor: HxColorPalette.grey.lighten3
+                focusFrameColor: HxColorPalette.blueGrey.darken4
+                partnerFrameColor: HxColorPalette.orange.darken2
+                textColor: HxColorPalette.black.base
+                removePressedColor: HxColorPalette.red.base
+                iconFontFamily: HxIconPalette.fontName
+                removeGlyph: HxIconPalette.xIcon
+
+                readonly property var keyboardConnect: giantWindowFillItem.keyboardConnect
+
+                onFieldDropped: FieldmateController.newPairCreated(
+                                    floatingItem.floatingDataSourceId, itemId,
+                                    floatingItem.floatingFieldName)
+                onTapped: keyboardConnect.connectTo(itemId)
+                onRemoveRequested: FieldmateController.newPairRemoved(dataSourceId, itemId,
+                                                                      fieldName)
+                onPointing: keyboardConnect.emphasize(dataSourceId, fieldName, on)
+                // The tip is made the first time a chip is hovered.
+                onHoveredTargetChanged: {
+                    if (hoveredTarget)
+                        chipTip.active = true
+                }
 
                 Repeater {
                     id: dropTargets
                     objectName: "dropTargets"
                     model: canvasFieldsListModel
-                    delegate: CanvasItemDelegate {
-                        objectName: "dropTarget" + model.itemId
-                        outlineLayer: dropTargetOutlines
-                        faceLayer: dropTargetFaces
-                        textLayer: dropTargetTexts
+                    delegate: CanvasItemDelegate {}
+                }
+
+                // The whole connection, when the hovered chip's text is cut short or not shown.
+                Loader {
+                    id: chipTip
+                    objectName: "connectionTipLoader"
+                    active: false
+                    sourceComponent: ToolTip {
+                        objectName: "connectionTip"
+                        readonly property var target: dropTargetItems.hoveredTarget
+                        parent: target
+                        delay: 500
+                        text: target ? target.chipText : ""
+                        visible: target !== null && target.hovered
+                                 && (target.chipTextTruncated || !target.chipTextShown)
                     }
                 }
             }

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "plugin/droptargets/droptarget.h"
+
+#include "plugin/droptargets/droptargetlayer.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QStyleHints>
+#include <QtMath>
+
+namespace {
+
+// The chip: a swatch, a gap, the text, a gap, the cross, a margin.
+constexpr qreal swatchWidth = 6;
+constexpr qreal textGap = 4;
+constexpr qreal crossGap = 2;
+constexpr qreal crossMargin = 2;
+constexpr qreal chipMaxHeight = 22;
+
+} // namespace
+
+DropTarget::DropTarget(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemAcceptsDrops, true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    // Items turn about their top-left corner.
+    setTransformOrigin(TopLeft);
+}
+
+DropTarget::~DropTarget()
+{
+    leaveLayer();
+}
+
+void DropTarget::componentComplete()
+{
+    QQuickItem::componentComplete();
+    joinLayer(parentItem());
+}
+
+void DropTarget::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemParentHasChanged && isComponentComplete()) {
+        // The Repeater lets go of its targets when its model is rebuilt: from then on they are
+        // no longer drawn.
+        if (value.item != m_layer)
+            leaveLayer();
+        joinLayer(value.item);
+    } else if (change == ItemActiveFocusHasChanged) {
+        updatePointsAtPartners();
+        repaint();
+    }
+}
+
+void DropTarget::joinLayer(QQuickItem *parent)
+{
+    auto *layer = qobject_cast<DropTargetLayer *>(parent);
+    if (!layer || layer == m_layer)
+        return;
+    m_layer = layer;
+    readRow();
+    m_layer->addTarget(this);
+}
+
+void DropTarget::leaveLayer()
+{
+    if (!m_layer)
+        return;
+    DropTargetLayer *layer = m_layer;
+    m_layer = nullptr;
+    layer->removeTarget(this);
+}
+
+void DropTarget::readRow()
+{
+    const QQmlContext *context = qmlContext(this);
+    const int row = context ? context->contextProperty(QStringLiteral("index")).toInt() : -1;
+    const auto value = [&](const char *role) { return m_layer->rowValue(row, role); };
+
+    m_itemId = value("itemId").toInt();
+    m_dataSourceName = value("dataSourceName").toString();
+    m_dataSourceId = value("dataSourceId").toInt();
+    m_fieldName = value("fieldName").toString();
+    m_selectionColor = QColor(value("selectionColor").toString());
+    m_cardSlot = value("cardSlot").toInt();
+    m_cardSlots = qMax(1, value("cardSlots").toInt());
+    setObjectName(QStringLiteral("dropTarget") + QString::number(m_itemId));
+    setPosition(QPointF(value("itemPosX").toReal(), value("itemPosY").toReal()));
+    setSize(QSizeF(value("itemWidth").toReal(), value("itemHeight").toReal()));
+    setZ(value("itemZValue").toReal());
+    setRotation(value("itemRotation").toReal());
+
+    // Connected items take the keyboard (Delete removes their connection) and the pointer
+    // on their chip.
+    setActiveFocusOnTab(!isFree());
+    setAcceptHoverEvents(!isFree());
+    layOutChip();
+    emit rowRead();
+}
+
+void DropTarget::layOutChip()
+{
+    if (isFree()) {
+        m_chipRect = m_chipTextRect = m_removeIconRect = QRectF();
+        m_chipText.clear();
+        m_shownChipText.clear();
+        return;
+    }
+    // A one-line chip "Source: Field" at the top-left corner of its item, as wide as its text:
+    // it stays inside the item and leaves most of the item's own content visible. Items that
+    // overlap on the picture split their height into strips, one chip each, so stacked cards
+    // never cover one another's names.
+    const qreal slotHeight = height() / m_cardSlots;
+    const qreal chipHeight = qMin(chipMaxHeight, slotHeight);
+    m_chipFontPixelSize = qMax(8, qMin(14, int(chipHeight - 6)));
+    m_chipText = m_dataSourceName + QStringLiteral(": ") + m_fieldName;
+    const QFontMetricsF metrics(m_layer->chipFont(m_chipFontPixelSize));
+    const qreal crossWidth = qMin(chipMaxHeight, chipHeight);
+    const qreal fullWidth = swatchWidth + textGap + metrics.horizontalAdvance(m_chipText)
+                            + crossGap + crossWidth + crossMargin;
+    const qreal chipWidth = qMin(width(), qCeil(fullWidth) * 1.0);
+    m_chipRect = QRectF(0, m_cardSlot * slotHeight, chipWidth, chipHeight);
+    const qreal textWidth =
+        qMax(0.0, chipWidth - swatchWidth - textGap - crossGap - crossWidth - crossMargin);
+    m_chipTextRect = QRectF(swatchWidth + textGap, m_chipRect.top(), textWidth, chipHeight);
+    m_removeIconRect = QRectF(chipWidth - crossMargin - crossWidth, m_chipRect.top(), crossWidth,
+                              chipHeight);
+    // A chip with no room for text (a tiny item) shows none, rather than a text that runs out
+    // of it over the next items.
+    m_shownChipText = metrics.elidedText(m_chipText, Qt::ElideRight, textWidth);
+    if (textWidth <= 0 || metrics.horizontalAdvance(m_shownChipText) > textWidth)
+        m_shownChipText.clear();
+}
+
+void DropTarget::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    repaint();
+    emit chosenChanged();
+}
+
+void DropTarget::setPartnerShown(bool shown)
+{
+    if (shown == m_partnerShown)
+        return;
+    m_partnerShown = shown;
+    repaint();
+    emit partnerShownChanged();
+}
+
+void DropTarget::setDragOver(bool over)
+{
+    if (over != m_containsDrag) {
+        m_containsDrag = over;
+        emit containsDragChanged();
+    }
+    const bool highlighted = over && isFree();
+    if (highlighted != m_highlighted) {
+        m_highlighted = highlighted;
+        repaint();
+        emit highlightedChanged();
+    }
+}
+
+void DropTarget::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    if (m_layer)
+        m_layer->setHoveredTarget(this, hovered);
+    updatePointsAtPartners();
+    repaint();
+    emit hoveredChanged();
+}
+
+void DropTarget::setRemoveState(bool hovered, bool pressed)
+{
+    if (hovered == m_removeHovered && pressed == m_removePressed)
+        return;
+    m_removeHovered = hovered;
+    m_removePressed = pressed;
+    repaint();
+    emit removeStateChanged();
+}
+
+void DropTarget::updatePointsAtPartners()
+{
+    const bool points = !isFree() && (m_hovered || hasActiveFocus());
+    if (points == m_pointsAtPartners)
+        return;
+    m_pointsAtPartners = points;
+    if (m_layer)
+        m_layer->announcePointing(this, points);
+    emit pointsAtPartnersChanged();
+}
+
+void DropTarget::repaint()
+{
+    if (m_layer)
+        m_layer->targetChanged();
+}
+
+void DropTarget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DropTargetLayer::isFieldDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDragOver(true);
+}
+
+void DropTarget::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void DropTarget::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setDragOver(false);
+}
+
+void DropTarget::dropEvent(QDropEvent *event)
+{
+    setDragOver(false);
+    event->acceptProposedAction();
+    if (isFree() && m_layer)
+        m_layer->requestConnection(this);
+}
+
+void DropTarget::hoverEnterEvent(QHoverEvent *event)
+{
+    hoverMoveEvent(event);
+}
+
+void DropTarget::hoverMoveEvent(QHoverEvent *event)
+{
+    const QPointF at = event->posF();
+    setHovered(m_chipRect.contains(at));
+    setRemoveState(m_removeIconRect.contains(at), m_removePressed);
+}
+
+void DropTarget::hoverLeaveEvent(QHoverEvent *)
+{
+    setHovered(false);
+    setRemoveState(false, m_removePressed);
+}
+
+void DropTarget::mousePressEvent(QMouseEvent *event)
+{
+    if (!isFree() && m_removeIconRect.contains(event->localPos())) {
+        setRemoveState(true, true);
+        event->accept();
+        return;
+    }
+    // The second tap of tap-then-tap: a free item takes the field picked up.
+    if (isFree() && m_layer && m_layer->tapConnects()) {
+        m_tapPressed = true;
+        m_pressedAt = event->localPos();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void DropTarget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_removePressed) {
+        setRemoveState(m_removeIconRect.contains(event->localPos()), true);
+    } else if (m_tapPressed) {
+        // A press that moves is no tap.
+        const QPointF travel = event->localPos() - m_pressedAt;
+        if (travel.manhattanLength() > QGuiApplication::styleHints()->startDragDistance())
+            m_tapPressed = false;
+    }
+}
+
+void DropTarget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF at = event->localPos();
+    if (m_removePressed) {
+        const bool inside = m_removeIconRect.contains(at);
+        setRemoveState(inside, false);
+        if (inside && m_layer)
+            m_layer->requestRemoval(this);
+    } else if (m_tapPressed) {
+        m_tapPressed = false;
+        if (contains(at) && m_layer && m_layer->tapConnects())
+            m_layer->requestTapConnection(this);
+    }
+}
+
+void DropTarget::mouseUngrabEvent()
+{
+    m_tapPressed = false;
+    setRemoveState(m_removeHovered, false);
+}
+
+void DropTarget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && !isFree() && m_layer) {
+        m_layer->requestRemoval(this);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "plugin/droptargets/droptargetlayer.h"
+
+#include "plugin/droptargets/droptarget.h"
+
+#include <QAbstractItemModel>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QQuickPaintedItem>
+#include <QtMath>
+
+#include <algorithm>
+
+// What the layer draws on: one painted item over the visible part of the layer, below the
+// targets (which draw nothing).
+class DropTargetPainting : public QQuickPaintedItem
+{
+public:
+    explicit DropTargetPainting(DropTargetLayer *layer) : QQuickPaintedItem(layer), m_layer(layer)
+    {
+        setObjectName(QStringLiteral("dropTargetPainting"));
+        setAntialiasing(true);
+        setZ(-1);
+    }
+
+    void paint(QPainter *painter) override { m_layer->paintTargets(painter, position()); }
+
+private:
+    DropTargetLayer *m_layer;
+};
+
+namespace {
+
+// Each pass draws one part of every target, so that all outlines lie under all chips, and all
+// chip faces under all chip texts.
+enum class Pass { Outlines, Faces, Texts };
+
+// The dash of the outline, in units of its width (square caps lengthen each dash by one
+// width: 4 on, 2 off, 2 on, 2 off).
+const QVector<qreal> outlineDashes = {3, 3, 1, 3};
+
+} // namespace
+
+DropTargetLayer::DropTargetLayer(QQuickItem *parent) : QQuickItem(parent)
+{
+    m_painting = new DropTargetPainting(this);
+}
+
+// The targets belong to the Repeater's delegate model and may outlive the layer; they are let
+// go here, before the item's own destruction takes them off it (which would tell the layer).
+DropTargetLayer::~DropTargetLayer()
+{
+    for (DropTarget *target : qAsConst(m_targets))
+        target->forgetLayer();
+    m_targets.clear();
+}
+
+QObject *DropTargetLayer::model() const
+{
+    return m_model.data();
+}
+
+void DropTargetLayer::setModel(QObject *model)
+{
+    auto *itemModel = qobject_cast<QAbstractItemModel *>(model);
+    if (itemModel == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = itemModel;
+    forgetRoles();
+    if (m_model) {
+        // A ListModel learns its roles from its first rows.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DropTargetLayer::forgetRoles);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (m_roles.isEmpty())
+                forgetRoles();
+        });
+    }
+    emit modelChanged();
+}
+
+void DropTargetLayer::forgetRoles()
+{
+    m_roles.clear();
+}
+
+QVariant DropTargetLayer::rowValue(int row, const QByteArray &roleName)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return {};
+    if (m_roles.isEmpty()) {
+        const QHash<int, QByteArray> names = m_model->roleNames();
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            m_roles.insert(it.value(), it.key());
+    }
+    const auto role = m_roles.constFind(roleName);
+    if (role == m_roles.cend())
+        return {};
+    return m_model->data(m_model->index(row, 0), role.value());
+}
+
+QFont DropTargetLayer::chipFont(int pixelSize) const
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+bool DropTargetLayer::isFieldDrag(const QMimeData *mimeData)
+{
+    // Qt Quick's own drags (a Drag attached to an item) carry this data; drags from other
+    // programs carry plain mime data.
+    return mimeData && mimeData->inherits("QQuickDragMimeData");
+}
+
+void DropTargetLayer::setViewport(const QRectF &viewport)
+{
+    if (viewport == m_viewport)
+        return;
+    m_viewport = viewport;
+    placePainting();
+    emit viewportChanged();
+}
+
+void DropTargetLayer::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChanged(newGeometry, oldGeometry);
+    placePainting();
+}
+
+void DropTargetLayer::placePainting()
+{
+    QRectF area(0, 0, width(), height());
+    if (!m_viewport.isEmpty())
+        area &= m_viewport;
+    // Whole pixels, so the drawing is not resampled.
+    const QRect pixels(QPoint(qFloor(area.left()), qFloor(area.top())),
+                       QPoint(qCeil(area.right()) - 1, qCeil(area.bottom()) - 1));
+    m_painting->setPosition(pixels.topLeft());
+    m_painting->setSize(pixels.size());
+    m_painting->update();
+}
+
+void DropTargetLayer::setChosenItemId(int itemId)
+{
+    if (itemId == m_chosenItemId)
+        return;
+    m_chosenItemId = itemId;
+    refreshTargetStates();
+    emit chosenItemIdChanged();
+}
+
+void DropTargetLayer::setEmphasisSourceId(int dataSourceId)
+{
+    if (dataSourceId == m_emphasisSourceId)
+        return;
+    m_emphasisSourceId = dataSourceId;
+    refreshTargetStates();
+    emit emphasisChanged();
+}
+
+void DropTargetLayer::setEmphasisField(const QString &fieldName)
+{
+    if (fieldName == m_emphasisField)
+        return;
+    m_emphasisField = fieldName;
+    refreshTargetStates();
+    emit emphasisChanged();
+}
+
+void DropTargetLayer::setTapConnects(bool on)
+{
+    if (on == m_tapConnects)
+        return;
+    m_tapConnects = on;
+    emit tapConnectsChanged();
+}
+
+void DropTargetLayer::setIconFontFamily(const QString &family)
+{
+    if (family == m_iconFontFamily)
+        return;
+    m_iconFontFamily = family;
+    scheduleDrawing();
+    emit lookChanged();
+}
+
+void DropTargetLayer::setRemoveGlyph(const QString &glyph)
+{
+    if (glyph == m_removeGlyph)
+        return;
+    m_removeGlyph = glyph;
+    scheduleDrawing();
+    emit lookChanged();
+}
+
+void DropTargetLayer::setLook(QColor &member, const QColor &color)
+{
+    if (color == member)
+        return;
+    member = color;
+    scheduleDrawing();
+    emit lookChanged();
+}
+
+int DropTargetLayer::drawnChips() const
+{
+    return int(std::count_if(m_targets.cbegin(), m_targets.cend(),
+                             [](const DropTarget *target) { return !target->isFree(); }));
+}
+
+DropTarget *DropTargetLayer::target(int itemId) const
+{
+    for (DropTarget *target : m_targets) {
+        if (target->itemId() == itemId)
+            return target;
+    }
+    return nullptr;
+}
+
+void DropTargetLayer::addTarget(DropTarget *target)
+{
+    if (m_targets.contains(target))
+        return;
+    m_targets.append(target);
+    target->setChosen(target->isFree() && target->itemId() == m_chosenItemId);
+    target->setPartnerShown(!target->isFree() && !m_emphasisField.isEmpty()
+                            && target->dataSourceId() == m_emphasisSourceId
+                            && target->fieldName() == m_emphasisField);
+    scheduleDrawing();
+    emit drawnTargetsChanged();
+}
+
+void DropTargetLayer::removeTarget(DropTarget *target)
+{
+    if (!m_targets.removeOne(target))
+        return;
+    if (m_hoveredTarget == target) {
+        m_hoveredTarget = nullptr;
+        emit hoveredTargetChanged();
+    }
+    scheduleDrawing();
+    emit drawnTargetsChanged();
+}
+
+void DropTargetLayer::refreshTargetStates()
+{
+    for (DropTarget *target : qAsConst(m_targets)) {
+        target->setChosen(target->isFree() && target->itemId() == m_chosenItemId);
+        target->setPartnerShown(!target->isFree() && !m_emphasisField.isEmpty()
+                                && target->dataSourceId() == m_emphasisSourceId
+                                && target->fieldName() == m_emphasisField);
+    }
+}
+
+void DropTargetLayer::setHoveredTarget(DropTarget *target, bool hovered)
+{
+    DropTarget *now = hovered ? target : (m_hoveredTarget == target ? nullptr : m_hoveredTarget.data());
+    if (now == m_hoveredTarget)
+        return;
+    m_hoveredTarget = now;
+    emit hoveredTargetChanged();
+}
+
+void DropTargetLayer::announcePointing(DropTarget *target, bool on)
+{
+    emit pointing(target->dataSourceId(), target->fieldName(), on);
+}
+
+void DropTargetLayer::requestConnection(DropTarget *target)
+{
+    emit fieldDropped(target->itemId());
+}
+
+void DropTargetLayer::requestTapConnection(DropTarget *target)
+{
+    emit tapped(target->itemId());
+}
+
+void DropTargetLayer::requestRemoval(DropTarget *target)
+{
+    emit removeRequested(target->dataSourceId(), target->itemId(), target->fieldName());
+}
+
+void DropTargetLayer::scheduleDrawing()
+{
+    m_painting->update();
+}
+
+void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) const
+{
+    // Drawn as the items stack: by z, then in the order the Repeater made them.
+    QVector<DropTarget *> order = m_targets;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DropTarget *a, const DropTarget *b) { return a->z() < b->z(); });
+    const QRectF shown(offset, m_painting->size());
+
+    const auto place = [&](const DropTarget *target) {
+        painter->resetTransform();
+        painter->translate(target->x() - offset.x(), target->y() - offset.y());
+        painter->rotate(target->rotation());
+    };
+    const auto visible = [&](const DropTarget *target) {
+        // The outline reaches 2 px beyond the item.
+        const QRectF box = target->mapRectToItem(this, QRectF(0, 0, target->width(), target->height()))
+                               .adjusted(-3, -3, 3, 3);
+        return box.intersects(shown);
+    };
+
+    for (Pass pass : {Pass::Outlines, Pass::Faces, Pass::Texts}) {
+        for (const DropTarget *target : qAsConst(order)) {
+            if (pass != Pass::Outlines && target->isFree())
+                continue;
+            if (!visible(target))
+                continue;
+            place(target);
+            const bool turned = !qFuzzyIsNull(std::fmod(target->rotation(), 90.0));
+            switch (pass) {
+            case Pass::Outlines: {
+                // Centred on the item's edge: 2 px grey, 3 px orange while a field is over it
+                // or chosen for it; crisp unless the item is turned.
+                const bool emphasized = target->emphasized();
+                QPen pen(emphasized ? m_emphasizedOutlineColor : m_outlineColor, emphasized ? 3 : 2,
+                         Qt::CustomDashLine, Qt::SquareCap, Qt::MiterJoin);
+                pen.setDashPattern(outlineDashes);
+                painter->setRenderHint(QPainter::Antialiasing, turned);
+                painter->setPen(pen);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(QRectF(0, 0, target->width(), target->height()));
+                break;
+            }
+            case Pass::Faces: {
+                // A translucent face until the chip is hovered or focused or its row is; a
+                // 2 px frame when focused (dark) or its row is pointed at (orange); the
+                // connection's colour as a swatch on the left, its left corners rounded.
+                painter->setRenderHint(QPainter::Antialiasing, true);
+                const QRectF chip = target->chipRect();
+                const bool focused = target->hasActiveFocus();
+                const bool resting = !target->hovered() && !focused && !target->partnerShown();
+                QColor face = m_faceColor;
+                face.setAlphaF(resting ? 0.75 : 1.0);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(face);
+                painter->drawRoundedRect(chip, 4, 4);
+                if (focused || target->partnerShown()) {
+                    painter->setPen(QPen(target->partnerShown() ? m_partnerFrameColor : m_focusFrameColor, 2));
+                    painter->setBrush(Qt::NoBrush);
+                    painter->drawRoundedRect(chip.adjusted(1, 1, -1, -1), 3, 3);
+                }
+                QPainterPath swatch;
+                swatch.addRoundedRect(QRectF(chip.left(), chip.top(), 6, chip.height()), 3, 3);
+                swatch.addRect(QRectF(chip.left() + 3, chip.top(), 3, chip.height()));
+                swatch.setFillRule(Qt::WindingFill);
+                painter->setPen(Qt::NoPen);
+                painter->fillPath(swatch, target->selectionColor());
+                if (target->removeHovered()) {
+                    painter->setBrush(QColor(0, 0, 0, 20));
+                    painter->drawRoundedRect(target->removeIconRect(), 4, 4);
+                }
+                break;
+            }
+            case Pass::Texts: {
+                painter->setRenderHint(QPainter::Antialiasing, true);
+                painter->setRenderHint(QPainter::TextAntialiasing, true);
+                if (target->chipTextShown()) {
+                    painter->setFont(chipFont(target->chipFontPixelSize()));
+                    painter->setPen(m_textColor);
+                    painter->drawText(target->chipTextRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                                      target->shownChipText());
+                }
+                QFont icon(m_iconFontFamily);
+                icon.setPixelSize(qMax(10, qRound(target->chipRect().height()) - 6));
+                painter->setFont(icon);
+                painter->setPen(target->removePressed() ? m_removePressedColor : m_textColor);
+                painter->drawText(target->removeIconRect(), Qt::AlignCenter, m_removeGlyph);
+                break;
+            }
+            }
+        }
+    }
+    painter->resetTransform();
+}

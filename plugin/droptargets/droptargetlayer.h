@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+#include "plugin/droptargets/droptarget.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class DropTargetPainting;
+class QAbstractItemModel;
+class QMimeData;
+class QPainter;
+
+// The parent of the picture's drop targets (a Repeater of DropTarget delegates over `model`).
+// It draws the dashed outlines, then the chips' faces, then their texts and crosses of all of
+// them with one painter, on the part of the picture in `viewport`, and it passes on what the
+// targets are asked to do: the window connects its signals to the controller.
+class DropTargetLayer : public QQuickItem
+{
+    Q_OBJECT
+    // The window's item model, one row per data-aware item (a ListModel).
+    Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
+    // The part of this item that is on screen; the drawing covers only that part. Empty means
+    // all of it.
+    Q_PROPERTY(QRectF viewport READ viewport WRITE setViewport NOTIFY viewportChanged)
+    // The free item chosen for the field picked up from the keyboard, -1 for none.
+    Q_PROPERTY(int chosenItemId READ chosenItemId WRITE setChosenItemId NOTIFY chosenItemIdChanged)
+    // The connection the user points at (a row or a card): its cards show it.
+    Q_PROPERTY(int emphasisSourceId READ emphasisSourceId WRITE setEmphasisSourceId NOTIFY emphasisChanged)
+    Q_PROPERTY(QString emphasisField READ emphasisField WRITE setEmphasisField NOTIFY emphasisChanged)
+    // While a field is picked up, a tap on a free item connects it (tap-then-tap).
+    Q_PROPERTY(bool tapConnects READ tapConnects WRITE setTapConnects NOTIFY tapConnectsChanged)
+    // The target whose chip the pointer is on, null for none.
+    Q_PROPERTY(DropTarget *hoveredTarget READ hoveredTarget NOTIFY hoveredTargetChanged)
+    // The targets drawn: those the Repeater holds now, not the ones it let go.
+    Q_PROPERTY(int drawnTargets READ drawnTargets NOTIFY drawnTargetsChanged)
+    Q_PROPERTY(int drawnChips READ drawnChips NOTIFY drawnTargetsChanged)
+
+    Q_PROPERTY(QColor outlineColor MEMBER m_outlineColor WRITE setOutlineColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor emphasizedOutlineColor MEMBER m_emphasizedOutlineColor WRITE setEmphasizedOutlineColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor faceColor MEMBER m_faceColor WRITE setFaceColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor focusFrameColor MEMBER m_focusFrameColor WRITE setFocusFrameColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor partnerFrameColor MEMBER m_partnerFrameColor WRITE setPartnerFrameColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor textColor MEMBER m_textColor WRITE setTextColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor removePressedColor MEMBER m_removePressedColor WRITE setRemovePressedColor NOTIFY lookChanged)
+    Q_PROPERTY(QString iconFontFamily MEMBER m_iconFontFamily WRITE setIconFontFamily NOTIFY lookChanged)
+    Q_PROPERTY(QString removeGlyph MEMBER m_removeGlyph WRITE setRemoveGlyph NOTIFY lookChanged)
+
+public:
+    explicit DropTargetLayer(QQuickItem *parent = nullptr);
+    ~DropTargetLayer() override;
+
+    QObject *model() const;
+    void setModel(QObject *model);
+    QRectF viewport() const { return m_viewport; }
+    void setViewport(const QRectF &viewport);
+    int chosenItemId() const { return m_chosenItemId; }
+    void setChosenItemId(int itemId);
+    int emphasisSourceId() const { return m_emphasisSourceId; }
+    void setEmphasisSourceId(int dataSourceId);
+    QString emphasisField() const { return m_emphasisField; }
+    void setEmphasisField(const QString &fieldName);
+    bool tapConnects() const { return m_tapConnects; }
+    void setTapConnects(bool on);
+    DropTarget *hoveredTarget() const { return m_hoveredTarget; }
+    int drawnTargets() const { return m_targets.size(); }
+    int drawnChips() const;
+
+    void setOutlineColor(const QColor &color) { setLook(m_outlineColor, color); }
+    void setEmphasizedOutlineColor(const QColor &color) { setLook(m_emphasizedOutlineColor, color); }
+    void setFaceColor(const QColor &color) { setLook(m_faceColor, color); }
+    void setFocusFrameColor(const QColor &color) { setLook(m_focusFrameColor, color); }
+    void setPartnerFrameColor(const QColor &color) { setLook(m_partnerFrameColor, color); }
+    void setTextColor(const QColor &color) { setLook(m_textColor, color); }
+    void setRemovePressedColor(const QColor &color) { setLook(m_removePressedColor, color); }
+    void setIconFontFamily(const QString &family);
+    void setRemoveGlyph(const QString &glyph);
+
+    // The live target of a data-aware item, null when there is none.
+    Q_INVOKABLE DropTarget *target(int itemId) const;
+
+    // For the targets.
+    QVariant rowValue(int row, const QByteArray &roleName);
+    QFont chipFont(int pixelSize) const;
+    // A drag that a target takes: one of the window's own (the field card), not a file or a
+    // text dragged in from another program.
+    static bool isFieldDrag(const QMimeData *mimeData);
+    void addTarget(DropTarget *target);
+    void removeTarget(DropTarget *target);
+    void targetChanged() { scheduleDrawing(); }
+    void setHoveredTarget(DropTarget *target, bool hovered);
+    void announcePointing(DropTarget *target, bool on);
+    void requestConnection(DropTarget *target);
+    void requestTapConnection(DropTarget *target);
+    void requestRemoval(DropTarget *target);
+
+    // Draws the targets, offset is where the drawn area's top left lies in this item.
+    void paintTargets(QPainter *painter, const QPointF &offset) const;
+
+signals:
+    void modelChanged();
+    void viewportChanged();
+    void chosenItemIdChanged();
+    void emphasisChanged();
+    void tapConnectsChanged();
+    void hoveredTargetChanged();
+    void drawnTargetsChanged();
+    void lookChanged();
+    // A field was dropped on the free item itemId.
+    void fieldDropped(int itemId);
+    // The free item itemId was tapped while a field is picked up.
+    void tapped(int itemId);
+    // The cross of a chip was clicked, or Delete pressed on its card.
+    void removeRequested(int dataSourceId, int itemId, const QString &fieldName);
+    // A chip is pointed at (hovered or focused) or no longer.
+    void pointing(int dataSourceId, const QString &fieldName, bool on);
+
+protected:
+    void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void setLook(QColor &member, const QColor &color);
+    void refreshTargetStates();
+    void scheduleDrawing();
+    void placePainting();
+    void forgetRoles();
+
+    QPointer<QAbstractItemModel> m_model;
+    QHash<QByteArray, int> m_roles;
+    QRectF m_viewport;
+    int m_chosenItemId = -1;
+    int m_emphasisSourceId = -1;
+    QString m_emphasisField;
+    bool m_tapConnects = false;
+    QPointer<DropTarget> m_hoveredTarget;
+    QVector<DropTarget *> m_targets;
+    DropTargetPainting *m_painting = nullptr;
+
+    QColor m_outlineColor = QColor(0x61, 0x61, 0x61);
+    QColor m_emphasizedOutlineColor = QColor(0xf5, 0x7c, 0x00);
+    QColor m_faceColor = QColor(0xee, 0xee, 0xee);
+    QColor m_focusFrameColor = QColor(0x26, 0x32, 0x38);
+    QColor m_partnerFrameColor = QColor(0xf5, 0x7c, 0x00);
+    QColor m_textColor = QColor(0, 0, 0);
+    QColor m_removePressedColor = QColor(0xf4, 0x43, 0x36);
+    QString m_iconFontFamily;
+    QString m_removeGlyph;
+};

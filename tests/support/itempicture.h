@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+
+class QQuickItem;
+
+/// A picture of an item for Qt Quick Tests, which can read its pixels.
+class ItemPicture : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    /// Renders `item` (QQuickItem::grabToImage) and keeps the picture for pixel(). Returns false
+    /// when no picture arrives. The picture is opaque (black where nothing is drawn), so tests
+    /// grab an item with a background of its own.
+    Q_INVOKABLE bool grab(QQuickItem *item);
+    /// A pixel of the last picture, in item coordinates; invalid outside it.
+    Q_INVOKABLE QColor pixel(int x, int y) const;
+    /// How many pixels of the last picture differ in colour from the pixel at (x, y).
+    Q_INVOKABLE int pixelsUnlike(int x, int y) const;
+
+private:
+    QImage m_image;
+};
