@@ -20,7 +20,8 @@ constexpr qreal chipMaxHeight = 22;
 
 } // namespace
 
-DropTarget::DropTarget(QQuickItem *parent) : QQuickItem(parent)
+DropTarget::DropTarget(QQuickItem *parent)
+    : QQuickItem(parent)
 {
     setFlag(ItemAcceptsDrops, true);
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -118,15 +119,15 @@ void DropTarget::layOutChip()
     m_chipText = m_dataSourceName + QStringLiteral(": ") + m_fieldName;
     const QFontMetricsF metrics(m_layer->chipFont(m_chipFontPixelSize));
     const qreal crossWidth = qMin(chipMaxHeight, chipHeight);
-    const qreal fullWidth = swatchWidth + textGap + metrics.horizontalAdvance(m_chipText)
-                            + crossGap + crossWidth + crossMargin;
+    const qreal fullWidth = swatchWidth + textGap + metrics.horizontalAdvance(m_chipText) + crossGap
+        + crossWidth + crossMargin;
     const qreal chipWidth = qMin(width(), qCeil(fullWidth) * 1.0);
     m_chipRect = QRectF(0, m_cardSlot * slotHeight, chipWidth, chipHeight);
     const qreal textWidth =
         qMax(0.0, chipWidth - swatchWidth - textGap - crossGap - crossWidth - crossMargin);
     m_chipTextRect = QRectF(swatchWidth + textGap, m_chipRect.top(), textWidth, chipHeight);
-    m_removeIconRect = QRectF(chipWidth - crossMargin - crossWidth, m_chipRect.top(), crossWidth,
-                              chipHeight);
+    m_removeIconRect =
+        QRectF(chipWidth - crossMargin - crossWidth, m_chipRect.top(), crossWidth, chipHeight);
     // A chip with no room for text (a tiny item) shows none, rather than a text that runs out
     // of it over the next items.
     m_shownChipText = metrics.elidedText(m_chipText, Qt::ElideRight, textWidth);

@@ -19,7 +19,9 @@
 class DropTargetPainting : public QQuickPaintedItem
 {
 public:
-    explicit DropTargetPainting(DropTargetLayer *layer) : QQuickPaintedItem(layer), m_layer(layer)
+    explicit DropTargetPainting(DropTargetLayer *layer)
+        : QQuickPaintedItem(layer)
+        , m_layer(layer)
     {
         setObjectName(QStringLiteral("dropTargetPainting"));
         setAntialiasing(true);
@@ -42,9 +44,39 @@ enum class Pass { Outlines, Faces, Texts };
 // width: 4 on, 2 off, 2 on, 2 off).
 const QVector<qreal> outlineDashes = {3, 3, 1, 3};
 
+// The outline of a width x height item as filled dashes, the stroke centred on the edge, each
+// side dashed from its corners on: far cheaper than stroking a dashed path, and as crisp.
+void fillDashedOutline(QPainter *painter, qreal width, qreal height, int stroke,
+                       const QColor &color)
+{
+    const qreal half = stroke / 2.0;
+    const qreal period = 10.0 * stroke;
+    const qreal runs[2][2] = {{0, 4.0 * stroke}, {6.0 * stroke, 8.0 * stroke}};
+    // Along one side from its start: dashes [from, to) of the pattern, cut at the side's end.
+    const auto side = [&](qreal length, const auto &fill) {
+        for (qreal start = -half; start < length + half; start += period) {
+            for (const auto &run : runs) {
+                const qreal from = start + run[0];
+                const qreal to = qMin(start + run[1], length + half);
+                if (from < to)
+                    fill(from, to);
+            }
+        }
+    };
+    side(width, [&](qreal from, qreal to) {
+        painter->fillRect(QRectF(from, -half, to - from, stroke), color);
+        painter->fillRect(QRectF(from, height - half, to - from, stroke), color);
+    });
+    side(height, [&](qreal from, qreal to) {
+        painter->fillRect(QRectF(-half, from, stroke, to - from), color);
+        painter->fillRect(QRectF(width - half, from, stroke, to - from), color);
+    });
+}
+
 } // namespace
 
-DropTargetLayer::DropTargetLayer(QQuickItem *parent) : QQuickItem(parent)
+DropTargetLayer::DropTargetLayer(QQuickItem *parent)
+    : QQuickItem(parent)
 {
     m_painting = new DropTargetPainting(this);
 }
@@ -185,6 +217,7 @@ void DropTargetLayer::setIconFontFamily(const QString &family)
     if (family == m_iconFontFamily)
         return;
     m_iconFontFamily = family;
+    m_crosses.clear();
     scheduleDrawing();
     emit lookChanged();
 }
@@ -194,6 +227,7 @@ void DropTargetLayer::setRemoveGlyph(const QString &glyph)
     if (glyph == m_removeGlyph)
         return;
     m_removeGlyph = glyph;
+    m_crosses.clear();
     scheduleDrawing();
     emit lookChanged();
 }
@@ -259,7 +293,8 @@ void DropTargetLayer::refreshTargetStates()
 
 void DropTargetLayer::setHoveredTarget(DropTarget *target, bool hovered)
 {
-    DropTarget *now = hovered ? target : (m_hoveredTarget == target ? nullptr : m_hoveredTarget.data());
+    DropTarget *now =
+        hovered ? target : (m_hoveredTarget == target ? nullptr : m_hoveredTarget.data());
     if (now == m_hoveredTarget)
         return;
     m_hoveredTarget = now;
@@ -291,6 +326,24 @@ void DropTargetLayer::scheduleDrawing()
     m_painting->update();
 }
 
+QFont DropTargetLayer::iconFont(int pixelSize) const
+{
+    QFont font(m_iconFontFamily);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+const QStaticText &DropTargetLayer::removeCross(int pixelSize) const
+{
+    // Laid out once per size: every chip has one.
+    auto cross = m_crosses.find(pixelSize);
+    if (cross == m_crosses.end()) {
+        cross = m_crosses.insert(pixelSize, QStaticText(m_removeGlyph));
+        cross->prepare(QTransform(), iconFont(pixelSize));
+    }
+    return cross.value();
+}
+
 void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) const
 {
     // Drawn as the items stack: by z, then in the order the Repeater made them.
@@ -306,9 +359,10 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
     };
     const auto visible = [&](const DropTarget *target) {
         // The outline reaches 2 px beyond the item.
-        const QRectF box = target->mapRectToItem(this, QRectF(0, 0, target->width(), target->height()))
-                               .adjusted(-3, -3, 3, 3);
-        return box.intersects(shown);
+        const QRectF item(0, 0, target->width(), target->height());
+        const QRectF box = qFuzzyIsNull(target->rotation()) ? item.translated(target->position())
+                                                            : target->mapRectToItem(this, item);
+        return box.adjusted(-3, -3, 3, 3).intersects(shown);
     };
 
     for (Pass pass : {Pass::Outlines, Pass::Faces, Pass::Texts}) {
@@ -324,10 +378,16 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                 // Centred on the item's edge: 2 px grey, 3 px orange while a field is over it
                 // or chosen for it; crisp unless the item is turned.
                 const bool emphasized = target->emphasized();
-                QPen pen(emphasized ? m_emphasizedOutlineColor : m_outlineColor, emphasized ? 3 : 2,
-                         Qt::CustomDashLine, Qt::SquareCap, Qt::MiterJoin);
+                const QColor color = emphasized ? m_emphasizedOutlineColor : m_outlineColor;
+                const int stroke = emphasized ? 3 : 2;
+                if (!turned) {
+                    painter->setRenderHint(QPainter::Antialiasing, false);
+                    fillDashedOutline(painter, target->width(), target->height(), stroke, color);
+                    break;
+                }
+                QPen pen(color, stroke, Qt::CustomDashLine, Qt::SquareCap, Qt::MiterJoin);
                 pen.setDashPattern(outlineDashes);
-                painter->setRenderHint(QPainter::Antialiasing, turned);
+                painter->setRenderHint(QPainter::Antialiasing, true);
                 painter->setPen(pen);
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRect(QRectF(0, 0, target->width(), target->height()));
@@ -347,7 +407,8 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                 painter->setBrush(face);
                 painter->drawRoundedRect(chip, 4, 4);
                 if (focused || target->partnerShown()) {
-                    painter->setPen(QPen(target->partnerShown() ? m_partnerFrameColor : m_focusFrameColor, 2));
+                    painter->setPen(
+                        QPen(target->partnerShown() ? m_partnerFrameColor : m_focusFrameColor, 2));
                     painter->setBrush(Qt::NoBrush);
                     painter->drawRoundedRect(chip.adjusted(1, 1, -1, -1), 3, 3);
                 }
@@ -372,11 +433,15 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                     painter->drawText(target->chipTextRect(), Qt::AlignLeft | Qt::AlignVCenter,
                                       target->shownChipText());
                 }
-                QFont icon(m_iconFontFamily);
-                icon.setPixelSize(qMax(10, qRound(target->chipRect().height()) - 6));
-                painter->setFont(icon);
+                const int iconSize = qMax(10, qRound(target->chipRect().height()) - 6);
+                const QStaticText &cross = removeCross(iconSize);
+                const QRectF box = target->removeIconRect();
+                const QSizeF size = cross.size();
+                painter->setFont(iconFont(iconSize));
                 painter->setPen(target->removePressed() ? m_removePressedColor : m_textColor);
-                painter->drawText(target->removeIconRect(), Qt::AlignCenter, m_removeGlyph);
+                painter->drawStaticText(QPointF(box.center().x() - size.width() / 2,
+                                                box.center().y() - size.height() / 2),
+                                        cross);
                 break;
             }
             }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -33,8 +34,10 @@ class DropTargetLayer : public QQuickItem
     // The free item chosen for the field picked up from the keyboard, -1 for none.
     Q_PROPERTY(int chosenItemId READ chosenItemId WRITE setChosenItemId NOTIFY chosenItemIdChanged)
     // The connection the user points at (a row or a card): its cards show it.
-    Q_PROPERTY(int emphasisSourceId READ emphasisSourceId WRITE setEmphasisSourceId NOTIFY emphasisChanged)
-    Q_PROPERTY(QString emphasisField READ emphasisField WRITE setEmphasisField NOTIFY emphasisChanged)
+    Q_PROPERTY(
+        int emphasisSourceId READ emphasisSourceId WRITE setEmphasisSourceId NOTIFY emphasisChanged)
+    Q_PROPERTY(
+        QString emphasisField READ emphasisField WRITE setEmphasisField NOTIFY emphasisChanged)
     // While a field is picked up, a tap on a free item connects it (tap-then-tap).
     Q_PROPERTY(bool tapConnects READ tapConnects WRITE setTapConnects NOTIFY tapConnectsChanged)
     // The target whose chip the pointer is on, null for none.
@@ -44,13 +47,18 @@ class DropTargetLayer : public QQuickItem
     Q_PROPERTY(int drawnChips READ drawnChips NOTIFY drawnTargetsChanged)
 
     Q_PROPERTY(QColor outlineColor MEMBER m_outlineColor WRITE setOutlineColor NOTIFY lookChanged)
-    Q_PROPERTY(QColor emphasizedOutlineColor MEMBER m_emphasizedOutlineColor WRITE setEmphasizedOutlineColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor emphasizedOutlineColor MEMBER m_emphasizedOutlineColor WRITE
+                   setEmphasizedOutlineColor NOTIFY lookChanged)
     Q_PROPERTY(QColor faceColor MEMBER m_faceColor WRITE setFaceColor NOTIFY lookChanged)
-    Q_PROPERTY(QColor focusFrameColor MEMBER m_focusFrameColor WRITE setFocusFrameColor NOTIFY lookChanged)
-    Q_PROPERTY(QColor partnerFrameColor MEMBER m_partnerFrameColor WRITE setPartnerFrameColor NOTIFY lookChanged)
+    Q_PROPERTY(
+        QColor focusFrameColor MEMBER m_focusFrameColor WRITE setFocusFrameColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor partnerFrameColor MEMBER m_partnerFrameColor WRITE setPartnerFrameColor NOTIFY
+                   lookChanged)
     Q_PROPERTY(QColor textColor MEMBER m_textColor WRITE setTextColor NOTIFY lookChanged)
-    Q_PROPERTY(QColor removePressedColor MEMBER m_removePressedColor WRITE setRemovePressedColor NOTIFY lookChanged)
-    Q_PROPERTY(QString iconFontFamily MEMBER m_iconFontFamily WRITE setIconFontFamily NOTIFY lookChanged)
+    Q_PROPERTY(QColor removePressedColor MEMBER m_removePressedColor WRITE setRemovePressedColor
+                   NOTIFY lookChanged)
+    Q_PROPERTY(
+        QString iconFontFamily MEMBER m_iconFontFamily WRITE setIconFontFamily NOTIFY lookChanged)
     Q_PROPERTY(QString removeGlyph MEMBER m_removeGlyph WRITE setRemoveGlyph NOTIFY lookChanged)
 
 public:
@@ -74,7 +82,10 @@ public:
     int drawnChips() const;
 
     void setOutlineColor(const QColor &color) { setLook(m_outlineColor, color); }
-    void setEmphasizedOutlineColor(const QColor &color) { setLook(m_emphasizedOutlineColor, color); }
+    void setEmphasizedOutlineColor(const QColor &color)
+    {
+        setLook(m_emphasizedOutlineColor, color);
+    }
     void setFaceColor(const QColor &color) { setLook(m_faceColor, color); }
     void setFocusFrameColor(const QColor &color) { setLook(m_focusFrameColor, color); }
     void setPartnerFrameColor(const QColor &color) { setLook(m_partnerFrameColor, color); }
@@ -131,6 +142,8 @@ private:
     void scheduleDrawing();
     void placePainting();
     void forgetRoles();
+    QFont iconFont(int pixelSize) const;
+    const QStaticText &removeCross(int pixelSize) const;
 
     QPointer<QAbstractItemModel> m_model;
     QHash<QByteArray, int> m_roles;
@@ -152,4 +165,6 @@ private:
     QColor m_removePressedColor = QColor(0xf4, 0x43, 0x36);
     QString m_iconFontFamily;
     QString m_removeGlyph;
+    // The cross of the chips, laid out per size.
+    mutable QHash<int, QStaticText> m_crosses;
 };
