@@ -14,10 +14,6 @@
         <source>Free item</source>
         <translation>Freies Objekt</translation>
     </message>
-    <message>
-        <source>Remove the connection</source>
-        <translation>Verknüpfung entfernen</translation>
-    </message>
 </context>
 <context>
     <name>ChooseColumnHeaders</name>
@@ -501,6 +497,13 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>Find fields</source>
         <translation>Felder suchen</translation>
+    </message>
+</context>
+<context>
+    <name>DSMainRightSide</name>
+    <message>
+        <source>Remove the connection</source>
+        <translation>Verknüpfung entfernen</translation>
     </message>
 </context>
 <context>

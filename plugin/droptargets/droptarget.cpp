@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QStyleHints>
 #include <QtMath>
@@ -99,6 +100,23 @@ void DropTarget::readRow()
     setAcceptHoverEvents(!isFree());
     layOutChip();
     emit rowRead();
+    makeAccessibleCross();
+}
+
+void DropTarget::makeAccessibleCross()
+{
+    QQmlComponent *component = m_layer->removeIconComponent();
+    if (isFree() || !component || !m_layer->accessibleCrosses())
+        return;
+    QObject *made = component->beginCreate(component->creationContext());
+    auto *cross = qobject_cast<QQuickItem *>(made);
+    if (!cross) {
+        delete made;
+        return;
+    }
+    cross->setParent(this);
+    cross->setParentItem(this);
+    component->completeCreate();
 }
 
 void DropTarget::layOutChip()

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QQmlComponent>
 #include <QQuickPaintedItem>
 #include <QtMath>
 
@@ -79,12 +80,23 @@ DropTargetLayer::DropTargetLayer(QQuickItem *parent)
     : QQuickItem(parent)
 {
     m_painting = new DropTargetPainting(this);
+    m_accessibleCrosses = QAccessible::isActive();
+    QAccessible::installActivationObserver(this);
+}
+
+void DropTargetLayer::setAccessibleCrosses(bool on)
+{
+    if (on == m_accessibleCrosses)
+        return;
+    m_accessibleCrosses = on;
+    emit accessibleCrossesChanged();
 }
 
 // The targets belong to the Repeater's delegate model and may outlive the layer; they are let
 // go here, before the item's own destruction takes them off it (which would tell the layer).
 DropTargetLayer::~DropTargetLayer()
 {
+    QAccessible::removeActivationObserver(this);
     for (DropTarget *target : qAsConst(m_targets))
         target->forgetLayer();
     m_targets.clear();

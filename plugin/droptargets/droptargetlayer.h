@@ -3,6 +3,7 @@
 
 #include "plugin/droptargets/droptarget.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -18,12 +19,13 @@ class DropTargetPainting;
 class QAbstractItemModel;
 class QMimeData;
 class QPainter;
+class QQmlComponent;
 
 // The parent of the picture's drop targets (a Repeater of DropTarget delegates over `model`).
 // It draws the dashed outlines, then the chips' faces, then their texts and crosses of all of
 // them with one painter, on the part of the picture in `viewport`, and it passes on what the
 // targets are asked to do: the window connects its signals to the controller.
-class DropTargetLayer : public QQuickItem
+class DropTargetLayer : public QQuickItem, public QAccessible::ActivationObserver
 {
     Q_OBJECT
     // The window's item model, one row per data-aware item (a ListModel).
@@ -60,6 +62,13 @@ class DropTargetLayer : public QQuickItem
     Q_PROPERTY(
         QString iconFontFamily MEMBER m_iconFontFamily WRITE setIconFontFamily NOTIFY lookChanged)
     Q_PROPERTY(QString removeGlyph MEMBER m_removeGlyph WRITE setRemoveGlyph NOTIFY lookChanged)
+    // Made in every connected target while accessibleCrosses is on: the chip's cross as an
+    // accessible button, which the drawing alone is not. accessibleCrosses follows whether a
+    // screen reader is about (QAccessible::isActive()); targets made from then on get one.
+    Q_PROPERTY(QQmlComponent *removeIconComponent MEMBER m_removeIconComponent NOTIFY
+                   removeIconComponentChanged)
+    Q_PROPERTY(bool accessibleCrosses READ accessibleCrosses WRITE setAccessibleCrosses NOTIFY
+                   accessibleCrossesChanged)
 
 public:
     explicit DropTargetLayer(QQuickItem *parent = nullptr);
@@ -97,6 +106,11 @@ public:
     // The live target of a data-aware item, null when there is none.
     Q_INVOKABLE DropTarget *target(int itemId) const;
 
+    QQmlComponent *removeIconComponent() const { return m_removeIconComponent; }
+    bool accessibleCrosses() const { return m_accessibleCrosses; }
+    void setAccessibleCrosses(bool on);
+    void accessibilityActiveChanged(bool active) override { setAccessibleCrosses(active); }
+
     // For the targets.
     QVariant rowValue(int row, const QByteArray &roleName);
     QFont chipFont(int pixelSize) const;
@@ -124,6 +138,8 @@ signals:
     void hoveredTargetChanged();
     void drawnTargetsChanged();
     void lookChanged();
+    void removeIconComponentChanged();
+    void accessibleCrossesChanged();
     // A field was dropped on the free item itemId.
     void fieldDropped(int itemId);
     // The free item itemId was tapped while a field is picked up.
@@ -155,6 +171,8 @@ private:
     QPointer<DropTarget> m_hoveredTarget;
     QVector<DropTarget *> m_targets;
     DropTargetPainting *m_painting = nullptr;
+    QPointer<QQmlComponent> m_removeIconComponent;
+    bool m_accessibleCrosses = false;
 
     QColor m_outlineColor = QColor(0x61, 0x61, 0x61);
     QColor m_emphasizedOutlineColor = QColor(0xf5, 0x7c, 0x00);

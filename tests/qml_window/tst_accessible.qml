@@ -76,4 +76,22 @@ WindowTestCase {
         compare(spy.count, 2)
         spy.destroy()
     }
+
+    // The drawn cross of a chip is a named button for a screen reader, made in each connected
+    // target while one is about (the layer follows QAccessible's activation).
+    function test_chipCrossIsAButtonForAScreenReader() {
+        verify(findChild(dropTarget(3), "itemRemoveIcon") === null)
+        var layer = child("dropTargetLayer")
+        layer.accessibleCrosses = true
+        // The targets are made anew with the next connection.
+        FieldmateController.newPairCreated(0, 4, "Price")
+        var target = dropTarget(3)
+        var cross = findChild(target, "itemRemoveIcon")
+        layer.accessibleCrosses = false
+        verify(cross !== null, "no accessible cross while a screen reader is about")
+        compare(cross.Accessible.role, Accessible.Button)
+        compare(cross.Accessible.name, "Remove the connection")
+        compare(Qt.rect(cross.x, cross.y, cross.width, cross.height), target.removeIconRect)
+        verify(findChild(dropTarget(5), "itemRemoveIcon") === null, "a free item has no cross")
+    }
 }

@@ -213,6 +213,23 @@ Item {
                         chipTip.active = true
                 }
 
+                // The chip's cross for a screen reader: a button over the drawn cross, in each
+                // connected target (its parent).
+                removeIconComponent: Component {
+                    Item {
+                        objectName: "itemRemoveIcon"
+                        x: parent ? parent.removeIconRect.x : 0
+                        y: parent ? parent.removeIconRect.y : 0
+                        width: parent ? parent.removeIconRect.width : 0
+                        height: parent ? parent.removeIconRect.height : 0
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("Remove the connection")
+                        Accessible.onPressAction: dropTargetItems.removeRequested(
+                                                      parent.dataSourceId, parent.itemId,
+                                                      parent.fieldName)
+                    }
+                }
+
                 Repeater {
                     id: dropTargets
                     objectName: "dropTargets"
