@@ -273,10 +273,7 @@ void DropTargetLayer::addTarget(DropTarget *target)
     if (m_targets.contains(target))
         return;
     m_targets.append(target);
-    target->setChosen(target->isFree() && target->itemId() == m_chosenItemId);
-    target->setPartnerShown(!target->isFree() && !m_emphasisField.isEmpty()
-                            && target->dataSourceId() == m_emphasisSourceId
-                            && target->fieldName() == m_emphasisField);
+    applyStates(target);
     scheduleDrawing();
     emit drawnTargetsChanged();
 }
@@ -295,12 +292,17 @@ void DropTargetLayer::removeTarget(DropTarget *target)
 
 void DropTargetLayer::refreshTargetStates()
 {
-    for (DropTarget *target : qAsConst(m_targets)) {
-        target->setChosen(target->isFree() && target->itemId() == m_chosenItemId);
-        target->setPartnerShown(!target->isFree() && !m_emphasisField.isEmpty()
-                                && target->dataSourceId() == m_emphasisSourceId
-                                && target->fieldName() == m_emphasisField);
-    }
+    for (DropTarget *target : qAsConst(m_targets))
+        applyStates(target);
+}
+
+// What the keyboard connection and the pointed connection make of one target.
+void DropTargetLayer::applyStates(DropTarget *target) const
+{
+    target->setChosen(target->isFree() && target->itemId() == m_chosenItemId);
+    target->setPartnerShown(!target->isFree() && !m_emphasisField.isEmpty()
+                            && target->dataSourceId() == m_emphasisSourceId
+                            && target->fieldName() == m_emphasisField);
 }
 
 void DropTargetLayer::setHoveredTarget(DropTarget *target, bool hovered)

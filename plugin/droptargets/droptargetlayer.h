@@ -155,6 +155,7 @@ protected:
 private:
     void setLook(QColor &member, const QColor &color);
     void refreshTargetStates();
+    void applyStates(DropTarget *target) const;
     void scheduleDrawing();
     void placePainting();
     void forgetRoles();
