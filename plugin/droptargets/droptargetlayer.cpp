@@ -147,11 +147,15 @@ QVariant DropTargetLayer::rowValue(int row, const QByteArray &roleName)
     return m_model->data(m_model->index(row, 0), role.value());
 }
 
-QFont DropTargetLayer::chipFont(int pixelSize) const
+const QFont &DropTargetLayer::chipFont(int pixelSize) const
 {
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(pixelSize);
-    return font;
+    // The application's font at the few sizes chips use (8 to 14 px).
+    auto font = m_chipFonts.find(pixelSize);
+    if (font == m_chipFonts.end()) {
+        font = m_chipFonts.insert(pixelSize, QGuiApplication::font());
+        font->setPixelSize(pixelSize);
+    }
+    return font.value();
 }
 
 bool DropTargetLayer::isFieldDrag(const QMimeData *mimeData)
@@ -360,30 +364,30 @@ const QStaticText &DropTargetLayer::removeCross(int pixelSize) const
 
 void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) const
 {
-    // Drawn as the items stack: by z, then in the order the Repeater made them.
-    QVector<DropTarget *> order = m_targets;
+    // The targets on screen (the outline reaches 2 px beyond its item), drawn as the items
+    // stack: by z, then in the order the Repeater made them.
+    const QRectF shown(offset, m_painting->size());
+    QVector<const DropTarget *> order;
+    order.reserve(m_targets.size());
+    for (const DropTarget *target : m_targets) {
+        const QRectF item(0, 0, target->width(), target->height());
+        const QRectF box = qFuzzyIsNull(target->rotation()) ? item.translated(target->position())
+                                                            : target->mapRectToItem(this, item);
+        if (box.adjusted(-3, -3, 3, 3).intersects(shown))
+            order.append(target);
+    }
     std::stable_sort(order.begin(), order.end(),
                      [](const DropTarget *a, const DropTarget *b) { return a->z() < b->z(); });
-    const QRectF shown(offset, m_painting->size());
 
     const auto place = [&](const DropTarget *target) {
         painter->resetTransform();
         painter->translate(target->x() - offset.x(), target->y() - offset.y());
         painter->rotate(target->rotation());
     };
-    const auto visible = [&](const DropTarget *target) {
-        // The outline reaches 2 px beyond the item.
-        const QRectF item(0, 0, target->width(), target->height());
-        const QRectF box = qFuzzyIsNull(target->rotation()) ? item.translated(target->position())
-                                                            : target->mapRectToItem(this, item);
-        return box.adjusted(-3, -3, 3, 3).intersects(shown);
-    };
 
     for (Pass pass : {Pass::Outlines, Pass::Faces, Pass::Texts}) {
         for (const DropTarget *target : qAsConst(order)) {
             if (pass != Pass::Outlines && target->isFree())
-                continue;
-            if (!visible(target))
                 continue;
             place(target);
             const bool turned = !qFuzzyIsNull(std::fmod(target->rotation(), 90.0));

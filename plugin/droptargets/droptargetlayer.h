@@ -113,7 +113,7 @@ public:
 
     // For the targets.
     QVariant rowValue(int row, const QByteArray &roleName);
-    QFont chipFont(int pixelSize) const;
+    const QFont &chipFont(int pixelSize) const;
     // A drag that a target takes: one of the window's own (the field card), not a file or a
     // text dragged in from another program.
     static bool isFieldDrag(const QMimeData *mimeData);
@@ -186,4 +186,5 @@ private:
     QString m_removeGlyph;
     // The cross of the chips, laid out per size.
     mutable QHash<int, QStaticText> m_crosses;
+    mutable QHash<int, QFont> m_chipFonts;
 };
