@@ -49,15 +49,11 @@ int main(int argc, char **argv)
     HxDatasourceManager manager;
     DatasourceController sources(&canvas, &manager);
 
-    QList<int> sourceIds;
-    for (int s = 0; s < sourceCount; ++s) {
-        const int id =
-            bench::addWideCsvSource(sources, dir.filePath(QStringLiteral("source%1.csv").arg(s)),
-                                    fieldsPerSource, QStringLiteral("Field"));
-        if (id < 0)
-            return 1;
-        sourceIds.append(id);
-    }
+    const QList<int> sourceIds =
+        bench::addWideCsvSources(sources, dir.path(), QStringLiteral("source"), sourceCount,
+                                 fieldsPerSource, QStringLiteral("Field"));
+    if (sourceIds.isEmpty())
+        return 1;
     for (int i = 0; i < itemCount; ++i) {
         std::unique_ptr<Item> item = createItem(QStringLiteral("text"), qint16(i + 1));
         item->setPos((i % 25) * 40, (i / 25) * 25);

@@ -9,6 +9,8 @@
 
 namespace bench {
 
+namespace {
+
 int addWideCsvSource(DatasourceController &sources, const QString &path, int columns,
                      const QString &namePrefix)
 {
@@ -28,6 +30,23 @@ int addWideCsvSource(DatasourceController &sources, const QString &path, int col
     source->setDatasourceProperty(QStringLiteral("Path"), path);
     source->setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
     return id;
+}
+
+} // namespace
+
+QList<int> addWideCsvSources(DatasourceController &sources, const QString &folder,
+                             const QString &name, int count, int columns, const QString &namePrefix)
+{
+    QList<int> ids;
+    for (int s = 0; s < count; ++s) {
+        const int id = addWideCsvSource(
+            sources, folder + QLatin1Char('/') + name + QString::number(s) + QStringLiteral(".csv"),
+            columns, namePrefix);
+        if (id < 0)
+            return {};
+        ids.append(id);
+    }
+    return ids;
 }
 
 } // namespace bench

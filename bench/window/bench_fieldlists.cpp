@@ -70,15 +70,11 @@ bool run(int sourceCount, const QString &folder)
     HxCanvasModel canvas({Qt::black, Qt::white}, 1000, 500, 13824, 13824);
     HxDatasourceManager manager;
     DatasourceController sources(&canvas, &manager);
-    QList<int> sourceIds;
-    for (int s = 0; s < sourceCount; ++s) {
-        const int id =
-            bench::addWideCsvSource(sources, folder + QStringLiteral("/wide%1.csv").arg(s),
-                                    fieldsPerSource, QStringLiteral("Column"));
-        if (id < 0)
-            return false;
-        sourceIds.append(id);
-    }
+    const QList<int> sourceIds =
+        bench::addWideCsvSources(sources, folder, QStringLiteral("wide"), sourceCount,
+                                 fieldsPerSource, QStringLiteral("Column"));
+    if (sourceIds.isEmpty())
+        return false;
     for (int i = 0; i < 4; ++i) {
         std::unique_ptr<Item> item = createItem(QStringLiteral("text"), qint16(i + 1));
         item->setPos(i * 200, 100);
