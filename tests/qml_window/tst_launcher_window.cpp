@@ -125,10 +125,33 @@ struct VirtualXRun
     QByteArray output;
 };
 
+// Those of programs (a test's scripts call them by name) that are not installed, "" when all
+// are.
+QString missingPrograms(const QStringList &programs)
+{
+    QStringList missing;
+    for (const QString &program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            missing.append(program);
+    }
+    return missing.join(QStringLiteral(", "));
+}
+
+// The example label and its files, copied into folder: the launcher may write the label.
+bool copyExamples(const QTemporaryDir &folder)
+{
+    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
+    for (const QString &name : examples.entryList(QDir::Files)) {
+        if (!QFile::copy(examples.filePath(name), folder.filePath(name)))
+            return false;
+    }
+    return true;
+}
+
 // Runs a shell script in a fresh virtual X server of the given screen ("1400x900x24"), with
 // the given variables. The launcher it starts shows a real window on that server, not the
 // offscreen platform of the other tests.
-VirtualXRun runInVirtualX(const QString &xvfbRun, const QString &screen, const QString &script,
+VirtualXRun runInVirtualX(const QString &screen, const QString &script,
                           const QList<QPair<QString, QString>> &variables, int timeoutMs)
 {
     QProcess process;
@@ -138,7 +161,7 @@ VirtualXRun runInVirtualX(const QString &xvfbRun, const QString &screen, const Q
         environment.insert(variable.first, variable.second);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun,
+    process.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
                   {QStringLiteral("-a"), QStringLiteral("-s"),
                    QStringLiteral("-screen 0 ") + screen, QStringLiteral("sh"),
                    QStringLiteral("-c"), script});
@@ -170,19 +193,15 @@ void TestLauncherWindow::dragThenOk_data()
 void TestLauncherWindow::dragThenOk()
 {
     QFETCH(bool, saveOn);
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty() || import.isEmpty())
-        QSKIP("xvfb-run, xdotool or ImageMagick's import is not installed");
+    const QString missing = missingPrograms(
+        {QStringLiteral("xvfb-run"), QStringLiteral("xdotool"), QStringLiteral("import")});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
 
     const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
-    // The example label and its files, copied: the launcher may write the label.
     QTemporaryDir labelFolder;
     QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
-    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
-    for (const QString &name : examples.entryList(QDir::Files))
-        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    QVERIFY(copyExamples(labelFolder));
     const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
     QFile::setPermissions(label, QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray labelBefore = [&label] {
@@ -247,7 +266,7 @@ void TestLauncherWindow::dragThenOk()
             .arg(qRound(firstRowLowerHalf.y()));
 
     const VirtualXRun run =
-        runInVirtualX(xvfbRun, QStringLiteral("1280x800x24"), script,
+        runInVirtualX(QStringLiteral("1280x800x24"), script,
                       {{QStringLiteral("LAUNCHER"), launcher},
                        {QStringLiteral("LABEL"), label},
                        {QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString()},
@@ -305,18 +324,14 @@ void TestLauncherWindow::dragThenOk()
 // kept in the build folder (launcher-window-1400x900.png) to be looked at.
 void TestLauncherWindow::grownWindow()
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty() || import.isEmpty() || xprop.isEmpty())
-        QSKIP("xvfb-run, xdotool, xprop or ImageMagick's import is not installed");
+    const QString missing = missingPrograms({QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                                             QStringLiteral("import"), QStringLiteral("xprop")});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
     const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
     QTemporaryDir labelFolder;
     QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
-    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
-    for (const QString &name : examples.entryList(QDir::Files))
-        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    QVERIFY(copyExamples(labelFolder));
     const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
     const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-1400x900.png");
     QFile::remove(shot);
@@ -337,7 +352,7 @@ void TestLauncherWindow::grownWindow()
         "done\n"
         "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
-    const VirtualXRun run = runInVirtualX(xvfbRun, QStringLiteral("1600x1000x24"), script,
+    const VirtualXRun run = runInVirtualX(QStringLiteral("1600x1000x24"), script,
                                           {{QStringLiteral("LAUNCHER"), launcher},
                                            {QStringLiteral("LABEL"), label},
                                            {QStringLiteral("SHOT"), shot}},
@@ -376,12 +391,10 @@ void TestLauncherWindow::grownWindow()
 // The picture is kept in the build folder (launcher-window-scale2.png) to be looked at.
 void TestLauncherWindow::scaledWindow()
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty() || import.isEmpty() || xprop.isEmpty())
-        QSKIP("xvfb-run, xdotool, xprop or ImageMagick's import is not installed");
+    const QString missing = missingPrograms({QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                                             QStringLiteral("import"), QStringLiteral("xprop")});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
     const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
     const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
     const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-scale2.png");
@@ -404,7 +417,7 @@ void TestLauncherWindow::scaledWindow()
         "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run =
-        runInVirtualX(xvfbRun, QStringLiteral("2400x1400x24"), script,
+        runInVirtualX(QStringLiteral("2400x1400x24"), script,
                       {{QStringLiteral("LAUNCHER"), launcher},
                        {QStringLiteral("LABEL"), label},
                        {QStringLiteral("SHOT"), shot},
@@ -436,18 +449,16 @@ void TestLauncherWindow::scaledWindow()
 // holds the new connection afterwards.
 void TestLauncherWindow::keyboardOnlySession()
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        QSKIP("xvfb-run or xdotool is not installed");
+    const QString missing =
+        missingPrograms({QStringLiteral("xvfb-run"), QStringLiteral("xdotool")});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
     const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
     QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
 
     QTemporaryDir labelFolder;
     QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
-    const QDir examples(QStringLiteral(FIELDMATE_SOURCE_DIR "/examples"));
-    for (const QString &name : examples.entryList(QDir::Files))
-        QVERIFY(QFile::copy(examples.filePath(name), labelFolder.filePath(name)));
+    QVERIFY(copyExamples(labelFolder));
     const QString label = labelFolder.filePath(QStringLiteral("product-label.json"));
     QFile::setPermissions(label, QFile::ReadOwner | QFile::WriteOwner);
     const QString csv = labelFolder.filePath(QStringLiteral("colours.csv"));
@@ -484,7 +495,7 @@ void TestLauncherWindow::keyboardOnlySession()
         "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
         "wait \"$pid\"\n");
 
-    const VirtualXRun run = runInVirtualX(xvfbRun, QStringLiteral("1400x900x24"), script,
+    const VirtualXRun run = runInVirtualX(QStringLiteral("1400x900x24"), script,
                                           {{QStringLiteral("LAUNCHER"), launcher},
                                            {QStringLiteral("LABEL"), label},
                                            {QStringLiteral("CSV"), csv}},
