@@ -29,6 +29,34 @@ QQuickImageProvider *engineProvider(QQmlEngine &engine, const QString &providerI
     return static_cast<QQuickImageProvider *>(engine.imageProvider(providerId));
 }
 
+// A window showing the provider's picture in an Image with the given further properties; the
+// Image, or null with error set. root keeps the window.
+QQuickItem *showPicture(QQmlEngine &engine, const char *imageProperties,
+                        std::unique_ptr<QObject> *root, QString *error)
+{
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick 2.12\n"
+                                 "import QtQuick.Window 2.1\n"
+                                 "Window {\n"
+                                 "    width: 100; height: 100; visible: true\n"
+                                 "    property alias picture: picture\n"
+                                 "    Image { id: picture; cache: false; ")
+                          + imageProperties
+                          + "\n            source: 'image://canvasImage/readOnlyCanvas' }\n"
+                            "}\n",
+                      // A local URL keeps loading synchronous (no remote qmldir look-ups).
+                      QUrl::fromLocalFile(QDir::current().filePath("window.qml")));
+    root->reset(component.create());
+    if (!*root) {
+        *error = component.errorString();
+        return nullptr;
+    }
+    auto *picture = (*root)->property("picture").value<QQuickItem *>();
+    if (!picture)
+        *error = QStringLiteral("the window has no picture");
+    return picture;
+}
+
 } // namespace
 
 class TestQmlImageProviderCode : public QObject
@@ -53,21 +81,10 @@ void TestQmlImageProviderCode::qmlShowsTheStoredPicture()
     QCOMPARE(provider.providerId(), QString("canvasImage"));
     provider.setImage(testPicture(Qt::red), "readOnlyCanvas");
 
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.12\n"
-                      "import QtQuick.Window 2.1\n"
-                      "Window {\n"
-                      "    width: 100; height: 100; visible: true\n"
-                      "    property alias picture: picture\n"
-                      "    Image { id: picture; cache: false;"
-                      "            source: 'image://canvasImage/readOnlyCanvas' }\n"
-                      "}\n",
-                      // A local URL keeps loading synchronous (no remote qmldir look-ups).
-                      QUrl::fromLocalFile(QDir::current().filePath("window.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
-    auto *picture = root->property("picture").value<QQuickItem *>();
-    QVERIFY(picture);
+    std::unique_ptr<QObject> root;
+    QString error;
+    QQuickItem *picture = showPicture(engine, "", &root, &error);
+    QVERIFY2(picture, qPrintable(error));
 
     QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
     QCOMPARE(picture->property("sourceSize").toSize(), QSize(40, 30));
@@ -168,21 +185,11 @@ void TestQmlImageProviderCode::drawnOnRequest()
     QCOMPARE(provider.imageSize("readOnlyCanvas"), QSize(400, 300));
     QVERIFY(asked.isEmpty());
 
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.12\n"
-                      "import QtQuick.Window 2.1\n"
-                      "Window {\n"
-                      "    width: 100; height: 100; visible: true\n"
-                      "    property alias picture: picture\n"
-                      "    Image { id: picture; cache: false; asynchronous: true;\n"
-                      "            sourceSize.width: 40;\n"
-                      "            source: 'image://canvasImage/readOnlyCanvas' }\n"
-                      "}\n",
-                      QUrl::fromLocalFile(QDir::current().filePath("window.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
-    auto *picture = root->property("picture").value<QQuickItem *>();
-    QVERIFY(picture);
+    std::unique_ptr<QObject> root;
+    QString error;
+    QQuickItem *picture =
+        showPicture(engine, "asynchronous: true; sourceSize.width: 40;", &root, &error);
+    QVERIFY2(picture, qPrintable(error));
     QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
     QCOMPARE(QSizeF(picture->implicitWidth(), picture->implicitHeight()), QSizeF(40, 30));
     QCOMPARE(asked, QList<QSize> {QSize(40, 30)});
