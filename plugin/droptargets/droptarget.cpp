@@ -3,10 +3,13 @@
 
 #include "plugin/droptargets/droptargetlayer.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QStyleHints>
 #include <QtMath>
 
@@ -98,9 +101,23 @@ void DropTarget::readRow()
     // on their chip.
     setActiveFocusOnTab(!isFree());
     setAcceptHoverEvents(!isFree());
+    describeForScreenReaders();
     layOutChip();
     emit rowRead();
     makeAccessibleCross();
+}
+
+// A free item is a graphic, a connected one a button named after its connection. Written
+// once rather than bound: the row never changes under a target, and a big label has hundreds.
+void DropTarget::describeForScreenReaders()
+{
+    // Resolved in the layer's document, which imports QtQuick (and with it Accessible).
+    QQmlContext *types = qmlContext(m_layer);
+    QQmlProperty(this, QStringLiteral("Accessible.role"), types)
+        .write(isFree() ? QAccessible::Graphic : QAccessible::Button);
+    QQmlProperty(this, QStringLiteral("Accessible.name"), types)
+        .write(isFree() ? QCoreApplication::translate("CanvasItemDelegate", "Free item")
+                        : m_dataSourceName + QLatin1Char(' ') + m_fieldName);
 }
 
 void DropTarget::makeAccessibleCross()

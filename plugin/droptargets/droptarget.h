@@ -123,6 +123,7 @@ private:
     void leaveLayer();
     void readRow();
     void layOutChip();
+    void describeForScreenReaders();
     void makeAccessibleCross();
     void setDragOver(bool over);
     void setHovered(bool hovered);

@@ -79,6 +79,17 @@ WindowTestCase {
 
     // The drawn cross of a chip is a named button for a screen reader, made in each connected
     // target while one is about (the layer follows QAccessible's activation).
+    // A drop target is a graphic while free and a button named after its connection.
+    function test_dropTargetsNamedAndRoles() {
+        compare(dropTarget(5).Accessible.role, Accessible.Graphic)
+        compare(dropTarget(5).Accessible.name, "Free item")
+        compare(dropTarget(3).Accessible.role, Accessible.Button)
+        compare(dropTarget(3).Accessible.name, "Products Name")
+        FieldmateController.newPairCreated(0, 5, "Price")
+        compare(dropTarget(5).Accessible.role, Accessible.Button)
+        compare(dropTarget(5).Accessible.name, "Products Price")
+    }
+
     function test_chipCrossIsAButtonForAScreenReader() {
         verify(findChild(dropTarget(3), "itemRemoveIcon") === null)
         var layer = child("dropTargetLayer")

@@ -7,6 +7,4 @@ import librariesqml.HxFieldmate 1.0
 // Delete removes the connection. Its place and connection are read from its row of the item
 // model, and its layer (the Repeater's parent) draws it: a big label has hundreds of them.
 DropTarget {
-    Accessible.role: isFree ? Accessible.Graphic : Accessible.Button
-    Accessible.name: isFree ? qsTr("Free item") : dataSourceName + " " + fieldName
 }
