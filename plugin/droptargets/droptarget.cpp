@@ -154,20 +154,32 @@ void DropTarget::layOutChip()
     m_chipText = m_dataSourceName + QStringLiteral(": ") + m_fieldName;
     const QFontMetricsF metrics(m_layer->chipFont(m_chipFontPixelSize));
     const qreal crossWidth = qMin(chipMaxHeight, chipHeight);
-    const qreal fullWidth = swatchWidth + textGap + metrics.horizontalAdvance(m_chipText) + crossGap
-        + crossWidth + crossMargin;
-    const qreal chipWidth = qMin(width(), qCeil(fullWidth) * 1.0);
+    // The chip's parts but its text.
+    const qreal fixedWidth = swatchWidth + textGap + crossGap + crossWidth + crossMargin;
+    const qreal roomForText = width() - fixedWidth;
+    // A chip with no room for text (a tiny item, as on a big label zoomed out) shows none,
+    // rather than a text that runs out of it over the next items: not even "…" fits, so the
+    // text is not measured. Otherwise the chip is as wide as its text, cut at the end where
+    // the item is narrower.
+    qreal textWidth = qMax(0.0, roomForText);
+    qreal chipWidth = width();
+    m_shownChipText.clear();
+    if (roomForText >= metrics.horizontalAdvance(QChar(0x2026))) {
+        const qreal textAdvance = metrics.horizontalAdvance(m_chipText);
+        chipWidth = qMin(width(), qCeil(fixedWidth + textAdvance) * 1.0);
+        textWidth = qMax(0.0, chipWidth - fixedWidth);
+        if (textAdvance <= textWidth) {
+            m_shownChipText = m_chipText;
+        } else {
+            m_shownChipText = metrics.elidedText(m_chipText, Qt::ElideRight, textWidth);
+            if (metrics.horizontalAdvance(m_shownChipText) > textWidth)
+                m_shownChipText.clear();
+        }
+    }
     m_chipRect = QRectF(0, m_cardSlot * slotHeight, chipWidth, chipHeight);
-    const qreal textWidth =
-        qMax(0.0, chipWidth - swatchWidth - textGap - crossGap - crossWidth - crossMargin);
     m_chipTextRect = QRectF(swatchWidth + textGap, m_chipRect.top(), textWidth, chipHeight);
     m_removeIconRect =
         QRectF(chipWidth - crossMargin - crossWidth, m_chipRect.top(), crossWidth, chipHeight);
-    // A chip with no room for text (a tiny item) shows none, rather than a text that runs out
-    // of it over the next items.
-    m_shownChipText = metrics.elidedText(m_chipText, Qt::ElideRight, textWidth);
-    if (textWidth <= 0 || metrics.horizontalAdvance(m_shownChipText) > textWidth)
-        m_shownChipText.clear();
 }
 
 void DropTarget::setChosen(bool chosen)
