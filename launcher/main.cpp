@@ -5,6 +5,7 @@
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
 #include "launcher/commandline.h"
+#include "launcher/scenegraphchoice.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/logging/logger.h"
@@ -65,6 +66,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     installFieldmateTranslations();
     answerLauncherInformationOptions(app);
+    // Before the first window: where OpenGL runs on the CPU, the window is drawn without it.
+    LOG_DEBUG().noquote() << chooseSceneGraph().describe();
 
     // Declared in the reverse order of their destruction: the component, the controller, the
     // engine, the run id, the path and the arguments go, in that order, before the application.

@@ -10,11 +10,14 @@
 # started; each is "idle" once its window is mapped and the process has used no CPU for
 # 0.5 s. Printed: the time from the start to idle (without the idle wait) and the resident
 # memory then (VmRSS), side by side.  Goal: the launcher within 2 times the bare window.
+#
+# Both programs draw as they would for a user, whatever the caller's shell set for headless
+# tests (offscreen would never map a window): the bare window with Qt Quick's default,
+# OpenGL, which a virtual X server provides through Mesa's llvmpipe; the launcher with what it
+# chooses (there: Qt Quick's software renderer, see docs/launcher.md). A third row shows the
+# launcher made to draw with OpenGL too (QT_QUICK_BACKEND set and empty).
 set -eu
-# Both windows run on the X server with the default scene graph, whatever the caller's shell
-# set for headless tests (offscreen would never map a window; the software renderer would
-# measure another drawing path).
-unset QT_QPA_PLATFORM QT_QUICK_BACKEND QSG_RENDER_LOOP
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND QMLSCENE_DEVICE QSG_RENDER_LOOP
 build=$(cd "${1:-build}" && pwd)
 launcher="$build/bin/fieldmate-launcher"
 [ -x "$launcher" ] || { echo "no $launcher: build first" >&2; exit 1; }
@@ -84,6 +87,7 @@ measure() {
 }
 measure bare "$BARE"
 measure launcher "$LAUNCHER" "$LABEL"
+QT_QUICK_BACKEND= measure launcher-gl "$LAUNCHER" "$LABEL"
 SH
 results=$(BARE="$bare" LAUNCHER="$launcher" LABEL="$work/big-label.json" \
     xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$work/measure.sh'")
@@ -97,4 +101,7 @@ echo "$results" | awk '
         printf "  %-9s %7.2fs %7.2fs %5d MB\n", "launcher", t["launcher"], c["launcher"], m["launcher"]
         printf "  ratio     %7.2fx          %7.2fx   (goal: at most 2x)\n",
                t["launcher"] / t["bare"], m["launcher"] / m["bare"]
+        printf "  %-9s %7.2fs %7.2fs %5d MB   (drawn with OpenGL: %.2fx, %.2fx)\n", "launcher",
+               t["launcher-gl"], c["launcher-gl"], m["launcher-gl"],
+               t["launcher-gl"] / t["bare"], m["launcher-gl"] / m["bare"]
     }'

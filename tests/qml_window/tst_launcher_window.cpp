@@ -27,6 +27,8 @@ private slots:
     void grownWindow();
     void scaledWindow();
     void keyboardOnlySession();
+    void drawnWithTheChosenRenderer_data();
+    void drawnWithTheChosenRenderer();
 };
 
 namespace {
@@ -150,13 +152,14 @@ bool copyExamples(const QTemporaryDir &folder)
 
 // Runs a shell script in a fresh virtual X server of the given screen ("1400x900x24"), with
 // the given variables. The launcher it starts shows a real window on that server, not the
-// offscreen platform of the other tests.
+// offscreen platform of the other tests, and chooses what draws it as it does for a user.
 VirtualXRun runInVirtualX(const QString &screen, const QString &script,
                           const QList<QPair<QString, QString>> &variables, int timeoutMs)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     for (const auto &variable : variables)
         environment.insert(variable.first, variable.second);
     process.setProcessEnvironment(environment);
@@ -525,6 +528,75 @@ void TestLauncherWindow::keyboardOnlySession()
             ++connected;
     }
     QCOMPARE(connected, 1);
+}
+
+void TestLauncherWindow::drawnWithTheChosenRenderer_data()
+{
+    QTest::addColumn<bool>("backendSet");
+    QTest::addColumn<QString>("expectedChoice");
+    // A virtual X server's OpenGL is Mesa's llvmpipe, which runs on the CPU (or there is no
+    // OpenGL at all): the launcher's own choice is the software renderer.
+    QTest::newRow("its own choice") << false << QStringLiteral("draws with its software renderer");
+    QTest::newRow("QT_QUICK_BACKEND set and empty: OpenGL")
+        << true << QStringLiteral("draws as QT_QUICK_BACKEND or QMLSCENE_DEVICE asks");
+}
+
+// Whatever draws the window, it shows the connector: its header, the white left column and
+// the button row.
+void TestLauncherWindow::drawnWithTheChosenRenderer()
+{
+    QFETCH(bool, backendSet);
+    QFETCH(QString, expectedChoice);
+    const QString missing = missingPrograms(
+        {QStringLiteral("xvfb-run"), QStringLiteral("xdotool"), QStringLiteral("import")});
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
+    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+    const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+    QTemporaryDir pictures;
+    QVERIFY2(pictures.isValid(), qPrintable(pictures.errorString()));
+    const QString shot = pictures.filePath(QStringLiteral("window.png"));
+
+    // The picture is taken once the first field row shows its swatch.
+    const QString script =
+        QStringLiteral(
+            "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+            "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+            "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+            "tries=0\n"
+            "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" "
+            "-format '%[hex:p{%1,%2}]' info:)\" != \"$(convert \"$SHOT\" -format "
+            "'%[hex:p{%3,%4}]' info:)\" ]; do\n"
+            "    tries=$((tries + 1)); [ $tries -lt 200 ] || { kill \"$pid\"; exit 104; }\n"
+            "    sleep 0.1\n"
+            "done\n"
+            "kill \"$pid\"; wait \"$pid\"; exit 0\n")
+            .arg(qRound(firstRowSwatch.x()))
+            .arg(qRound(firstRowSwatch.y()))
+            .arg(qRound(firstRowLowerHalf.x()))
+            .arg(qRound(firstRowLowerHalf.y()));
+    QList<QPair<QString, QString>> variables = {
+        {QStringLiteral("LAUNCHER"), launcher},
+        {QStringLiteral("LABEL"), label},
+        {QStringLiteral("SHOT"), shot},
+        {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("fieldmate.launcher.debug=true")}};
+    if (backendSet)
+        variables.append({QStringLiteral("QT_QUICK_BACKEND"), QString()});
+    const VirtualXRun run = runInVirtualX(QStringLiteral("1280x800x24"), script, variables, 60000);
+    const QString output = QString::fromLocal8Bit(run.output);
+    QVERIFY2(run.finished, qPrintable(output));
+    QVERIFY2(run.exitCode == 0, qPrintable(output));
+    QVERIFY2(output.contains(expectedChoice), qPrintable(output));
+
+    QImage window(shot);
+    QVERIFY2(!window.isNull(), qPrintable(shot));
+    // The header's blue-grey behind the title, the left column's white, OK's face against
+    // the window's grey.
+    QCOMPARE(window.pixelColor(300, 20).name(), QStringLiteral("#37474f"));
+    QCOMPARE(window.pixelColor(150, 540).name(), QStringLiteral("#ffffff"));
+    const QColor background = window.pixelColor(320, 548);
+    QVERIFY2(window.pixelColor(okButton.toPoint()) != background,
+             qPrintable(window.pixelColor(okButton.toPoint()).name()));
 }
 
 QTEST_GUILESS_MAIN(TestLauncherWindow)
