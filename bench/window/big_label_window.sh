@@ -18,6 +18,7 @@
 # launcher made to draw with OpenGL too (QT_QUICK_BACKEND set and empty).
 set -eu
 unset QT_QPA_PLATFORM QT_QUICK_BACKEND QMLSCENE_DEVICE QSG_RENDER_LOOP
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 launcher="$build/bin/fieldmate-launcher"
 [ -x "$launcher" ] || { echo "no $launcher: build first" >&2; exit 1; }
@@ -29,37 +30,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 - "$work" <<'PY'
-import json, sys, os
-folder = sys.argv[1]
-sources, items = [], []
-for s in range(20):
-    names = ["Field%d" % f for f in range(100)]
-    with open(os.path.join(folder, "source%d.csv" % s), "w") as out:
-        out.write(",".join(names) + "\n" + ",".join(str(f) for f in range(100)) + "\n")
-    sources.append({"id": s, "type": "CsvDatasource", "name": "Source%d" % s,
-                    "properties": {"Path": "source%d.csv" % s, "WithHeaders": "true"},
-                    "selectedFields": []})
-for i in range(500):
-    item = {"kind": "text", "id": i + 1, "x": (i % 25) * 40, "y": (i // 25) * 25,
-            "width": 38, "height": 20, "rotation": 0, "z": 1, "movable": True,
-            "printOnly": False, "connectorExcluded": False, "datasourceId": -1,
-            "datasourceField": "",
-            "content": {"text": "Item %d" % i, "fontFamily": "DejaVu Sans", "fontSize": 8,
-                        "bold": False, "italic": False, "color": "#000000",
-                        "alignment": "left", "verticalAlignment": "center", "wrap": False}}
-    if i % 2 == 0:
-        item["datasourceId"] = i % 20
-        item["datasourceField"] = "Field%d" % (i % 100)
-        sources[i % 20]["selectedFields"].append("Field%d" % (i % 100))
-    items.append(item)
-label = {"format": "hx-label", "version": 1,
-         "canvas": {"width": 1000, "height": 500, "background": "#ffffff", "labelsPerPage": 1,
-                    "printableRect": {"x": 0, "y": 0, "width": 1000, "height": 500}},
-         "items": items, "datasources": sources, "currentDatasource": 0}
-with open(os.path.join(folder, "big-label.json"), "w") as out:
-    json.dump(label, out)
-PY
+/usr/bin/python3 "$here/make_big_label.py" "$work"
 
 cat > "$work/measure.sh" <<'SH'
 # measure NAME COMMAND...: prints "NAME seconds-to-idle rss-MB cpu-seconds"
