@@ -10,17 +10,9 @@
 # meanwhile, for the launcher's own choice of renderer (the software renderer here, see
 # docs/launcher.md) and drawn with OpenGL (QT_QUICK_BACKEND set and empty: Mesa's llvmpipe).
 set -eu
-unset QT_QPA_PLATFORM QT_QUICK_BACKEND QMLSCENE_DEVICE QSG_RENDER_LOOP
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build}" && pwd)
-launcher="$build/bin/fieldmate-launcher"
-[ -x "$launcher" ] || { echo "no $launcher: build first" >&2; exit 1; }
-for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 "$here/make_big_label.py" "$work"
+build_folder=${1:-build}
+. "$here/big_label_setup.sh"
 
 cat > "$work/drag.sh" <<'SH'
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -52,5 +44,5 @@ drag "launcher's own choice"
 QT_QUICK_BACKEND= drag "OpenGL"
 SH
 echo "A field dragged across the big label's picture (500 items, 2,000 fields):"
-LAUNCHER="$launcher" LABEL="$work/big-label.json" \
+LAUNCHER="$launcher" LABEL="$label" \
     xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$work/drag.sh'"

@@ -17,20 +17,11 @@
 # chooses (there: Qt Quick's software renderer, see docs/launcher.md). A third row shows the
 # launcher made to draw with OpenGL too (QT_QUICK_BACKEND set and empty).
 set -eu
-unset QT_QPA_PLATFORM QT_QUICK_BACKEND QMLSCENE_DEVICE QSG_RENDER_LOOP
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-build}" && pwd)
-launcher="$build/bin/fieldmate-launcher"
-[ -x "$launcher" ] || { echo "no $launcher: build first" >&2; exit 1; }
+build_folder=${1:-build}
+. "$here/big_label_setup.sh"
 bare="$build/bin/bench_bare_window"
 [ -x "$bare" ] || { echo "no $bare: build the bench target first" >&2; exit 1; }
-for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-/usr/bin/python3 "$here/make_big_label.py" "$work"
 
 cat > "$work/measure.sh" <<'SH'
 # measure NAME COMMAND...: prints "NAME seconds-to-idle rss-MB cpu-seconds"
@@ -60,7 +51,7 @@ measure bare "$BARE"
 measure launcher "$LAUNCHER" "$LABEL"
 QT_QUICK_BACKEND= measure launcher-gl "$LAUNCHER" "$LABEL"
 SH
-results=$(BARE="$bare" LAUNCHER="$launcher" LABEL="$work/big-label.json" \
+results=$(BARE="$bare" LAUNCHER="$launcher" LABEL="$label" \
     xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$work/measure.sh'")
 echo "Big label (500 data-aware items, 2,000 fields in 20 CSV sources) to an idle window,"
 echo "beside a bare Qt Quick window under the same X server:"
