@@ -39,8 +39,8 @@ bool isSoftwareOpenGLRenderer(const QByteArray &renderer)
         if (name.startsWith(prefix))
             return true;
     }
-    static const char *const names[] = {"software rasterizer", "software renderer",
-                                        "gdi generic", "basic render driver"};
+    static const char *const names[] = {"software rasterizer", "software renderer", "gdi generic",
+                                        "basic render driver"};
     for (const char *part : names) {
         if (name.contains(part))
             return true;
@@ -54,8 +54,7 @@ QString SceneGraphChoice::describe() const
     switch (reason) {
     case FromEnvironment:
         return QStringLiteral("Qt Quick draws as QT_QUICK_BACKEND or QMLSCENE_DEVICE asks");
-    case HardwareOpenGL:
-        return QStringLiteral("Qt Quick draws with OpenGL (%1)").arg(renderer);
+    case HardwareOpenGL: return QStringLiteral("Qt Quick draws with OpenGL (%1)").arg(renderer);
     case SoftwareOpenGL:
         return QStringLiteral("Qt Quick draws with its software renderer: OpenGL here runs on "
                               "the CPU (%1)")
@@ -74,8 +73,8 @@ SceneGraphChoice chooseSceneGraph()
         || qEnvironmentVariableIsSet("QMLSCENE_DEVICE")) {
         choice.reason = SceneGraphChoice::FromEnvironment;
         const QByteArray asked = qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
-                                     ? qgetenv("QT_QUICK_BACKEND")
-                                     : qgetenv("QMLSCENE_DEVICE");
+            ? qgetenv("QT_QUICK_BACKEND")
+            : qgetenv("QMLSCENE_DEVICE");
         choice.software = asked == "software";
         return choice;
     }

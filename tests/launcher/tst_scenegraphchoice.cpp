@@ -32,10 +32,11 @@ void TestSceneGraphChoice::softwareRenderers_data()
     QTest::newRow("AMD through LLVM")
         << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13)")
         << false;
-    QTest::newRow("VMware's accelerated SVGA") << QByteArray("SVGA3D; build: RELEASE; LLVM;")
-                                               << false;
+    QTest::newRow("VMware's accelerated SVGA")
+        << QByteArray("SVGA3D; build: RELEASE; LLVM;") << false;
     QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce GTX 1050/PCIe/SSE2") << false;
-    QTest::newRow("virgl (the host's processor)") << QByteArray("virgl (Mesa Intel(R) Xe)") << false;
+    QTest::newRow("virgl (the host's processor)")
+        << QByteArray("virgl (Mesa Intel(R) Xe)") << false;
 }
 
 void TestSceneGraphChoice::softwareRenderers()
@@ -50,12 +51,12 @@ void TestSceneGraphChoice::environmentIsKept_data()
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("software");
-    QTest::newRow("software asked") << QByteArray("QT_QUICK_BACKEND") << QByteArray("software")
-                                    << true;
-    QTest::newRow("set and empty: OpenGL") << QByteArray("QT_QUICK_BACKEND") << QByteArray()
-                                           << false;
-    QTest::newRow("the older variable") << QByteArray("QMLSCENE_DEVICE") << QByteArray("software")
-                                        << true;
+    QTest::newRow("software asked")
+        << QByteArray("QT_QUICK_BACKEND") << QByteArray("software") << true;
+    QTest::newRow("set and empty: OpenGL")
+        << QByteArray("QT_QUICK_BACKEND") << QByteArray() << false;
+    QTest::newRow("the older variable")
+        << QByteArray("QMLSCENE_DEVICE") << QByteArray("software") << true;
 }
 
 void TestSceneGraphChoice::environmentIsKept()
