@@ -64,6 +64,7 @@ private slots:
     void labelAfterOptions();
     void unresolvedModuleLeavesItRunning();
     void buildTreeModuleIsFound();
+    void windowShowsWithoutOpenGL();
 
 private:
     void start(const QStringList &arguments, const QString &program = launcherPath);
@@ -346,6 +347,31 @@ void TestLauncher::buildTreeModuleIsFound()
     QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
     QVERIFY2(!errorOutput().contains("is not installed"), qPrintable(errorOutput()));
     QVERIFY2(!errorOutput().contains("qrc:/main.qml"), qPrintable(errorOutput()));
+    QCOMPARE(stop(), 0);
+}
+
+// Offscreen with no display there is no OpenGL at all; Qt Quick's default renderer would end
+// the program at the window's first frame ("Failed to create OpenGL context"). Left to its
+// own choice, the launcher draws with the software renderer and keeps running.
+void TestLauncher::windowShowsWithoutOpenGL()
+{
+    if (!QFile::exists(exampleLabel))
+        QSKIP("examples/product-label.json is not there yet");
+    m_environment.remove("QT_QUICK_BACKEND");
+    m_environment.remove("QMLSCENE_DEVICE");
+    m_environment.remove("DISPLAY");
+    m_environment.remove("WAYLAND_DISPLAY");
+    m_environment.insert("QT_QPA_PLATFORM", "offscreen");
+    m_environment.insert("QT_LOGGING_RULES", "fieldmate.launcher.debug=true");
+
+    start({exampleLabel});
+    QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
+    // The window's first frames come once the event loop runs.
+    QTest::qWait(1000);
+    QVERIFY2(m_process->state() == QProcess::Running, qPrintable(errorOutput()));
+    QVERIFY2(errorOutput().contains("Qt Quick draws with its software renderer: no OpenGL "
+                                    "context could be made"),
+             qPrintable(errorOutput()));
     QCOMPARE(stop(), 0);
 }
 
