@@ -69,14 +69,13 @@ QString SceneGraphChoice::describe() const
 SceneGraphChoice chooseSceneGraph()
 {
     SceneGraphChoice choice;
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
-        || qEnvironmentVariableIsSet("QMLSCENE_DEVICE")) {
-        choice.reason = SceneGraphChoice::FromEnvironment;
-        const QByteArray asked = qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
-            ? qgetenv("QT_QUICK_BACKEND")
-            : qgetenv("QMLSCENE_DEVICE");
-        choice.software = asked == "software";
-        return choice;
+    // As Qt reads them: QT_QUICK_BACKEND first.
+    for (const char *variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"}) {
+        if (qEnvironmentVariableIsSet(variable)) {
+            choice.reason = SceneGraphChoice::FromEnvironment;
+            choice.software = qgetenv(variable) == "software";
+            return choice;
+        }
     }
     // The application's shared context exists already when Qt::AA_ShareOpenGLContexts was
     // set; otherwise a context is made for the question.

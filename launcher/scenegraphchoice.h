@@ -35,6 +35,6 @@ bool isSoftwareOpenGLRenderer(const QByteArray &renderer);
 
 /// Chooses the scene graph for the windows still to be made and returns the choice. Call it
 /// once, after the application object exists and before the first Qt Quick window. It reads
-/// the renderer of the application's shared OpenGL context (Qt::AA_ShareOpenGLContexts), so
-/// it makes no context of its own.
+/// the renderer of the application's shared OpenGL context (Qt::AA_ShareOpenGLContexts); only
+/// where there is none does it make a context of its own for the question.
 SceneGraphChoice chooseSceneGraph();
