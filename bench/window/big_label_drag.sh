@@ -15,17 +15,11 @@ build_folder=${1:-build}
 . "$here/big_label_setup.sh"
 
 cat > "$work/drag.sh" <<'SH'
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # drag NAME: prints "NAME wall-seconds cpu-seconds"
 drag() {
     "$LAUNCHER" "$LABEL" >/dev/null 2>&1 & pid=$!
     wid=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
-    # Idle: no CPU used for half a second.
-    last=-1; still=0
-    while [ $still -lt 25 ]; do
-        sleep 0.02; now=$(ticks "$pid")
-        if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; last=$now; fi
-    done
+    wait_idle "$pid" "$(date +%s.%N)"
     before=$(ticks "$pid"); start=$(date +%s.%N)
     xdotool mousemove --window "$wid" 277 173 mousedown 1 sleep 0.3
     i=1
@@ -45,4 +39,4 @@ QT_QUICK_BACKEND= drag "OpenGL"
 SH
 echo "A field dragged across the big label's picture (500 items, 2,000 fields):"
 LAUNCHER="$launcher" LABEL="$label" \
-    xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$work/drag.sh'"
+    xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$here/idle.sh'; . '$work/drag.sh'"

@@ -32,18 +32,9 @@ measure() {
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1 & pid=$!
     until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.02; done
-    last=-1; still=0; idle_at=$start
-    while [ $still -lt 25 ]; do
-        sleep 0.02
-        ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-        if [ "$ticks" = "$last" ]; then
-            still=$((still + 1))
-        else
-            still=0; last=$ticks; idle_at=$(date +%s.%N)
-        fi
-    done
+    wait_idle "$pid" "$start"
     rss=$(awk '/^VmRSS:/ {printf "%.0f", $2 / 1024}' "/proc/$pid/status")
-    cpu=$(awk -v t="$last" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz}')
+    cpu=$(awk -v t="$idle_ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz}')
     echo "$name $(awk -v a="$start" -v b="$idle_at" 'BEGIN {printf "%.2f", b - a}') $rss $cpu"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
@@ -52,7 +43,7 @@ measure launcher "$LAUNCHER" "$LABEL"
 QT_QUICK_BACKEND= measure launcher-gl "$LAUNCHER" "$LABEL"
 SH
 results=$(BARE="$bare" LAUNCHER="$launcher" LABEL="$label" \
-    xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$work/measure.sh'")
+    xvfb-run -a -s '-screen 0 1400x900x24' sh -c ". '$here/idle.sh'; . '$work/measure.sh'")
 echo "Big label (500 data-aware items, 2,000 fields in 20 CSV sources) to an idle window,"
 echo "beside a bare Qt Quick window under the same X server:"
 echo "$results" | awk '
