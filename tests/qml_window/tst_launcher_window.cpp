@@ -139,6 +139,42 @@ QString missingPrograms(const QStringList &programs)
     return missing.join(QStringLiteral(", "));
 }
 
+// A test whose script calls a program that is not installed is skipped, naming the programs.
+#define SKIP_UNLESS_INSTALLED(...)                                                                 \
+    do {                                                                                           \
+        const QString missing = missingPrograms({__VA_ARGS__});                                    \
+        if (!missing.isEmpty())                                                                    \
+            QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));                        \
+    } while (false)
+
+const QString launcherPath = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+const QString exampleLabel = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+
+// Shell lines for a script that has started the launcher ($pid, its window $wid): the window
+// maps before its lists are built and drawn, so they wait (at most 20 s) until the first field
+// row shows its connection swatch against the row's background, taking the window's picture
+// into the file named by the variable picture. Status 104 when it never does.
+QString waitUntilRowsDrawn(const QString &picture)
+{
+    return QStringLiteral(
+               "tries=0\n"
+               "drawn() {\n"
+               "    import -window \"$wid\" \"$%1\" 2>/dev/null || return 1\n"
+               "    swatch=$(convert \"$%1\" -format '%[hex:p{%2,%3}]' info:)\n"
+               "    row=$(convert \"$%1\" -format '%[hex:p{%4,%5}]' info:)\n"
+               "    [ -n \"$swatch\" ] && [ \"$swatch\" != \"$row\" ]\n"
+               "}\n"
+               "until drawn; do\n"
+               "    tries=$((tries + 1)); [ $tries -lt 200 ] || { kill \"$pid\"; exit 104; }\n"
+               "    sleep 0.1\n"
+               "done\n")
+        .arg(picture)
+        .arg(qRound(firstRowSwatch.x()))
+        .arg(qRound(firstRowSwatch.y()))
+        .arg(qRound(firstRowLowerHalf.x()))
+        .arg(qRound(firstRowLowerHalf.y()));
+}
+
 // The example label and its files, copied into folder: the launcher may write the label.
 bool copyExamples(const QTemporaryDir &folder)
 {
@@ -196,12 +232,9 @@ void TestLauncherWindow::dragThenOk_data()
 void TestLauncherWindow::dragThenOk()
 {
     QFETCH(bool, saveOn);
-    const QString missing = missingPrograms(
-        {QStringLiteral("xvfb-run"), QStringLiteral("xdotool"), QStringLiteral("import")});
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                          QStringLiteral("import"));
 
-    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
     QTemporaryDir labelFolder;
     QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
     QVERIFY(copyExamples(labelFolder));
@@ -211,7 +244,7 @@ void TestLauncherWindow::dragThenOk()
         QFile file(label);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
+    QVERIFY2(QFile::exists(launcherPath), qPrintable(launcherPath));
     QPointF target;
     double targetWidth = 0;
     QString error;
@@ -236,41 +269,25 @@ void TestLauncherWindow::dragThenOk()
                      .arg(qRound(p.y()));
     }
     const QString script =
-        QStringLiteral(
-            "\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n"
-            "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-            "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-            // The window maps before its lists are built and drawn: wait (at most 20 s) until
-            // the first field row shows its connection swatch against the row's background.
-            "tries=0\n"
-            "drawn() {\n"
-            "    import -window \"$wid\" \"$PROBE\" 2>/dev/null || return 1\n"
-            "    swatch=$(convert \"$PROBE\" -format '%[hex:p{%6,%7}]' info:)\n"
-            "    row=$(convert \"$PROBE\" -format '%[hex:p{%8,%9}]' info:)\n"
-            "    [ -n \"$swatch\" ] && [ \"$swatch\" != \"$row\" ]\n"
-            "}\n"
-            "until drawn; do\n"
-            "    tries=$((tries + 1)); [ $tries -lt 200 ] || { kill \"$pid\"; exit 104; }\n"
-            "    sleep 0.1\n"
-            "done\n"
-            "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
-            "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
-            "sleep 0.5; import -window \"$wid\" \"$SHOT\" || { kill \"$pid\"; exit 103; }\n"
-            "xdotool mousemove --window \"$wid\" %4 %5 click 1\n"
-            "wait \"$pid\"\n")
-            .arg(qRound(firstHandle.x()))
-            .arg(qRound(firstHandle.y()))
-            .arg(moves)
-            .arg(qRound(okButton.x()))
-            .arg(qRound(okButton.y()))
-            .arg(qRound(firstRowSwatch.x()))
-            .arg(qRound(firstRowSwatch.y()))
-            .arg(qRound(firstRowLowerHalf.x()))
-            .arg(qRound(firstRowLowerHalf.y()));
+        QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n"
+                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+        + waitUntilRowsDrawn(QStringLiteral("PROBE"))
+        + QStringLiteral(
+              "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
+              "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
+              "sleep 0.5; import -window \"$wid\" \"$SHOT\" || { kill \"$pid\"; exit 103; }\n"
+              "xdotool mousemove --window \"$wid\" %4 %5 click 1\n"
+              "wait \"$pid\"\n")
+              .arg(qRound(firstHandle.x()))
+              .arg(qRound(firstHandle.y()))
+              .arg(moves)
+              .arg(qRound(okButton.x()))
+              .arg(qRound(okButton.y()));
 
     const VirtualXRun run =
         runInVirtualX(QStringLiteral("1280x800x24"), script,
-                      {{QStringLiteral("LAUNCHER"), launcher},
+                      {{QStringLiteral("LAUNCHER"), launcherPath},
                        {QStringLiteral("LABEL"), label},
                        {QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString()},
                        {QStringLiteral("SHOT"), shot},
@@ -327,11 +344,8 @@ void TestLauncherWindow::dragThenOk()
 // kept in the build folder (launcher-window-1400x900.png) to be looked at.
 void TestLauncherWindow::grownWindow()
 {
-    const QString missing = missingPrograms({QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
-                                             QStringLiteral("import"), QStringLiteral("xprop")});
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
-    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                          QStringLiteral("import"), QStringLiteral("xprop"));
     QTemporaryDir labelFolder;
     QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
     QVERIFY(copyExamples(labelFolder));
@@ -356,7 +370,7 @@ void TestLauncherWindow::grownWindow()
         "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run = runInVirtualX(QStringLiteral("1600x1000x24"), script,
-                                          {{QStringLiteral("LAUNCHER"), launcher},
+                                          {{QStringLiteral("LAUNCHER"), launcherPath},
                                            {QStringLiteral("LABEL"), label},
                                            {QStringLiteral("SHOT"), shot}},
                                           60000);
@@ -394,12 +408,9 @@ void TestLauncherWindow::grownWindow()
 // The picture is kept in the build folder (launcher-window-scale2.png) to be looked at.
 void TestLauncherWindow::scaledWindow()
 {
-    const QString missing = missingPrograms({QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
-                                             QStringLiteral("import"), QStringLiteral("xprop")});
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
-    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
-    const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                          QStringLiteral("import"), QStringLiteral("xprop"));
+    const QString label = exampleLabel;
     const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-scale2.png");
     QFile::remove(shot);
 
@@ -421,7 +432,7 @@ void TestLauncherWindow::scaledWindow()
         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run =
         runInVirtualX(QStringLiteral("2400x1400x24"), script,
-                      {{QStringLiteral("LAUNCHER"), launcher},
+                      {{QStringLiteral("LAUNCHER"), launcherPath},
                        {QStringLiteral("LABEL"), label},
                        {QStringLiteral("SHOT"), shot},
                        {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")},
@@ -452,12 +463,8 @@ void TestLauncherWindow::scaledWindow()
 // holds the new connection afterwards.
 void TestLauncherWindow::keyboardOnlySession()
 {
-    const QString missing =
-        missingPrograms({QStringLiteral("xvfb-run"), QStringLiteral("xdotool")});
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
-    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
-    QVERIFY2(QFile::exists(launcher), qPrintable(launcher));
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"));
+    QVERIFY2(QFile::exists(launcherPath), qPrintable(launcherPath));
 
     QTemporaryDir labelFolder;
     QVERIFY2(labelFolder.isValid(), qPrintable(labelFolder.errorString()));
@@ -499,7 +506,7 @@ void TestLauncherWindow::keyboardOnlySession()
         "wait \"$pid\"\n");
 
     const VirtualXRun run = runInVirtualX(QStringLiteral("1400x900x24"), script,
-                                          {{QStringLiteral("LAUNCHER"), launcher},
+                                          {{QStringLiteral("LAUNCHER"), launcherPath},
                                            {QStringLiteral("LABEL"), label},
                                            {QStringLiteral("CSV"), csv}},
                                           90000);
@@ -547,36 +554,22 @@ void TestLauncherWindow::drawnWithTheChosenRenderer()
 {
     QFETCH(bool, backendSet);
     QFETCH(QString, expectedChoice);
-    const QString missing = missingPrograms(
-        {QStringLiteral("xvfb-run"), QStringLiteral("xdotool"), QStringLiteral("import")});
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
-    const QString launcher = QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-launcher");
-    const QString label = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/product-label.json");
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                          QStringLiteral("import"));
+    const QString label = exampleLabel;
     QTemporaryDir pictures;
     QVERIFY2(pictures.isValid(), qPrintable(pictures.errorString()));
     const QString shot = pictures.filePath(QStringLiteral("window.png"));
 
     // The picture is taken once the first field row shows its swatch.
     const QString script =
-        QStringLiteral(
-            "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-            "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-            "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-            "tries=0\n"
-            "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" "
-            "-format '%[hex:p{%1,%2}]' info:)\" != \"$(convert \"$SHOT\" -format "
-            "'%[hex:p{%3,%4}]' info:)\" ]; do\n"
-            "    tries=$((tries + 1)); [ $tries -lt 200 ] || { kill \"$pid\"; exit 104; }\n"
-            "    sleep 0.1\n"
-            "done\n"
-            "kill \"$pid\"; wait \"$pid\"; exit 0\n")
-            .arg(qRound(firstRowSwatch.x()))
-            .arg(qRound(firstRowSwatch.y()))
-            .arg(qRound(firstRowLowerHalf.x()))
-            .arg(qRound(firstRowLowerHalf.y()));
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+        + waitUntilRowsDrawn(QStringLiteral("SHOT"))
+        + QStringLiteral("kill \"$pid\"; wait \"$pid\"; exit 0\n");
     QList<QPair<QString, QString>> variables = {
-        {QStringLiteral("LAUNCHER"), launcher},
+        {QStringLiteral("LAUNCHER"), launcherPath},
         {QStringLiteral("LABEL"), label},
         {QStringLiteral("SHOT"), shot},
         {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("fieldmate.launcher.debug=true")}};
