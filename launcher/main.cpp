@@ -5,10 +5,11 @@
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
 #include "launcher/commandline.h"
-#include "launcher/scenegraphchoice.h"
+#include "suite/qmlutils/scenegraphchoice.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/logging/logger.h"
+#include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 #include "suite/qmlutils/translations.h"
 
@@ -27,6 +28,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -79,6 +81,12 @@ int main(int argc, char *argv[])
     const bool saveOnOk = commandLine.saveOnOk;
     if (commandLine.labelArguments.isEmpty()) {
         qDebug() << "Must run with a file";
+        // The debug record is off unless logging rules turn it on: say it where a user sees it.
+        const QString message = QCoreApplication::translate(
+            "fieldmate-launcher",
+            "fieldmate-launcher: no label file given\nUsage: fieldmate-launcher [--save] "
+            "LABEL-FILE. Run \"fieldmate-launcher --help\" for more.");
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return -1;
     }
     const QString labelFilePath = commandLine.labelArguments.first();
@@ -105,13 +113,9 @@ int main(int argc, char *argv[])
     controller.labelSaving()->setEnabled(saveOnOk);
     engine.rootContext()->setContextProperty(QStringLiteral("FieldmateController"), &controller);
 
-    engine.addImportPath(QStringLiteral("/usr/lib/"));
-    // A build tree keeps its QML modules in qml/ next to bin/; added last, it takes precedence
-    // over an installed copy, so the launcher runs from the build without installing.
-    const QString buildQmlFolder =
-        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml")).absolutePath();
-    if (QFileInfo(buildQmlFolder).isDir())
-        engine.addImportPath(buildQmlFolder);
+    // The fixed folder /usr/lib/, the folder below the program's own prefix, and in a build
+    // tree its qml/ folder next to bin/, which then takes precedence over an installed copy.
+    addFieldmateQmlImportPaths(&engine);
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/main.qml"), QUrl::TolerantMode));
     std::unique_ptr<QObject> rootObject(component.create());
