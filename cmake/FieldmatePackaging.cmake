@@ -82,7 +82,6 @@ set(CPACK_PACKAGE_NAME fieldmate)
 set(CPACK_PACKAGE_VENDOR "Corvanta")
 set(CPACK_PACKAGE_CONTACT "${FIELDMATE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "connects the items of a label to its data sources")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_COMPONENTS_ALL runtime devel)
@@ -104,6 +103,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY
 # The shlibs control file (and the ldconfig trigger) for the public libraries.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${FIELDMATE_PACKAGE_DIR}/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What dpkg-shlibdeps cannot see: the QML modules the window imports, the Qt SQL drivers the
 # data sources open, the Qt image plugin of the SVG icons, and the fonts it draws with.
 set(FIELDMATE_RUNTIME_DEPENDS
@@ -128,20 +129,20 @@ set(CPACK_DEBIAN_DEVEL_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_DEVEL_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
     "connects the items of a label to its data sources
- Fieldmate is the connector window of a label-design suite: it shows the
- data sources of a label (CSV files, spreadsheets, SQLite databases, ODBC
- sources, the standard safety databases) and connects the label's text,
- barcode and picture items to their fields.
- .
- This package holds the programs fieldmate-launcher, fieldmate-inspect,
- fieldmate-print and fieldmate-make-standard-databases, the libraries and
- QML modules they share, the translations and the desktop integration.")
+Fieldmate is the connector window of a label-design suite: it shows the
+data sources of a label (CSV files, spreadsheets, SQLite databases, ODBC
+sources, the standard safety databases) and connects the label's text,
+barcode and picture items to their fields.
+
+This package holds the programs fieldmate-launcher, fieldmate-inspect,
+fieldmate-print and fieldmate-make-standard-databases, the libraries and
+QML modules they share, the translations and the desktop integration.")
 set(CPACK_DEBIAN_DEVEL_DESCRIPTION
     "connects the items of a label to its data sources - development files
- Fieldmate is the connector window of a label-design suite: it shows the
- data sources of a label and connects the label's items to their fields.
- .
- This package holds what a host application needs to embed the connector:
- the headers, the CMake package (find_package(Fieldmate 3.0)) and the type
- descriptions of the QML modules for QML tools.")
+Fieldmate is the connector window of a label-design suite: it shows the
+data sources of a label and connects the label's items to their fields.
+
+This package holds what a host application needs to embed the connector:
+the headers, the CMake package (find_package(Fieldmate 3.0)) and the type
+descriptions of the QML modules for QML tools.")
 include(CPack)

@@ -5,12 +5,12 @@
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
 #include "launcher/commandline.h"
-#include "suite/qmlutils/scenegraphchoice.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/logging/logger.h"
 #include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "suite/qmlutils/scenegraphchoice.h"
 #include "suite/qmlutils/translations.h"
 
 #include <QApplication>

@@ -41,8 +41,7 @@ QStringList fieldmateQmlImportFolders()
     if (!buildFolder.isEmpty() && QFileInfo(buildFolder).isDir())
         addOnce(buildFolder);
     const QString ownFolder = belowProgramFolder(QStringLiteral(FIELDMATE_BIN_TO_QML_DIR));
-    if (!ownFolder.isEmpty()
-        && QFileInfo(ownFolder + QStringLiteral("/librariesqml")).isDir())
+    if (!ownFolder.isEmpty() && QFileInfo(ownFolder + QStringLiteral("/librariesqml")).isDir())
         addOnce(ownFolder);
     addOnce(fieldmateFixedQmlFolder());
     return folders;
