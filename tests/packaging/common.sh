@@ -10,7 +10,21 @@ fail() { echo "FAIL: $*"; exit 1; }
 clean_env=(env -u LD_LIBRARY_PATH -u QML2_IMPORT_PATH -u QML_IMPORT_PATH -u QT_PLUGIN_PATH
            -u QT_QUICK_BACKEND -u QMLSCENE_DEVICE -u DISPLAY -u WAYLAND_DISPLAY
            QT_QPA_PLATFORM=offscreen FIELDMATE_ANALYTICS_FILE=off)
-installed_env() { "${clean_env[@]}" "$@"; }
+# Set by a script where the copy cannot find its libraries by itself (see libraries_env).
+extra_env=()
+installed_env() { "${clean_env[@]}" "${extra_env[@]}" "$@"; }
+
+# libraries_env PREFIX: a build for a system prefix has no run path; a copy of it elsewhere
+# finds its libraries only through LD_LIBRARY_PATH, which this puts into extra_env. Any other
+# copy must run without it.
+libraries_env() {
+    local prefix="$1" folders
+    if [ -z "$(run_paths "$prefix/bin/fieldmate-launcher")" ]; then
+        folders="$(find "$prefix" -name 'libFieldmate.so.*' -printf '%h\n' | sort -u | tr '\n' ':')"
+        extra_env=(LD_LIBRARY_PATH="$folders")
+        echo "built for a system prefix (no run path): LD_LIBRARY_PATH=$folders"
+    fi
+}
 
 # wait_for_line FILE PATTERN PID SECONDS: until FILE has a line matching PATTERN; fails when
 # the process PID ends first or SECONDS pass.
@@ -27,16 +41,15 @@ wait_for_line() {
     done
 }
 
-# run_launcher LAUNCHER LABEL LOG PREFIX [ENV=VALUE...]: starts the launcher on LABEL, waits
+# run_launcher LAUNCHER LABEL LOG PREFIX: starts the launcher on LABEL, waits
 # for its window's first drawn frame, checks that both QML modules came from PREFIX, and
 # ends it with SIGTERM (status 0).
 run_launcher() {
     local launcher="$1" label="$2" log="$3" prefix="$4" pid status
-    shift 4
     # Started directly (not through a function), so that $! is the launcher itself.
-    "${clean_env[@]}" QML_IMPORT_TRACE=1 \
+    "${clean_env[@]}" "${extra_env[@]}" QML_IMPORT_TRACE=1 \
         QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true;fieldmate.launcher.debug=true" \
-        "$@" "$launcher" "$label" > "$log" 2>&1 &
+        "$launcher" "$label" > "$log" 2>&1 &
     pid=$!
     wait_for_line "$log" "Frame rendered" "$pid" 120
     for module in HxFieldmate HxComponents; do

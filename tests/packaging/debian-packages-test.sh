@@ -78,22 +78,16 @@ if [ -n "$(find "$root" -type f -name '*.so*' -exec readelf -d {} \; 2>/dev/null
 fi
 
 step "running the programs from the temporary root"
-# A package for the system folder (a build configured for /usr) has no run path and finds its
-# libraries in /usr/lib/<multiarch>: unpacked elsewhere, that folder is named here.
-libdirs="$(find "$root/usr/lib" -name 'libFieldmate.so.*' -printf '%h\n' | sort -u | tr '\n' ':')"
-extra=()
-if [ -z "$(run_paths "$root/usr/bin/fieldmate-launcher")" ]; then
-    extra=(LD_LIBRARY_PATH="$libdirs")
-fi
+# A package made from a build for /usr has no run path and finds its libraries in
+# /usr/lib/<multiarch>: unpacked elsewhere, that folder is named for it.
+libraries_env "$root/usr"
 cp "$source/examples/product-label.json" "$source/examples/products.csv" \
    "$source/examples/inventory.db" "$source/examples/logo.svg" "$work/"
 run_launcher "$root/usr/bin/fieldmate-launcher" "$work/product-label.json" "$work/launcher.log" \
-    "$root/usr" "${extra[@]}"
-if [ ${#extra[@]} -eq 0 ]; then
-    check_tools "$root/usr/bin" "$work/tools"
-    for program in "$root"/usr/bin/*; do
-        line="$(installed_env "$program" --version)" || fail "$program --version"
-        [ "$line" = "$(basename "$program") $version" ] || fail "$program --version says $line"
-    done
-fi
+    "$root/usr"
+check_tools "$root/usr/bin" "$work/tools"
+for program in "$root"/usr/bin/*; do
+    line="$(installed_env "$program" --version)" || fail "$program --version"
+    [ "$line" = "$(basename "$program") $version" ] || fail "$program --version says $line"
+done
 echo "PASS"

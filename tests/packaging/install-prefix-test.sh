@@ -41,6 +41,7 @@ step "run paths"
 check_run_paths "$prefix"
 
 step "the launcher shows the window, from the copy's own QML modules"
+libraries_env "$prefix"
 cp "$source/examples/product-label.json" "$source/examples/products.csv" \
    "$source/examples/inventory.db" "$source/examples/logo.svg" "$work/"
 run_launcher "$prefix/bin/fieldmate-launcher" "$work/product-label.json" "$work/launcher.log" "$prefix"
