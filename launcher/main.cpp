@@ -81,7 +81,8 @@ int main(int argc, char *argv[])
     const bool saveOnOk = commandLine.saveOnOk;
     if (commandLine.labelArguments.isEmpty()) {
         qDebug() << "Must run with a file";
-        // The debug record is off unless logging rules turn it on: say it where a user sees it.
+        // The debug record above goes wherever the log goes; a user (or a desktop's error
+        // log) also gets what is missing and how to call the program.
         const QString message = QCoreApplication::translate(
             "fieldmate-launcher",
             "fieldmate-launcher: no label file given\nUsage: fieldmate-launcher [--save] "

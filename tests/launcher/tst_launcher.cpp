@@ -151,7 +151,7 @@ void TestLauncher::withoutArgumentExits255()
     QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process->exitCode(), 255);
     QVERIFY2(errorOutput().contains("Must run with a file"), qPrintable(errorOutput()));
-    // Also where no logging rule shows the debug record: a message on standard error.
+    // And a message for the user: what is missing and how to call the launcher.
     QVERIFY2(errorOutput().contains("fieldmate-launcher: no label file given\nUsage: "
                                     "fieldmate-launcher [--save] LABEL-FILE"),
              qPrintable(errorOutput()));
