@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: LGPL-2.1-or-later
-# install-prefix-test.sh BUILD_DIR SOURCE_DIR CMAKE
+# install-prefix-test.sh BUILD_DIR SOURCE_DIR CMAKE INSTALL_PATHS_PROGRAM
 # `cmake --install BUILD --prefix <other folder>` (no DESTDIR) of a build configured for another
 # prefix gives a copy that runs where it was put: run paths relative to the files, the QML
 # modules and data found below the copy's own prefix, nothing written outside it.
 set -euo pipefail
-build="$1" source="$2" cmake="$3"
+build="$1" source="$2" cmake="$3" paths_program="$4"
 . "$(dirname "$0")/common.sh"
 
 work="$(mktemp -d)"
@@ -39,6 +39,25 @@ done
 
 step "run paths"
 check_run_paths "$prefix"
+
+step "where a program of the copy looks, in order"
+cp "$paths_program" "$prefix/bin/"
+installed_env "$prefix/bin/$(basename "$paths_program")" > "$work/paths.txt" || fail "$paths_program"
+cat "$work/paths.txt"
+qml="$(sed -n 's/^qml: //p' "$work/paths.txt" | tr '\n' ' ')"
+[ "$qml" = "$prefix/lib /usr/lib/ " ] || fail "QML folders '$qml', not the copy's own, then /usr/lib/"
+engine="$(sed -n 's/^engine: //p' "$work/paths.txt" | head -2 | tr '\n' ' ')"
+[ "$engine" = "$prefix/lib /usr/lib " ] || fail "the engine's first import folders are '$engine'"
+first="$(sed -n 's/^translations: //p' "$work/paths.txt" | head -1)"
+[ "$first" = "$prefix/share/fieldmate/translations" ] || fail "translations first from '$first'"
+databases="$(sed -n 's/^databases: //p' "$work/paths.txt")"
+if [ -d "$fixed" ]; then
+    [ "$databases" = "$fixed/" ] || fail "standard databases from '$databases', not the fixed $fixed"
+else
+    [ "$databases" = "$prefix/share/fieldmate/databases/" ] ||
+        fail "standard databases from '$databases', not the copy's own samples"
+fi
+rm "$prefix/bin/$(basename "$paths_program")"
 
 step "the launcher shows the window, from the copy's own QML modules"
 libraries_env "$prefix"
