@@ -16,8 +16,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
