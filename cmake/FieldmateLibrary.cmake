@@ -13,6 +13,10 @@ function(fieldmate_library target)
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
         EXPORT_NAME ${target})
+    # Installed outside the system folders, it finds the libraries beside it.
+    if(FIELDMATE_RELATIVE_RUNPATH)
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+    endif()
     add_library(Fieldmate::${target} ALIAS ${target})
     target_include_directories(${target} PUBLIC
         $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
@@ -54,5 +58,6 @@ function(fieldmate_qml_typeinfo target uri module_dir install_dir)
         COMMENT "Describing the types of ${uri} for QML tools"
         VERBATIM)
     add_custom_target(${target}_qmltypes ALL DEPENDS ${_output})
-    install(FILES ${_output} DESTINATION ${install_dir} COMPONENT runtime)
+    # For QML tools (qmllint, editors): part of the development files.
+    install(FILES ${_output} DESTINATION ${install_dir} COMPONENT devel)
 endfunction()

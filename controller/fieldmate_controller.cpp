@@ -20,6 +20,7 @@
 #include "suite/datasources/odbchelper.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
+#include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 
 #include <QCoreApplication>
@@ -71,10 +72,29 @@ const QStringList timeFormats = {
     QStringLiteral("h:m"),
 };
 
+// The fixed folder first; a copy installed without it (under another prefix, without root)
+// takes the sample databases it installed below its own prefix.
+QStringList standardDatabaseFolders()
+{
+    QStringList folders {standardDatabasesFolder};
+    const QString own = fieldmateOwnDataFolder();
+    if (!own.isEmpty())
+        folders << own + QStringLiteral("/databases/");
+    return folders;
+}
+
 QString standardDatabasePath(const QString &type)
 {
     const DatasourceType *entry = DatasourceTypes::find(type);
-    return standardDatabasesFolder + (entry ? entry->standardFile : QString());
+    const QString file = entry ? entry->standardFile : QString();
+    if (!file.isEmpty()) {
+        for (const QString &folder : standardDatabaseFolders()) {
+            if (QFileInfo::exists(folder + file))
+                return folder + file;
+        }
+    }
+    // Where none has it, the fixed folder is named, as the place to put it.
+    return standardDatabasesFolder + file;
 }
 
 HxDatasourceNotifier *notifierOf(HxDatasource *dataSource)
@@ -803,5 +823,9 @@ QObject *FieldmateController::fieldListsObject() const
 
 QString FieldmateController::standardDatabaseFolder()
 {
+    for (const QString &folder : standardDatabaseFolders()) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
     return standardDatabasesFolder;
 }

@@ -141,7 +141,10 @@ public:
     QString lastValidationProblem() const { return validationProblem; }
     QVariantMap dataSourceTypes() const;
 
-    /// Folder of the standard databases.
+    /// Folder of the standard databases: the fixed folder /usr/share/data/Corvanta/databases/,
+    /// or where it does not exist the sample databases below the program's own prefix
+    /// (<data folder>/fieldmate/databases/). A single standard file missing from the fixed
+    /// folder is looked for there as well.
     static QString standardDatabaseFolder();
 
 signals:

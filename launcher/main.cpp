@@ -5,18 +5,17 @@
 #include "controller/fieldmate_version.h"
 #include "controller/labelsave.h"
 #include "launcher/commandline.h"
-#include "launcher/scenegraphchoice.h"
 #include "launcher/terminationwatcher.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/logging/logger.h"
+#include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "suite/qmlutils/scenegraphchoice.h"
 #include "suite/qmlutils/translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -27,6 +26,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -79,6 +79,13 @@ int main(int argc, char *argv[])
     const bool saveOnOk = commandLine.saveOnOk;
     if (commandLine.labelArguments.isEmpty()) {
         qDebug() << "Must run with a file";
+        // The debug record above goes wherever the log goes; a user (or a desktop's error
+        // log) also gets what is missing and how to call the program.
+        const QString message = QCoreApplication::translate(
+            "fieldmate-launcher",
+            "fieldmate-launcher: no label file given\nUsage: fieldmate-launcher [--save] "
+            "LABEL-FILE. Run \"fieldmate-launcher --help\" for more.");
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         return -1;
     }
     const QString labelFilePath = commandLine.labelArguments.first();
@@ -105,13 +112,9 @@ int main(int argc, char *argv[])
     controller.labelSaving()->setEnabled(saveOnOk);
     engine.rootContext()->setContextProperty(QStringLiteral("FieldmateController"), &controller);
 
-    engine.addImportPath(QStringLiteral("/usr/lib/"));
-    // A build tree keeps its QML modules in qml/ next to bin/; added last, it takes precedence
-    // over an installed copy, so the launcher runs from the build without installing.
-    const QString buildQmlFolder =
-        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../qml")).absolutePath();
-    if (QFileInfo(buildQmlFolder).isDir())
-        engine.addImportPath(buildQmlFolder);
+    // The fixed folder /usr/lib/, the folder below the program's own prefix, and in a build
+    // tree its qml/ folder next to bin/, which then takes precedence over an installed copy.
+    addFieldmateQmlImportPaths(&engine);
 
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/main.qml"), QUrl::TolerantMode));
     std::unique_ptr<QObject> rootObject(component.create());

@@ -1214,6 +1214,12 @@ Run &quot;fieldmate-launcher --help&quot; for the usage. A label file whose name
         <translation>fieldmate-launcher: unbekannte Option „%1“
 „fieldmate-launcher --help“ zeigt den Aufruf. Eine Etikettdatei, deren Name mit „-“ beginnt, steht nach „--“.</translation>
     </message>
+    <message>
+        <source>fieldmate-launcher: no label file given
+Usage: fieldmate-launcher [--save] LABEL-FILE. Run &quot;fieldmate-launcher --help&quot; for more.</source>
+        <translation>fieldmate-launcher: keine Etikettdatei angegeben
+Aufruf: fieldmate-launcher [--save] ETIKETTDATEI. „fieldmate-launcher --help“ zeigt mehr.</translation>
+    </message>
 </context>
 <context>
     <name>host</name>

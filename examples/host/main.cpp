@@ -17,6 +17,7 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "suite/qmlutils/scenegraphchoice.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -133,6 +134,12 @@ int main(int argc, char *argv[])
         printError(labelFile.lastErrors().join(QLatin1Char('\n')));
         return 1;
     }
+
+    // Before the engine makes the first Qt Quick window: where there is no OpenGL (or it runs
+    // on the CPU), the window is drawn with Qt Quick's software renderer instead of ending the
+    // program at its first frame. QT_QUICK_BACKEND, when set, still decides.
+    const SceneGraphChoice sceneGraph = chooseSceneGraph();
+    std::fprintf(stderr, "fieldmate-host-example: %s\n", qUtf8Printable(sceneGraph.describe()));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral(HOST_QML_IMPORT_DIR));

@@ -2,6 +2,8 @@
 #include "suite/qmlutils/translations.h"
 
 #include "suite/logging/logger.h"
+#include "suite/qmlutils/fieldmate_installdirs.h"
+#include "suite/qmlutils/installlocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,13 +14,20 @@
 QStringList fieldmateTranslationFolders()
 {
     QStringList folders;
+    const auto addOnce = [&folders](const QString &folder) {
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
+    };
+    // Below the program's own prefix, then a build tree's (share/ beside bin/), then the
+    // prefix the build was configured for.
+    const QString own = fieldmateOwnDataFolder();
+    if (!own.isEmpty())
+        addOnce(own + QStringLiteral("/translations"));
     if (QCoreApplication::instance()) {
-        folders << QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                   + QStringLiteral("/../share/fieldmate/translations"));
+        addOnce(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                + QStringLiteral("/../share/fieldmate/translations")));
     }
-    const QString installed = QStringLiteral(FIELDMATE_TRANSLATIONS_INSTALL_DIR);
-    if (!folders.contains(installed))
-        folders << installed;
+    addOnce(QStringLiteral(FIELDMATE_CONFIGURED_DATA_DIR "/translations"));
     return folders;
 }
 

@@ -7,9 +7,10 @@
 // The user interface's translations. Programs of the suite call installFieldmateTranslations()
 // after creating the application and before creating any window.
 
-/// The folders searched for fieldmate_<language>.qm, in order: the one beside the program
-/// (<program folder>/../share/fieldmate/translations, which is where both a build tree and an
-/// installed copy keep them), then the installed folder of this build.
+/// The folders searched for fieldmate_<language>.qm, in order: the one below the program's own
+/// prefix (fieldmateOwnDataFolder()/translations), the build tree's
+/// (<program folder>/../share/fieldmate/translations), then the one of the prefix the build
+/// was configured for.
 QStringList fieldmateTranslationFolders();
 
 /// Installs, on the application, the translation of the user's language (QLocale(): LANGUAGE,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: LGPL-2.1-or-later
-# host-example-test.sh BUILD_DIR SOURCE_DIR PREFIX CMAKE CXX [CXX_FLAGS]
+# host-example-test.sh BUILD_DIR SOURCE_DIR PREFIX CMAKE CXX CXX_FLAGS LIBDIR
 set -euo pipefail
-build="$1" source="$2" prefix="$3" cmake="$4" cxx="$5" cxx_flags="${6:-}"
+build="$1" source="$2" prefix="$3" cmake="$4" cxx="$5" cxx_flags="${6:-}" libdir="${7:-lib}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +13,7 @@ step() { echo "== $*"; }
 
 step "installing into $stage"
 DESTDIR="$stage" "$cmake" --install "$build" > "$work/install.log"
-test -f "$root/lib/cmake/Fieldmate/FieldmateConfig.cmake" || {
+test -f "$root/$libdir/cmake/Fieldmate/FieldmateConfig.cmake" || {
     cat "$work/install.log"; echo "FAIL: no FieldmateConfig.cmake below $root"; exit 1; }
 
 step "configuring examples/host against $root only"
@@ -24,7 +24,7 @@ step "configuring examples/host against $root only"
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > "$work/configure.log" || {
     cat "$work/configure.log"; echo "FAIL: configure"; exit 1; }
 found="$(sed -n 's/^Fieldmate_DIR:PATH=//p' "$work/host/CMakeCache.txt")"
-if [ "$found" != "$root/lib/cmake/Fieldmate" ]; then
+if [ "$found" != "$root/$libdir/cmake/Fieldmate" ]; then
     echo "FAIL: Fieldmate found in '$found', not in the staged prefix"; exit 1
 fi
 
@@ -44,12 +44,16 @@ cp "$source/examples/product-label.json" "$source/examples/products.csv" \
 label="$work/label/product-label.json"
 before="$(sha256sum < "$label")"
 # Staged libraries are found through the library path, as with any DESTDIR copy; the QML
-# modules through the import folder the package names.
-LD_LIBRARY_PATH="$root/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QML2_IMPORT_PATH= \
+# modules through the import folder the package names. No OpenGL (offscreen, no display) and
+# no QT_QUICK_BACKEND: the host's call of chooseSceneGraph() has to pick the software renderer.
+env -u QT_QUICK_BACKEND -u QMLSCENE_DEVICE -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    LD_LIBRARY_PATH="$root/$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QML2_IMPORT_PATH= \
     timeout 120 "$work/host/fieldmate-host-example" --connect 7:Products:Price --accept "$label" \
     > "$work/run.out" 2> "$work/run.err" || {
     status=$?; cat "$work/run.out" "$work/run.err"; echo "FAIL: host exited with $status"; exit 1; }
 cat "$work/run.out"
+grep -q "Qt Quick draws with its software renderer" "$work/run.err" || {
+    cat "$work/run.err"; echo "FAIL: the host did not choose the software renderer without OpenGL"; exit 1; }
 grep -qx "Saved $label" "$work/run.out" || { cat "$work/run.err"; echo "FAIL: no save reported"; exit 1; }
 # The window must have come from the staged copy of the module.
 if grep -q "module \"librariesqml.HxFieldmate\" is not installed" "$work/run.err"; then

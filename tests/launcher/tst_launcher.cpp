@@ -151,6 +151,10 @@ void TestLauncher::withoutArgumentExits255()
     QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process->exitCode(), 255);
     QVERIFY2(errorOutput().contains("Must run with a file"), qPrintable(errorOutput()));
+    // And a message for the user: what is missing and how to call the launcher.
+    QVERIFY2(errorOutput().contains("fieldmate-launcher: no label file given\nUsage: "
+                                    "fieldmate-launcher [--save] LABEL-FILE"),
+             qPrintable(errorOutput()));
     QVERIFY2(!QFile::exists(m_eventsPath), "no analytics event without a label");
 }
 

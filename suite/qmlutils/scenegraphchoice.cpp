@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "launcher/scenegraphchoice.h"
+#include "suite/qmlutils/scenegraphchoice.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
