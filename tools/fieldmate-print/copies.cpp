@@ -15,8 +15,7 @@ LabelSequence::LabelSequence(int first, int last, int copies)
     , m_labels(qint64(last - first + 1) * copies)
     , m_record(first)
     , m_left(copies)
-{
-}
+{ }
 
 bool LabelSequence::readCopies(const LabelRecords &records, const HxDatasource *source,
                                const QString &field, QString *error)

@@ -23,8 +23,8 @@ public:
     /// Takes each record's copies from field of source, all of them read before anything is
     /// printed. False, with a message naming the first record whose value is not a whole
     /// number from 0 to maxCopies (or cannot be read), when one is not.
-    bool readCopies(const LabelRecords &records, const HxDatasource *source,
-                    const QString &field, QString *error);
+    bool readCopies(const LabelRecords &records, const HxDatasource *source, const QString &field,
+                    QString *error);
 
     /// Labels in the run (records x their copies).
     qint64 labels() const { return m_labels; }

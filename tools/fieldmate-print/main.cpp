@@ -229,12 +229,12 @@ private:
 void listSheets()
 {
     for (const Sheet &sheet : SheetCatalogue::sheets())
-        std::printf("%-6s %-6s %-16s %3d labels of %s, %d x %d, corners %s: %s\n",
-                    qPrintable(sheet.name), qPrintable(sheet.paper),
-                    qPrintable(sheet.sizeText(sheet.paperSize)), sheet.labelsPerSheet(),
-                    qPrintable(sheet.sizeText(sheet.labelSize)), sheet.columns, sheet.rows,
-                    qPrintable(sheet.lengthText(sheet.cornerRadius)),
-                    qPrintable(sheet.description));
+        std::printf(
+            "%-6s %-6s %-16s %3d label%s of %s, %d x %d, corners %s: %s\n", qPrintable(sheet.name),
+            qPrintable(sheet.paper), qPrintable(sheet.sizeText(sheet.paperSize)),
+            sheet.labelsPerSheet(), sheet.labelsPerSheet() == 1 ? " " : "s",
+            qPrintable(sheet.sizeText(sheet.labelSize)), sheet.columns, sheet.rows,
+            qPrintable(sheet.lengthText(sheet.cornerRadius)), qPrintable(sheet.description));
 }
 
 } // namespace

@@ -71,8 +71,7 @@ public:
         : m_file(path)
         , m_title(title)
         , m_dotsPerInch(dotsPerInch)
-    {
-    }
+    { }
     ~PdfOutput() override
     {
         // The unfinished file is never committed: QSaveFile drops it.
@@ -82,7 +81,8 @@ public:
     bool begin(const QSizeF &pageSize, QString *error) override
     {
         if (!m_file.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+            *error =
+                QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
             return false;
         }
         m_writer = std::make_unique<QPdfWriter>(&m_file);
@@ -112,7 +112,8 @@ public:
         m_painter.end();
         m_writer.reset();
         if (!m_file.commit()) {
-            *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+            *error =
+                QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
             return false;
         }
         return true;
@@ -131,8 +132,7 @@ public:
     PngOutput(const QString &pattern, double dotsPerInch)
         : m_pattern(pattern)
         , m_dotsPerInch(dotsPerInch)
-    {
-    }
+    { }
     ~PngOutput() override
     {
         if (m_painter.isActive())
@@ -184,8 +184,7 @@ public:
         : m_queue(queue)
         , m_title(title)
         , m_dotsPerInch(dotsPerInch)
-    {
-    }
+    { }
     ~PrinterOutput() override
     {
         if (m_painter.isActive())

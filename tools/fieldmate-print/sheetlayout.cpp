@@ -39,7 +39,8 @@ QString Sheet::sizeText(const QSizeF &points) const
 
 QString Sheet::lengthText(double points) const
 {
-    return QStringLiteral("%1 %2").arg(number(std::round(points / unitPoints(units) * 10000) / 10000), units);
+    return QStringLiteral("%1 %2").arg(
+        number(std::round(points / unitPoints(units) * 10000) / 10000), units);
 }
 
 bool SheetCatalogue::parse(const QByteArray &json, QList<Sheet> *sheets, QString *error)
@@ -64,9 +65,8 @@ bool SheetCatalogue::parse(const QByteArray &json, QList<Sheet> *sheets, QString
         const QJsonObject object = list.at(index).toObject();
         Sheet sheet;
         sheet.name = object.value(QLatin1String("name")).toString();
-        const QString where = sheet.name.isEmpty()
-            ? QStringLiteral("sheet %1").arg(index + 1)
-            : QStringLiteral("sheet %1").arg(sheet.name);
+        const QString where = sheet.name.isEmpty() ? QStringLiteral("sheet %1").arg(index + 1)
+                                                   : QStringLiteral("sheet %1").arg(sheet.name);
         if (sheet.name.isEmpty()) {
             *error = QStringLiteral("%1: no name").arg(where);
             return false;
@@ -82,16 +82,17 @@ bool SheetCatalogue::parse(const QByteArray &json, QList<Sheet> *sheets, QString
         // Every length is a number of at least 0; sizes and pitches more than 0.
         double values[10] = {};
         static const char *const keys[10] = {
-            "paperWidth", "paperHeight", "labelWidth", "labelHeight",     "horizontalPitch",
-            "verticalPitch", "left",     "top",        "cornerRadius", nullptr};
+            "paperWidth",    "paperHeight", "labelWidth", "labelHeight",  "horizontalPitch",
+            "verticalPitch", "left",        "top",        "cornerRadius", nullptr};
         for (int k = 0; keys[k]; ++k) {
             const QJsonValue value = object.value(QLatin1String(keys[k]));
             values[k] = value.toDouble(-1.0);
             if (!value.isDouble() || values[k] < 0 || (k < 6 && values[k] <= 0)
                 || !std::isfinite(values[k])) {
-                *error = QStringLiteral("%1: %2 must be a number %3")
-                             .arg(where, QLatin1String(keys[k]),
-                                  k < 6 ? QStringLiteral("above 0") : QStringLiteral("of 0 or more"));
+                *error =
+                    QStringLiteral("%1: %2 must be a number %3")
+                        .arg(where, QLatin1String(keys[k]),
+                             k < 6 ? QStringLiteral("above 0") : QStringLiteral("of 0 or more"));
                 return false;
             }
             values[k] *= perUnit;
@@ -115,13 +116,13 @@ bool SheetCatalogue::parse(const QByteArray &json, QList<Sheet> *sheets, QString
                          .arg(where);
             return false;
         }
-        const double right = sheet.first.x() + (sheet.columns - 1) * sheet.pitch.width()
-            + sheet.labelSize.width();
-        const double bottom = sheet.first.y() + (sheet.rows - 1) * sheet.pitch.height()
-            + sheet.labelSize.height();
+        const double right =
+            sheet.first.x() + (sheet.columns - 1) * sheet.pitch.width() + sheet.labelSize.width();
+        const double bottom =
+            sheet.first.y() + (sheet.rows - 1) * sheet.pitch.height() + sheet.labelSize.height();
         if (right > sheet.paperSize.width() + slack || bottom > sheet.paperSize.height() + slack) {
-            *error = QStringLiteral("%1: the labels reach beyond the %2 paper").arg(where,
-                                                                                     sheet.sizeText(sheet.paperSize));
+            *error = QStringLiteral("%1: the labels reach beyond the %2 paper")
+                         .arg(where, sheet.sizeText(sheet.paperSize));
             return false;
         }
         for (const Sheet &other : qAsConst(*sheets)) {
