@@ -51,9 +51,8 @@ CupsFixture::~CupsFixture()
 
 bool CupsFixture::start()
 {
-    const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
-                                                         {QStringLiteral("/usr/sbin"),
-                                                          QStringLiteral("/sbin")});
+    const QString cupsd = QStandardPaths::findExecutable(
+        QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     if (cupsd.isEmpty()) {
         m_error = QStringLiteral("cupsd is not installed (cups, scripts/debian-packages.txt)");
         return false;
@@ -63,9 +62,9 @@ bool CupsFixture::start()
         return false;
     }
     // The backends run as lp when this runs as root: they must reach the spool.
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                            | QFile::ReadGroup | QFile::ExeGroup
-                                            | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     const QDir dir(m_dir.path());
     for (const char *sub : {"spool", "cache", "state", "log", "tmp"})
         dir.mkdir(QLatin1String(sub));
@@ -84,8 +83,8 @@ bool CupsFixture::start()
         groupName = systemGroup = own->gr_name;
     }
     const QByteArray files = "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nCacheDir "
-        + root + "/cache\nStateDir " + root + "/state\nTempDir " + root + "/tmp\nAccessLog "
-        + root + "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root
+        + root + "/cache\nStateDir " + root + "/state\nTempDir " + root + "/tmp\nAccessLog " + root
+        + "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root
         + "/log/page_log\nPrintcap " + root + "/printcap\nUser " + user + "\nGroup " + groupName
         + "\nSystemGroup " + systemGroup + "\n";
     const QByteArray server = "LogLevel info\nListen " + QFile::encodeName(socketPath())

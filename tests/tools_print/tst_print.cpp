@@ -111,6 +111,8 @@ private slots:
     void labelLargerThanSheet();
     void interruptedRun_data();
     void interruptedRun();
+    void fullDisk_data();
+    void fullDisk();
     void printerJob();
 
 private:
@@ -119,6 +121,8 @@ private:
                             double width = sheetLabelWidth, double height = sheetLabelHeight,
                             int labelsPerPage = 1);
     void startCups();
+    /// Every job of the private CUPS server, finished or not, as lpstat lists them.
+    QString cupsJobs();
     std::unique_ptr<CupsFixture> m_cups;
     /// Where the first word of the sheet label's text lies from the label's top-left corner.
     QPointF m_textOffset;
@@ -448,6 +452,12 @@ static QByteArray sheetRecords()
     return csv;
 }
 
+QString TestPrint::cupsJobs()
+{
+    const Run jobs = run("lpstat", {"-h", m_cups->socketPath(), "-W", "all", "-o"});
+    return jobs.status == 0 ? jobs.out : QStringLiteral("lpstat failed: ") + jobs.err;
+}
+
 void TestPrint::startCups()
 {
     if (m_cups)
@@ -687,6 +697,8 @@ void TestPrint::interruptedRun()
     environment.insert("TMPDIR", temporary.path());
     if (m_cups)
         environment.insert("CUPS_SERVER", m_cups->socketPath());
+    const QString jobsBefore = toPrinter ? cupsJobs() : QString();
+    QVERIFY2(!jobsBefore.startsWith("lpstat failed"), qPrintable(jobsBefore));
     QProcess process;
     process.setProcessEnvironment(environment);
     QByteArray err;
@@ -707,12 +719,56 @@ void TestPrint::interruptedRun()
     QCOMPARE(
         QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
-    if (toPrinter) {
-        // CUPS holds no job, finished or not.
-        const Run jobs = run("lpstat", {"-h", m_cups->socketPath(), "-W", "all", "-o"});
-        QCOMPARE(jobs.status, 0);
-        QCOMPARE(jobs.out, QString());
-    }
+    if (toPrinter) // CUPS got no new job, finished or not
+        QCOMPARE(cupsJobs(), jobsBefore);
+}
+
+void TestPrint::fullDisk_data()
+{
+    QTest::addColumn<bool>("toPrinter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("to a PDF file") << false << "fieldmate-print: cannot write ";
+    QTest::newRow("to a printer")
+        << true << "fieldmate-print: the job for capture could not be written whole";
+}
+
+void TestPrint::fullDisk()
+{
+    QFETCH(bool, toPrinter);
+    QFETCH(QString, message);
+    if (toPrinter)
+        startCups();
+    if (QTest::currentTestFailed())
+        return;
+    // Files may not grow past 64 KB (a write beyond fails as on a full disk; SIGXFSZ is
+    // ignored), and the 2,500 labels need about 200 KB.
+    const QString label = writeSheetLabel("full", sheetRecords());
+    QTemporaryDir out(m_dir.filePath("full-XXXXXX"));
+    QTemporaryDir temporary(m_dir.filePath("tmp-XXXXXX"));
+    QVERIFY(out.isValid() && temporary.isValid());
+    QStringList arguments {label, "--sheet", "L7160", "--copies", "100"};
+    arguments += toPrinter ? QStringList {"--printer", "capture"}
+                           : QStringList {"--output", out.filePath("labels.pdf")};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    if (m_cups)
+        environment.insert("CUPS_SERVER", m_cups->socketPath());
+    const QString jobsBefore = toPrinter ? cupsJobs() : QString();
+    QVERIFY2(!jobsBefore.startsWith("lpstat failed"), qPrintable(jobsBefore));
+    const Run print =
+        run("/bin/sh",
+            QStringList {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", FIELDMATE_PRINT}
+                + arguments,
+            environment);
+    QCOMPARE(print.status, 1);
+    QVERIFY2(print.err.contains(message), qPrintable(print.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    if (toPrinter) // CUPS got no new job, finished or not
+        QCOMPARE(cupsJobs(), jobsBefore);
 }
 
 void TestPrint::printerJob()
@@ -732,6 +788,7 @@ void TestPrint::printerJob()
 
     const QString label = writeSheetLabel("printer", sheetRecords());
     const int before = m_cups->jobs().size();
+    const QString jobsBefore = cupsJobs();
     const Run print =
         run(FIELDMATE_PRINT, {label, "--sheet", "L7160", "--printer", "capture"}, environment);
     QVERIFY2(print.status == 0, qPrintable(print.err + m_cups->log()));
@@ -773,8 +830,7 @@ void TestPrint::printerJob()
                                        : "fieldmate-print: CUPS has no printer queue missing"),
                  qPrintable(refused.err));
     }
-    const Run jobs = run("lpstat", {"-h", m_cups->socketPath(), "-W", "all", "-o"});
-    QCOMPARE(jobs.out.count('\n'), 1);
+    QCOMPARE(cupsJobs().count('\n'), jobsBefore.count('\n') + 1);
 }
 
 QTEST_GUILESS_MAIN(TestPrint)

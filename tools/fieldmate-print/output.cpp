@@ -214,7 +214,7 @@ public:
         m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         m_media = m_printer->pageLayout().pageSize().key();
         if (!m_painter.begin(m_printer.get())) {
-            *error = QStringLiteral("cannot draw a job for %1").arg(m_queue);
+            *error = notWhole();
             return false;
         }
         m_scale = m_printer->resolution() / 72.0;
@@ -223,7 +223,7 @@ public:
     bool startPage(int page, QString *error) override
     {
         if (page > 1 && !m_printer->newPage()) {
-            *error = QStringLiteral("cannot draw a job for %1").arg(m_queue);
+            *error = notWhole();
             return false;
         }
         return true;
@@ -235,9 +235,7 @@ public:
         m_printer.reset();
         const QString path = m_folder.filePath(QStringLiteral("job"));
         if (!wholePdf(path)) {
-            *error = QStringLiteral("the job for %1 could not be written whole to %2 (is the "
-                                    "disk full?); nothing was sent")
-                         .arg(m_queue, QDir::toNativeSeparators(m_folder.path()));
+            *error = notWhole();
             return false;
         }
         cups_option_t *options = nullptr;
@@ -258,6 +256,13 @@ public:
     }
 
 private:
+    QString notWhole() const
+    {
+        return QStringLiteral("the job for %1 could not be written whole to %2 (is the disk "
+                              "full?); nothing was sent")
+            .arg(m_queue, QDir::toNativeSeparators(m_folder.path()));
+    }
+
     QString m_queue;
     QString m_title;
     double m_dotsPerInch;
