@@ -123,9 +123,15 @@ QString writeCsv(const QDir &dir, const QString &name, int records, bool expande
 // The label: 63.5 x 38.1 mm (180 x 108 pt), a 12-point text of the Name field.
 QString writeLabel(const QDir &dir, const QString &name, const QString &csv)
 {
-    const QJsonObject text {{"kind", "text"},    {"id", 1},        {"x", 10},
-                            {"y", 10},           {"width", 150},   {"height", 30},
-                            {"datasourceId", 0}, {"datasourceField", "Name"}, {"content", QJsonObject()}};
+    const QJsonObject text {{"kind", "text"},
+                            {"id", 1},
+                            {"x", 10},
+                            {"y", 10},
+                            {"width", 150},
+                            {"height", 30},
+                            {"datasourceId", 0},
+                            {"datasourceField", "Name"},
+                            {"content", QJsonObject()}};
     const QJsonObject source {{"id", 0},
                               {"type", "CsvDatasource"},
                               {"name", "Items"},
@@ -160,7 +166,8 @@ QString writePeerDocument(const QDir &dir, const QString &csv)
            "    <Label-rectangle id=\"0\" width=\"63.5mm\" height=\"38.1mm\" round=\"1.5mm\" "
            "x_waste=\"0mm\" y_waste=\"0mm\">\n"
            "      <Markup-margin size=\"1.5mm\"/>\n"
-           "      <Layout nx=\"3\" ny=\"7\" x0=\"7.2mm\" y0=\"15.15mm\" dx=\"66mm\" dy=\"38.1mm\"/>\n"
+           "      <Layout nx=\"3\" ny=\"7\" x0=\"7.2mm\" y0=\"15.15mm\" dx=\"66mm\" "
+           "dy=\"38.1mm\"/>\n"
            "    </Label-rectangle>\n"
            "  </Template>\n"
            "  <Objects id=\"0\" rotate=\"False\">\n"
@@ -187,7 +194,8 @@ int pages(const QString &pdf)
     info.start("pdfinfo", {pdf});
     info.waitForFinished(-1);
     const QRegularExpressionMatch match =
-        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput()));
+        QRegularExpression("Pages:\\s+(\\d+)")
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
@@ -250,11 +258,11 @@ int main(int argc, char **argv)
         const Measure m = run(print, {label, "--sheet", "L7160", "-q", "-o", pdf});
         QString note = QStringLiteral("%1 us a label").arg(m.seconds / count * 1e6, 0, 'f', 1);
         if (previous > 0)
-            note += QStringLiteral(", exponent %1 from %2")
-                        .arg(std::log(m.seconds / previous)
-                                 / std::log(double(count) / previousCount),
-                             0, 'f', 2)
-                        .arg(previousCount);
+            note +=
+                QStringLiteral(", exponent %1 from %2")
+                    .arg(std::log(m.seconds / previous) / std::log(double(count) / previousCount),
+                         0, 'f', 2)
+                    .arg(previousCount);
         out << line(QStringLiteral("fieldmate-print, %1 labels on L7160").arg(count), m) << ", "
             << note << (count == 100000 ? " (goal: under 50 MB)" : "") << Qt::endl;
         previous = m.seconds;
@@ -264,13 +272,13 @@ int main(int argc, char **argv)
     // 3. Copies from a field beside the same labels without it.
     const QString records = writeCsv(dir, "records.csv", 100000, false);
     const QString expanded = writeCsv(dir, "expanded.csv", 100000, true);
-    const Measure plain = run(print, {writeLabel(dir, "expanded.json", expanded), "--sheet",
-                                      "L7160", "-q", "-o", pdf});
-    const Measure copies = run(print, {writeLabel(dir, "records.json", records), "--sheet",
-                                       "L7160", "--copies-field", "Items.Copies", "-q", "-o", pdf});
+    const Measure plain = run(
+        print, {writeLabel(dir, "expanded.json", expanded), "--sheet", "L7160", "-q", "-o", pdf});
+    const Measure copies = run(print,
+                               {writeLabel(dir, "records.json", records), "--sheet", "L7160",
+                                "--copies-field", "Items.Copies", "-q", "-o", pdf});
     out << line("fieldmate-print, the 99,999 labels, one record each", plain) << Qt::endl;
-    out << line("fieldmate-print --copies-field, 100,000 records (0-2 each)", copies)
-        << Qt::endl;
+    out << line("fieldmate-print --copies-field, 100,000 records (0-2 each)", copies) << Qt::endl;
     if (plain.ok && copies.ok)
         out << QStringLiteral("  ratio: %1x (goal: at most 1.2x)")
                    .arg(copies.seconds / plain.seconds, 0, 'f', 3)

@@ -831,6 +831,17 @@ void TestPrint::printerJob()
                  qPrintable(refused.err));
     }
     QCOMPARE(cupsJobs().count('\n'), jobsBefore.count('\n') + 1);
+
+    // A server that cannot be reached: status 1, for the list and for a job.
+    environment.insert("CUPS_SERVER", m_dir.filePath("no-server.sock"));
+    for (const QStringList &arguments :
+         {QStringList {"--list-printers"}, QStringList {label, "--printer", "capture"}}) {
+        const Run unreachable = run(FIELDMATE_PRINT, arguments, environment);
+        QCOMPARE(unreachable.status, 1);
+        QVERIFY2(unreachable.err.contains("fieldmate-print: cannot reach the CUPS server "
+                                          + m_dir.filePath("no-server.sock")),
+                 qPrintable(unreachable.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPrint)

@@ -321,6 +321,10 @@ int main(int argc, char **argv)
         return 0;
     }
     if (parser.isSet(listPrintersOption)) {
+        if (const QString problem = PageOutput::serverProblem(); !problem.isEmpty()) {
+            say(problem);
+            return exitFailure;
+        }
         for (const QString &line : PageOutput::printerQueues())
             std::printf("%s\n", qPrintable(line));
         return 0;

@@ -197,6 +197,10 @@ public:
                          .arg(m_folder.errorString());
             return false;
         }
+        if (const QString problem = serverProblem(); !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
         if (!hasPrinterQueue(m_queue)) {
             *error = QStringLiteral("CUPS has no printer queue %1 (fieldmate-print "
                                     "--list-printers lists them)")
@@ -312,6 +316,18 @@ QStringList PageOutput::printerQueues()
         lines.append(line);
     }
     return lines;
+}
+
+QString PageOutput::serverProblem()
+{
+    const char *server = cupsServer();
+    http_t *http =
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
+    if (!http)
+        return QStringLiteral("cannot reach the CUPS server %1: %2")
+            .arg(QString::fromLocal8Bit(server), QString::fromLocal8Bit(cupsLastErrorString()));
+    httpClose(http);
+    return QString();
 }
 
 bool PageOutput::hasPrinterQueue(const QString &queue)

@@ -43,6 +43,8 @@ public:
     /// The printer queues CUPS offers (CUPS_SERVER names the server), one per line: name,
     /// "(default)" for the default one, and the description.
     static QStringList printerQueues();
+    /// Why the CUPS server (CUPS_SERVER, else the system's) cannot be reached, or empty.
+    static QString serverProblem();
     /// Whether CUPS offers that queue.
     static bool hasPrinterQueue(const QString &queue);
 
