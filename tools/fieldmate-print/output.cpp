@@ -339,6 +339,9 @@ void Interruption::watch()
 {
     struct sigaction action = {};
     action.sa_handler = noteSignal;
+    // Reads and writes go on (a job being handed to CUPS goes whole); the loop looks between
+    // pages.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
