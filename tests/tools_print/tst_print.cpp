@@ -821,6 +821,19 @@ void TestPrint::printerJob()
         second.append(word.text);
     second.sort();
     QCOMPARE(second, QStringList({"Rec22", "Rec23", "Rec24", "Rec25"}));
+    // Without a sheet the pages are the label's own size.
+    const Run labelPages =
+        run(FIELDMATE_PRINT, {label, "--records", "2-3", "--printer", "capture"}, environment);
+    QVERIFY2(labelPages.status == 0, qPrintable(labelPages.err));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->jobs().size(), before + 2, 60000);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(m_cups->jobs().last());
+    file.close();
+    const Run labelInfo = run("pdfinfo", {received});
+    QVERIFY2(labelInfo.out.contains(QRegularExpression("Pages:\\s+2\\n"))
+                 && labelInfo.out.contains(QRegularExpression("Page size:\\s+170 x 70 pts")),
+             qPrintable(labelInfo.out));
+
     // A queue that takes no jobs and one that does not exist: status 1, nothing sent.
     for (const QString &queue : {QStringLiteral("closed"), QStringLiteral("missing")}) {
         const Run refused = run(FIELDMATE_PRINT, {label, "--printer", queue}, environment);
@@ -830,7 +843,7 @@ void TestPrint::printerJob()
                                        : "fieldmate-print: CUPS has no printer queue missing"),
                  qPrintable(refused.err));
     }
-    QCOMPARE(cupsJobs().count('\n'), jobsBefore.count('\n') + 1);
+    QCOMPARE(cupsJobs().count('\n'), jobsBefore.count('\n') + 2);
 
     // A server that cannot be reached: status 1, for the list and for a job.
     environment.insert("CUPS_SERVER", m_dir.filePath("no-server.sock"));

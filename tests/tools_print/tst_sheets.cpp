@@ -47,18 +47,23 @@ void TestSheets::faultyCatalogue_data()
     QTest::addColumn<QString>("change"); // key=value of the one sheet, or "twice"
     QTest::addColumn<QString>("message");
     QTest::newRow("fine") << QString() << QString();
-    QTest::newRow("no name") << "name=\"\"" << "sheet 1: no name";
-    QTest::newRow("units") << "units=\"cm\"" << "sheet S1: units must be \"mm\" or \"in\"";
-    QTest::newRow("a size of 0") << "labelWidth=0" << "sheet S1: labelWidth must be a number above 0";
-    QTest::newRow("a text for a length")
-        << "top=\"15\"" << "sheet S1: top must be a number of 0 or more";
-    QTest::newRow("no rows") << "rows=0" << "sheet S1: columns and rows must be whole numbers";
-    QTest::newRow("labels overlap")
-        << "horizontalPitch=60" << "sheet S1: the pitch is smaller than the label";
+    QTest::newRow("no name") << "name=\"\""
+                             << "sheet 1: no name";
+    QTest::newRow("units") << "units=\"cm\""
+                           << "sheet S1: units must be \"mm\" or \"in\"";
+    QTest::newRow("a size of 0") << "labelWidth=0"
+                                 << "sheet S1: labelWidth must be a number above 0";
+    QTest::newRow("a text for a length") << "top=\"15\""
+                                         << "sheet S1: top must be a number of 0 or more";
+    QTest::newRow("no rows") << "rows=0"
+                             << "sheet S1: columns and rows must be whole numbers";
+    QTest::newRow("labels overlap") << "horizontalPitch=60"
+                                    << "sheet S1: the pitch is smaller than the label";
     QTest::newRow("at the paper's edge") << "left=14.5" << QString();
-    QTest::newRow("beyond the paper")
-        << "left=14.52" << "sheet S1: the labels reach beyond the 210 x 297 mm paper";
-    QTest::newRow("a name twice") << "twice" << "sheet s1: a second sheet of that name";
+    QTest::newRow("beyond the paper") << "left=14.52"
+                                      << "sheet S1: the labels reach beyond the 210 x 297 mm paper";
+    QTest::newRow("a name twice") << "twice"
+                                  << "sheet s1: a second sheet of that name";
 }
 
 void TestSheets::faultyCatalogue()
@@ -66,11 +71,12 @@ void TestSheets::faultyCatalogue()
     QFETCH(QString, change);
     QFETCH(QString, message);
     // A sheet of 3 x 7 whose last column ends 0.05 mm from the paper's edge.
-    QString sheet = "{\"name\": \"S1\", \"description\": \"\", \"paper\": \"A4\", \"units\": \"mm\", "
-                    "\"paperWidth\": 210, \"paperHeight\": 297, \"labelWidth\": 63.5, "
-                    "\"labelHeight\": 38.1, \"cornerRadius\": 1.5, \"columns\": 3, \"rows\": 7, "
-                    "\"left\": 14.45, \"top\": 15.15, \"horizontalPitch\": 66.0, "
-                    "\"verticalPitch\": 38.1}";
+    QString sheet =
+        "{\"name\": \"S1\", \"description\": \"\", \"paper\": \"A4\", \"units\": \"mm\", "
+        "\"paperWidth\": 210, \"paperHeight\": 297, \"labelWidth\": 63.5, "
+        "\"labelHeight\": 38.1, \"cornerRadius\": 1.5, \"columns\": 3, \"rows\": 7, "
+        "\"left\": 14.45, \"top\": 15.15, \"horizontalPitch\": 66.0, "
+        "\"verticalPitch\": 38.1}";
     if (change == "twice") {
         sheet += ", " + QString(sheet).replace("\"S1\"", "\"s1\"");
     } else if (!change.isEmpty()) {
@@ -79,7 +85,8 @@ void TestSheets::faultyCatalogue()
                       "\"" + key + "\": " + change.section('=', 1));
     }
     const QByteArray json =
-        ("{\"format\": \"fieldmate-sheets\", \"version\": 1, \"sheets\": [" + sheet + "]}").toUtf8();
+        ("{\"format\": \"fieldmate-sheets\", \"version\": 1, \"sheets\": [" + sheet + "]}")
+            .toUtf8();
     QList<Sheet> sheets;
     QString error;
     QCOMPARE(SheetCatalogue::parse(json, &sheets, &error), message.isEmpty());
