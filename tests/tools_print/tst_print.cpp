@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "cupsfixture.h"
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -19,9 +22,11 @@ struct Run
     QString err;
 };
 
-Run run(const QString &program, const QStringList &arguments)
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run result;
     if (!process.waitForFinished(120000))
@@ -46,7 +51,44 @@ QJsonObject item(const QString &kind, int id, double x, double y, double w, doub
             {"content", content}};
 }
 
+// One word pdftotext -bbox found: its text and top-left corner in points.
+struct Word
+{
+    QString text;
+    QPointF at;
+};
+
+// The words of each page of a PDF file, from pdftotext -bbox.
+QList<QList<Word>> pageWords(const QString &pdf)
+{
+    QList<QList<Word>> pages;
+    const Run text = run("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression word(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto match = word.globalMatch(text.out); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (found.captured(0) == "<page ")
+            pages.append(QList<Word>());
+        else if (!pages.isEmpty())
+            pages.last().append(
+                {found.captured(3),
+                 QPointF(found.captured(1).toDouble(), found.captured(2).toDouble())});
+    }
+    return pages;
+}
+
+// Millimetres and inches in points.
+constexpr double mm = 72.0 / 25.4;
+constexpr double inch = 72.0;
+
+// The label of the sheet tests: a text of 170 x 70 points showing "Rec<n>" from the Name
+// field, which fits the labels of L7160 (63.5 x 38.1 mm) and 5160 (2.625 x 1 in).
+constexpr double sheetLabelWidth = 170;
+constexpr double sheetLabelHeight = 70;
+
 } // namespace
+
+static QByteArray sheetRecords();
 
 class TestPrint : public QObject
 {
@@ -60,9 +102,30 @@ private slots:
     void progressLines();
     void unreadableInput_data();
     void unreadableInput();
+    void listSheets();
+    void sheetPlaces_data();
+    void sheetPlaces();
+    void badCopiesValue_data();
+    void badCopiesValue();
+    void labelLargerThanSheet_data();
+    void labelLargerThanSheet();
+    void interruptedRun_data();
+    void interruptedRun();
+    void fullDisk_data();
+    void fullDisk();
+    void printerJob();
 
 private:
     QString writeLabel(const QString &name, const QString &csvPath, int labelsPerPage);
+    QString writeSheetLabel(const QString &name, const QByteArray &csv,
+                            double width = sheetLabelWidth, double height = sheetLabelHeight,
+                            int labelsPerPage = 1);
+    void startCups();
+    /// Every job of the private CUPS server, finished or not, as lpstat lists them.
+    QString cupsJobs();
+    std::unique_ptr<CupsFixture> m_cups;
+    /// Where the first word of the sheet label's text lies from the label's top-left corner.
+    QPointF m_textOffset;
     QString pageText(const QString &pdf, int page);
     QTemporaryDir m_dir;
     QString m_csv;
@@ -89,6 +152,17 @@ void TestPrint::initTestCase()
     QFile file(m_csv);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(csv);
+    file.close();
+
+    // Where the sheet label's text lies on a page of that label alone.
+    const QString label = writeSheetLabel("alone", sheetRecords());
+    const QString pdf = m_dir.filePath("alone.pdf");
+    const Run alone = run(FIELDMATE_PRINT, {label, "--records", "1", "--output", pdf});
+    QVERIFY2(alone.status == 0, qPrintable(alone.err));
+    const QList<QList<Word>> words = pageWords(pdf);
+    QVERIFY(words.size() == 1 && words.first().size() == 1);
+    QCOMPARE(words.first().first().text, QStringLiteral("Rec1"));
+    m_textOffset = words.first().first().at;
 }
 
 QString TestPrint::writeLabel(const QString &name, const QString &csvPath, int labelsPerPage)
@@ -262,6 +336,34 @@ void TestPrint::unreadableInput_data()
         << "good" << QStringList {"--records", "9-3", "--output", "x.pdf"} << 2 << "--records";
     QTest::newRow("no output") << "good" << QStringList {} << 2 << "--output";
     QTest::newRow("png without number") << "good" << QStringList {"--output", "x.png"} << 2 << "%d";
+    QTest::newRow("start at 0") << "good" << QStringList {"--start", "0", "--output", "x.pdf"} << 2
+                                << "--start takes a place from 1 on";
+    QTest::newRow("start past the page")
+        << "good" << QStringList {"--start", "2", "--output", "x.pdf"} << 2
+        << "--start 2: a page has 1 place";
+    QTest::newRow("unknown sheet")
+        << "good" << QStringList {"--sheet", "L0000", "--output", "x.pdf"} << 2
+        << "--sheet L0000: no such sheet";
+    QTest::newRow("no copies") << "good" << QStringList {"--copies", "0", "--output", "x.pdf"} << 2
+                               << "--copies takes a number from 1 to 10000";
+    QTest::newRow("too many copies")
+        << "good" << QStringList {"--copies", "10001", "--output", "x.pdf"} << 2 << "--copies";
+    QTest::newRow("copies twice") << "good"
+                                  << QStringList {"--copies",       "2",        "--copies-field",
+                                                  "Products.Price", "--output", "x.pdf"}
+                                  << 2 << "--copies and --copies-field: one or the other";
+    QTest::newRow("copies field of no source")
+        << "good" << QStringList {"--copies-field", "Orders.Lot", "--output", "x.pdf"} << 2
+        << "--copies-field Orders.Lot: the label has no such source";
+    QTest::newRow("copies field not a field")
+        << "good" << QStringList {"--copies-field", "Products.Count", "--output", "x.pdf"} << 2
+        << "--copies-field Products.Count: the source has no such field";
+    QTest::newRow("copies field without a dot")
+        << "good" << QStringList {"--copies-field", "Price", "--output", "x.pdf"} << 2
+        << "--copies-field takes Source.Field";
+    QTest::newRow("file and printer")
+        << "good" << QStringList {"--printer", "capture", "--output", "x.pdf"} << 2
+        << "--output and --printer: one or the other";
     QTest::newRow("unwritable output")
         << "good" << QStringList {"--output", "/proc/x.pdf"} << 1 << "cannot write /proc/x.pdf";
 }
@@ -309,6 +411,450 @@ void TestPrint::unreadableInput()
         said = said || (line.startsWith("fieldmate-print: ") && line.contains(message));
     QVERIFY2(said, qPrintable(print.err));
     QVERIFY(!QFile::exists(m_dir.filePath("x.pdf")));
+}
+
+QString TestPrint::writeSheetLabel(const QString &name, const QByteArray &csv, double width,
+                                   double height, int labelsPerPage)
+{
+    const QString csvPath = m_dir.filePath(name + ".csv");
+    QFile data(csvPath);
+    if (!data.open(QIODevice::WriteOnly) || data.write(csv) != csv.size())
+        qFatal("cannot write the records");
+    data.close();
+    const QJsonObject canvas {
+        {"width", width}, {"height", height}, {"labelsPerPage", labelsPerPage}};
+    const QJsonArray items {item("text", 1, 10, 10, 150, 30, 0, "Name")};
+    const QJsonArray sources {
+        QJsonObject {{"id", 0},
+                     {"type", "CsvDatasource"},
+                     {"name", "Items"},
+                     {"properties", QJsonObject {{"Path", csvPath}, {"WithHeaders", "true"}}}}};
+    const QJsonObject label {{"format", "hx-label"},
+                             {"version", 1},
+                             {"canvas", canvas},
+                             {"items", items},
+                             {"datasources", sources}};
+    const QString path = m_dir.filePath(name + ".json");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the label");
+    file.write(QJsonDocument(label).toJson());
+    return path;
+}
+
+// Records Rec1 .. Rec25; the copies of record r are r % 3, written as a spreadsheet may.
+static QByteArray sheetRecords()
+{
+    QByteArray csv = "Name,Copies\n";
+    for (int r = 1; r <= 25; ++r)
+        csv += "Rec" + QByteArray::number(r) + ","
+            + (r % 3 == 2 && r % 2 == 0 ? QByteArray("2.0") : QByteArray::number(r % 3)) + "\n";
+    return csv;
+}
+
+QString TestPrint::cupsJobs()
+{
+    const Run jobs = run("lpstat", {"-h", m_cups->socketPath(), "-W", "all", "-o"});
+    return jobs.status == 0 ? jobs.out : QStringLiteral("lpstat failed: ") + jobs.err;
+}
+
+void TestPrint::startCups()
+{
+    if (m_cups)
+        return;
+    m_cups = std::make_unique<CupsFixture>();
+    QVERIFY2(m_cups->start(), qPrintable(m_cups->errorString()));
+}
+
+void TestPrint::listSheets()
+{
+    const Run list = run(FIELDMATE_PRINT, {"--list-sheets"});
+    QCOMPARE(list.status, 0);
+    // The sheets every label shop has, with their sizes and counts.
+    for (const char *line : {"L7160  A4     210 x 297 mm      21 labels of 63.5 x 38.1 mm, 3 x 7",
+                             "5160   Letter 8.5 x 11 in       30 labels of 2.625 x 1 in, 3 x 10"})
+        QVERIFY2(list.out.contains(QLatin1String(line)), qPrintable(list.out));
+    QVERIFY(list.out.count('\n') >= 10);
+}
+
+void TestPrint::sheetPlaces_data()
+{
+    QTest::addColumn<QString>("sheet"); // empty: today's pages of labelsPerPage
+    QTest::addColumn<int>("labelsPerPage");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("firstRecord");
+    QTest::addColumn<int>("lastRecord");
+    QTest::addColumn<int>("copies"); // 0: from the Copies field (r % 3)
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("pageSize");
+    // The layout as the makers' data sheets give it: the first label's top-left corner, the
+    // pitch, the columns and the labels of a page.
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QSizeF>("pitch");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("perPage");
+    const QPointF l7160(7.2 * mm, 15.15 * mm);
+    const QSizeF l7160Pitch(66.0 * mm, 38.1 * mm);
+    const QPointF letter5160(0.1875 * inch, 0.5 * inch);
+    const QSizeF letter5160Pitch(2.75 * inch, 1 * inch);
+    // A smaller label is centred on its place.
+    const QPointF inL7160((63.5 * mm - sheetLabelWidth) / 2, (38.1 * mm - sheetLabelHeight) / 2);
+    const QPointF in5160((2.625 * inch - sheetLabelWidth) / 2, (1 * inch - sheetLabelHeight) / 2);
+    QTest::newRow("L7160, a full page and a page break")
+        << "L7160" << 1 << QStringList {} << 1 << 25 << 1 << 1 << "595 x 842" << l7160 + inL7160
+        << l7160Pitch << 3 << 21;
+    QTest::newRow("L7160 from place 20, records 3-8")
+        << "L7160" << 1 << QStringList {"--start", "20", "--records", "3-8"} << 3 << 8 << 1 << 20
+        << "595 x 842" << l7160 + inL7160 << l7160Pitch << 3 << 21;
+    QTest::newRow("5160, three copies of records 1-12")
+        << "5160" << 1 << QStringList {"--copies", "3", "--records", "1-12"} << 1 << 12 << 3 << 1
+        << "612 x 792" << letter5160 + in5160 << letter5160Pitch << 3 << 30;
+    QTest::newRow("L7160 copies from a field, from place 10")
+        << "l7160" << 1 << QStringList {"--copies-field", "Items.Copies", "--start", "10"} << 1
+        << 25 << 0 << 10 << "595 x 842" << l7160 + inL7160 << l7160Pitch << 3 << 21;
+    QTest::newRow("5160 copies from a field, records 4-9")
+        << "5160" << 1 << QStringList {"--copies-field", "Items.Copies", "--records", "4-9"} << 4
+        << 9 << 0 << 1 << "612 x 792" << letter5160 + in5160 << letter5160Pitch << 3 << 30;
+    QTest::newRow("three a page, two copies, from place 2")
+        << QString() << 3 << QStringList {"--copies", "2", "--start", "2", "--records", "1-5"} << 1
+        << 5 << 2 << 2 << "510 x 70" << QPointF(0, 0) << QSizeF(sheetLabelWidth, sheetLabelHeight)
+        << 3 << 3;
+}
+
+void TestPrint::sheetPlaces()
+{
+    QFETCH(QString, sheet);
+    QFETCH(int, labelsPerPage);
+    QFETCH(QStringList, options);
+    QFETCH(int, firstRecord);
+    QFETCH(int, lastRecord);
+    QFETCH(int, copies);
+    QFETCH(int, start);
+    QFETCH(QString, pageSize);
+    QFETCH(QPointF, first);
+    QFETCH(QSizeF, pitch);
+    QFETCH(int, columns);
+    QFETCH(int, perPage);
+    const QString label =
+        writeSheetLabel(QStringLiteral("sheet-%1").arg(labelsPerPage), sheetRecords(),
+                        sheetLabelWidth, sheetLabelHeight, labelsPerPage);
+    const QString pdf = m_dir.filePath(QStringLiteral("sheet-%1.pdf").arg(QTest::currentDataTag()));
+    if (!sheet.isEmpty())
+        options += {"--sheet", sheet};
+    const Run print = run(FIELDMATE_PRINT, QStringList {label, "--output", pdf} + options);
+    QVERIFY2(print.status == 0, qPrintable(print.err));
+
+    // The labels in order: each record its copies times in a row, 0 copies none.
+    QStringList labels;
+    for (int r = firstRecord; r <= lastRecord; ++r) {
+        for (int c = 0; c < (copies > 0 ? copies : r % 3); ++c)
+            labels.append(QStringLiteral("Rec%1").arg(r));
+    }
+    const int pages = (start - 1 + int(labels.size()) + perPage - 1) / perPage;
+    const Run info = run("pdfinfo", {pdf});
+    QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+             qPrintable(info.out));
+    QVERIFY2(info.out.contains(QRegularExpression("Page size:\\s+" + pageSize + " pts")),
+             qPrintable(info.out));
+
+    // Each label's text where its place is: the first, the start, the last of a page and the
+    // first after the page break.
+    const QList<QList<Word>> words = pageWords(pdf);
+    QCOMPARE(words.size(), pages);
+    for (int page = 0; page < pages; ++page) {
+        QList<Word> expected;
+        for (int k = 0; k < labels.size(); ++k) {
+            const int place = start - 1 + k;
+            if (place / perPage != page)
+                continue;
+            const int slot = place % perPage;
+            expected.append(
+                {labels.at(k),
+                 first
+                     + QPointF((slot % columns) * pitch.width(), (slot / columns) * pitch.height())
+                     + m_textOffset});
+        }
+        QList<Word> found;
+        for (const Word &word : words.at(page)) {
+            if (word.text.startsWith("Rec"))
+                found.append(word);
+        }
+        // Along the rows: by line, then from the left.
+        std::sort(found.begin(), found.end(), [](const Word &a, const Word &b) {
+            return qRound(a.at.y()) != qRound(b.at.y()) ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+        });
+        QCOMPARE(found.size(), expected.size());
+        for (int i = 0; i < found.size(); ++i) {
+            const QString where = QStringLiteral("page %1, label %2: %3 at %4, %5; expected %6 at "
+                                                 "%7, %8")
+                                      .arg(page + 1)
+                                      .arg(i + 1)
+                                      .arg(found.at(i).text)
+                                      .arg(found.at(i).at.x())
+                                      .arg(found.at(i).at.y())
+                                      .arg(expected.at(i).text)
+                                      .arg(expected.at(i).at.x())
+                                      .arg(expected.at(i).at.y());
+            QVERIFY2(found.at(i).text == expected.at(i).text, qPrintable(where));
+            QVERIFY2(qAbs(found.at(i).at.x() - expected.at(i).at.x()) < 0.3
+                         && qAbs(found.at(i).at.y() - expected.at(i).at.y()) < 0.3,
+                     qPrintable(where));
+        }
+    }
+}
+
+void TestPrint::badCopiesValue_data()
+{
+    QTest::addColumn<QByteArray>("value"); // record 4's copies; the others have 1
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QString notWhole =
+        QStringLiteral("record 4: the copies field Items.Copies: \"%1\" is not a whole number "
+                       "from 0 to 10000; nothing was printed");
+    QTest::newRow("a word") << QByteArray("two") << 1 << notWhole.arg("two");
+    QTest::newRow("negative") << QByteArray("-1") << 1 << notWhole.arg("-1");
+    QTest::newRow("a fraction") << QByteArray("2.5") << 1 << notWhole.arg("2.5");
+    QTest::newRow("above the maximum") << QByteArray("10001") << 1 << notWhole.arg("10001");
+    QTest::newRow("empty") << QByteArray() << 1 << notWhole.arg(QString());
+    QTest::newRow("every record 0")
+        << QByteArray("0") << 0 << "every record has 0 copies; nothing was printed";
+}
+
+void TestPrint::badCopiesValue()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QByteArray csv = "Name,Copies\n";
+    for (int r = 1; r <= 6; ++r)
+        csv += "Rec" + QByteArray::number(r) + ","
+            + (r == 4            ? value
+                   : status == 0 ? QByteArray("0")
+                                 : QByteArray("1"))
+            + "\n";
+    const QString label = writeSheetLabel("copies-bad", csv);
+    const QString pdf = m_dir.filePath("copies-bad.pdf");
+    const Run print = run(FIELDMATE_PRINT,
+                          {label, "--sheet", "L7160", "--copies-field", "Items.Copies", "-o", pdf});
+    QCOMPARE(print.status, status);
+    QVERIFY2(print.err.contains("fieldmate-print: " + label + ": " + message),
+             qPrintable(print.err));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(m_dir.path()).entryList({"copies-bad.pdf*"}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestPrint::labelLargerThanSheet_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wider and taller than L7160")
+        << "L7160" << QSizeF(200, 100)
+        << "the label is 70.556 x 35.278 mm (200 x 100 pt), larger than the 63.5 x 38.1 mm "
+           "labels of sheet L7160";
+    QTest::newRow("taller than 5160") << "5160" << QSizeF(170, 80)
+                                      << "the label is 2.361 x 1.111 in (170 x 80 pt), larger "
+                                         "than the 2.625 x 1 in labels of sheet 5160";
+}
+
+void TestPrint::labelLargerThanSheet()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QSizeF, size);
+    QFETCH(QString, message);
+    const QString label = writeSheetLabel("too-large", sheetRecords(), size.width(), size.height());
+    const QString pdf = m_dir.filePath("too-large.pdf");
+    const Run print = run(FIELDMATE_PRINT, {label, "--sheet", sheet, "--output", pdf});
+    QCOMPARE(print.status, 2);
+    QVERIFY2(print.err.contains("fieldmate-print: " + message), qPrintable(print.err));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestPrint::interruptedRun_data()
+{
+    QTest::addColumn<bool>("toPrinter");
+    QTest::newRow("to a PDF file") << false;
+    QTest::newRow("to a printer") << true;
+}
+
+void TestPrint::interruptedRun()
+{
+    QFETCH(bool, toPrinter);
+    if (toPrinter)
+        startCups();
+    if (QTest::currentTestFailed())
+        return;
+    // A run far longer than the wait for its first page: 250,000 labels.
+    const QString label = writeSheetLabel("interrupted", sheetRecords());
+    QTemporaryDir out(m_dir.filePath("out-XXXXXX"));
+    QTemporaryDir temporary(m_dir.filePath("tmp-XXXXXX"));
+    QVERIFY(out.isValid() && temporary.isValid());
+    QStringList arguments {label, "--sheet", "L7160", "--copies", "10000", "--progress", "0"};
+    arguments += toPrinter ? QStringList {"--printer", "capture"}
+                           : QStringList {"--output", out.filePath("labels.pdf")};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    if (m_cups)
+        environment.insert("CUPS_SERVER", m_cups->socketPath());
+    const QString jobsBefore = toPrinter ? cupsJobs() : QString();
+    QVERIFY2(!jobsBefore.startsWith("lpstat failed"), qPrintable(jobsBefore));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QByteArray err;
+    connect(&process, &QProcess::readyReadStandardError, &process,
+            [&] { err += process.readAllStandardError(); });
+    process.start(FIELDMATE_PRINT, arguments);
+    QTRY_VERIFY2_WITH_TIMEOUT(err.contains("fieldmate-print: page 2 of 11905"), err.constData(),
+                              60000);
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+    err += process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
+    QVERIFY2(err.contains("fieldmate-print: stopped by signal 15; nothing was printed"),
+             err.constData());
+    // No file, whole or partial, and nothing left in the temporary folder.
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    if (toPrinter) // CUPS got no new job, finished or not
+        QCOMPARE(cupsJobs(), jobsBefore);
+}
+
+void TestPrint::fullDisk_data()
+{
+    QTest::addColumn<bool>("toPrinter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("to a PDF file") << false << "fieldmate-print: cannot write ";
+    QTest::newRow("to a printer")
+        << true << "fieldmate-print: the job for capture could not be written whole";
+}
+
+void TestPrint::fullDisk()
+{
+    QFETCH(bool, toPrinter);
+    QFETCH(QString, message);
+    if (toPrinter)
+        startCups();
+    if (QTest::currentTestFailed())
+        return;
+    // Files may not grow past 64 KB (a write beyond fails as on a full disk; SIGXFSZ is
+    // ignored), and the 2,500 labels need about 200 KB.
+    const QString label = writeSheetLabel("full", sheetRecords());
+    QTemporaryDir out(m_dir.filePath("full-XXXXXX"));
+    QTemporaryDir temporary(m_dir.filePath("tmp-XXXXXX"));
+    QVERIFY(out.isValid() && temporary.isValid());
+    QStringList arguments {label, "--sheet", "L7160", "--copies", "100"};
+    arguments += toPrinter ? QStringList {"--printer", "capture"}
+                           : QStringList {"--output", out.filePath("labels.pdf")};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    if (m_cups)
+        environment.insert("CUPS_SERVER", m_cups->socketPath());
+    const QString jobsBefore = toPrinter ? cupsJobs() : QString();
+    QVERIFY2(!jobsBefore.startsWith("lpstat failed"), qPrintable(jobsBefore));
+    const Run print =
+        run("/bin/sh",
+            QStringList {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", FIELDMATE_PRINT}
+                + arguments,
+            environment);
+    QCOMPARE(print.status, 1);
+    QVERIFY2(print.err.contains(message), qPrintable(print.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    if (toPrinter) // CUPS got no new job, finished or not
+        QCOMPARE(cupsJobs(), jobsBefore);
+}
+
+void TestPrint::printerJob()
+{
+    startCups();
+    if (QTest::currentTestFailed())
+        return;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", m_cups->socketPath());
+    const Run list = run(FIELDMATE_PRINT, {"--list-printers"}, environment);
+    QCOMPARE(list.status, 0);
+    QVERIFY2(
+        list.out.contains(QRegularExpression("^capture\\b", QRegularExpression::MultilineOption))
+            && list.out.contains(
+                QRegularExpression("^closed\\b", QRegularExpression::MultilineOption)),
+        qPrintable(list.out));
+
+    const QString label = writeSheetLabel("printer", sheetRecords());
+    const int before = m_cups->jobs().size();
+    const QString jobsBefore = cupsJobs();
+    const Run print =
+        run(FIELDMATE_PRINT, {label, "--sheet", "L7160", "--printer", "capture"}, environment);
+    QVERIFY2(print.status == 0, qPrintable(print.err + m_cups->log()));
+    QVERIFY2(print.err.contains(
+                 QRegularExpression("fieldmate-print: job capture-\\d+ accepted by CUPS")),
+             qPrintable(print.err));
+    // What the printer received: the two A4 pages of the 25 labels.
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->jobs().size(), before + 1, 60000);
+    const QString received = m_dir.filePath("received.pdf");
+    QFile file(received);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(m_cups->jobs().last());
+    file.close();
+    const Run info = run("pdfinfo", {received});
+    QVERIFY2(info.out.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info.out));
+    QVERIFY2(info.out.contains(QRegularExpression("Page size:\\s+595 x 842 pts")),
+             qPrintable(info.out));
+    const QList<QList<Word>> words = pageWords(received);
+    QCOMPARE(words.size(), 2);
+    const QPointF first = QPointF(7.2 * mm + (63.5 * mm - sheetLabelWidth) / 2,
+                                  15.15 * mm + (38.1 * mm - sheetLabelHeight) / 2)
+        + m_textOffset;
+    bool firstFound = false;
+    for (const Word &word : words.at(0))
+        firstFound =
+            firstFound || (word.text == "Rec1" && (word.at - first).manhattanLength() < 0.5);
+    QVERIFY(firstFound);
+    QStringList second;
+    for (const Word &word : words.at(1))
+        second.append(word.text);
+    second.sort();
+    QCOMPARE(second, QStringList({"Rec22", "Rec23", "Rec24", "Rec25"}));
+    // Without a sheet the pages are the label's own size.
+    const Run labelPages =
+        run(FIELDMATE_PRINT, {label, "--records", "2-3", "--printer", "capture"}, environment);
+    QVERIFY2(labelPages.status == 0, qPrintable(labelPages.err));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cups->jobs().size(), before + 2, 60000);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(m_cups->jobs().last());
+    file.close();
+    const Run labelInfo = run("pdfinfo", {received});
+    QVERIFY2(labelInfo.out.contains(QRegularExpression("Pages:\\s+2\\n"))
+                 && labelInfo.out.contains(QRegularExpression("Page size:\\s+170 x 70 pts")),
+             qPrintable(labelInfo.out));
+
+    // A queue that takes no jobs and one that does not exist: status 1, nothing sent.
+    for (const QString &queue : {QStringLiteral("closed"), QStringLiteral("missing")}) {
+        const Run refused = run(FIELDMATE_PRINT, {label, "--printer", queue}, environment);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(
+                     queue == "closed" ? "fieldmate-print: CUPS did not accept the job for closed"
+                                       : "fieldmate-print: CUPS has no printer queue missing"),
+                 qPrintable(refused.err));
+    }
+    QCOMPARE(cupsJobs().count('\n'), jobsBefore.count('\n') + 2);
+
+    // A server that cannot be reached: status 1, for the list and for a job.
+    environment.insert("CUPS_SERVER", m_dir.filePath("no-server.sock"));
+    for (const QStringList &arguments :
+         {QStringList {"--list-printers"}, QStringList {label, "--printer", "capture"}}) {
+        const Run unreachable = run(FIELDMATE_PRINT, arguments, environment);
+        QCOMPARE(unreachable.status, 1);
+        QVERIFY2(unreachable.err.contains("fieldmate-print: cannot reach the CUPS server "
+                                          + m_dir.filePath("no-server.sock")),
+                 qPrintable(unreachable.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPrint)

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// fieldmate-print LABEL [--records FIRST-LAST] --output FILE.pdf | PATTERN.png
+// fieldmate-print LABEL [--records FIRST-LAST] [--sheet NAME] [--start N] [--copies N]
+//                 --output FILE.pdf | PATTERN.png | --printer QUEUE
 //
-// Draws the label once per record, with every connected item showing that record's value
-// (LabelRecords), through the items' own drawing: what the picture shows. Labels go side by
-// side, labelsPerPage to a page, each the label's printable rectangle. Output is one PDF
-// file, or one PNG file per page named by a pattern holding %d (the page number).
+// Draws the label once per record (or per copy), with every connected item showing that
+// record's value (LabelRecords), through the items' own drawing: what the picture shows. Labels
+// go side by side, labelsPerPage to a page, each the label's printable rectangle, or onto the
+// places of a sheet of labels (sheetlayout.h). Output is one PDF file, one PNG file per page
+// named by a pattern holding %d (the page number), or a job for a CUPS queue (output.h).
 //
 // Exit status: 0 when every label was drawn; 1 when the label, one of its sources or the
 // output cannot be read or written; 2 on a usage error.
+
+#include "copies.h"
+#include "output.h"
+#include "sheetlayout.h"
 
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
@@ -21,11 +27,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -84,19 +86,6 @@ bool parseRange(const QString &text, int count, int *first, int *last, QString *
     return true;
 }
 
-// The page file name for a PNG pattern: %d, or %0Nd for zero-padding, is the page number.
-QString pageFileName(const QString &pattern, int page)
-{
-    static const QRegularExpression number(QStringLiteral("%(0?)(\\d*)d"));
-    const QRegularExpressionMatch match = number.match(pattern);
-    const int width = match.captured(2).toInt();
-    const QChar fill = match.captured(1).isEmpty() ? QLatin1Char(' ') : QLatin1Char('0');
-    QString name = pattern;
-    name.replace(match.capturedStart(), match.capturedLength(),
-                 QString::number(page).rightJustified(width, fill));
-    return name;
-}
-
 // Why a connected source cannot give records, or empty when it can.
 QString sourceProblem(const HxDatasource *source)
 {
@@ -131,29 +120,24 @@ public:
     }
 
     int labelsPerPage() const { return m_perPage; }
-    /// Page size in points: the labels side by side.
-    QSizeF pageSize() const
-    {
-        const QSizeF label = m_model.getCanvasSize();
-        return QSizeF(label.width() * m_perPage, label.height());
-    }
-    QSize pagePixels(double dotsPerInch) const
-    {
-        const QSizeF points = pageSize() * dotsPerInch / 72.0;
-        return QSize(qMax(1, qRound(points.width())), qMax(1, qRound(points.height())));
-    }
+    /// The printable part of the label, in points: the size of one label drawn.
+    QSizeF labelSize() const { return m_model.getCanvasSize(); }
 
-    /// Draws records [first, first + labelsPerPage) that lie within last (0-based) onto a
-    /// page of the painter's device, whose size is pixels. False on a value that cannot be
-    /// read (error says which).
-    bool drawPage(QPainter *painter, const QSize &pixels, int first, int last, QString *error)
+    /// Draws the next labels of sequence onto the places of one page from slot on, until the
+    /// page is full or the sequence ends, at scale device units per point. False on a value
+    /// that cannot be read (error says which).
+    bool drawPage(QPainter *painter, double scale, const PageLayout &layout, int slot,
+                  LabelSequence &sequence, QString *error)
     {
         const QSizeF label = m_model.getCanvasSize();
-        const double scale = pixels.height() / label.height();
-        for (int slot = 0; slot < m_perPage && first + slot <= last; ++slot) {
-            const int record = first + slot;
-            const QList<LabelRecords::ItemValue> values = m_records.values(record);
-            for (const LabelRecords::ItemValue &value : values) {
+        int record = 0;
+        for (; slot < layout.places() && sequence.next(&record); ++slot) {
+            // A record's copies share one look-up.
+            if (record != m_record) {
+                m_values = m_records.values(record);
+                m_record = record;
+            }
+            for (const LabelRecords::ItemValue &value : qAsConst(m_values)) {
                 if (!value.problem.isEmpty()) {
                     *error = QStringLiteral("record %1, item %2 (<<%3>>): %4")
                                  .arg(record + 1)
@@ -162,27 +146,33 @@ public:
                     return false;
                 }
             }
-            LabelRecords::apply(&m_model, values);
-            for (const LabelRecords::ItemValue &value : values) {
-                const auto *item =
-                    dynamic_cast<const LinkableItem *>(m_model.itemById(value.itemId));
-                if (item && !item->recordValueProblem().isEmpty()) {
-                    ++m_marked;
-                    if (m_marked <= 20)
-                        say(QStringLiteral("record %1, item %2 (<<%3>>) is marked: %4")
-                                .arg(record + 1)
-                                .arg(value.itemId)
-                                .arg(value.field, item->recordValueProblem()));
+            if (record != m_applied) {
+                LabelRecords::apply(&m_model, m_values);
+                m_applied = record;
+                for (const LabelRecords::ItemValue &value : qAsConst(m_values)) {
+                    const auto *item =
+                        dynamic_cast<const LinkableItem *>(m_model.itemById(value.itemId));
+                    if (item && !item->recordValueProblem().isEmpty()) {
+                        ++m_marked;
+                        if (m_marked <= 20)
+                            say(QStringLiteral("record %1, item %2 (<<%3>>) is marked: %4")
+                                    .arg(record + 1)
+                                    .arg(value.itemId)
+                                    .arg(value.field, item->recordValueProblem()));
+                    }
                 }
             }
-            const QRectF target(slot * label.width() * scale, 0.0, label.width() * scale,
-                                label.height() * scale);
+            const QRectF place = layout.labelRect(slot);
+            const QRectF target(place.x() * scale, place.y() * scale, place.width() * scale,
+                                place.height() * scale);
             painter->fillRect(target, m_model.canvasBackgroundColor());
             m_model.render(painter, target, QRectF(QPointF(0, 0), label), Qt::IgnoreAspectRatio);
+            ++m_drawn;
         }
         return true;
     }
 
+    qint64 labelsDrawn() const { return m_drawn; }
     int markedValues() const { return m_marked; }
 
 private:
@@ -191,6 +181,10 @@ private:
     HxCanvasModel m_model;
     int m_perPage = 1;
     int m_marked = 0;
+    int m_record = -1;
+    int m_applied = -1;
+    QList<LabelRecords::ItemValue> m_values;
+    qint64 m_drawn = 0;
 };
 
 class Progress
@@ -198,7 +192,7 @@ class Progress
 public:
     /// Lines every interval milliseconds, the first after the first interval; none when
     /// quiet.
-    Progress(int pages, bool quiet, qint64 interval)
+    Progress(qint64 pages, bool quiet, qint64 interval)
         : m_pages(pages)
         , m_quiet(quiet)
         , m_interval(interval)
@@ -206,31 +200,42 @@ public:
     {
         m_timer.start();
     }
-    void page(int done)
+    void page(qint64 done)
     {
         if (m_quiet || m_timer.elapsed() < m_next)
             return;
         m_next = m_timer.elapsed() + m_interval;
-        std::fprintf(stderr, "fieldmate-print: page %d of %d (%d%%)\n", done, m_pages,
-                     int(qint64(done) * 100 / qMax(1, m_pages)));
+        std::fprintf(stderr, "fieldmate-print: page %lld of %lld (%d%%)\n", qlonglong(done),
+                     qlonglong(m_pages), int(done * 100 / qMax<qint64>(1, m_pages)));
         m_shown = true;
     }
-    void done(int pages, int labels)
+    void done(qint64 pages, qint64 labels)
     {
         if (m_shown)
-            std::fprintf(stderr, "fieldmate-print: %d page%s, %d label%s in %.1f s\n", pages,
-                         pages == 1 ? "" : "s", labels, labels == 1 ? "" : "s",
-                         m_timer.elapsed() / 1000.0);
+            std::fprintf(stderr, "fieldmate-print: %lld page%s, %lld label%s in %.1f s\n",
+                         qlonglong(pages), pages == 1 ? "" : "s", qlonglong(labels),
+                         labels == 1 ? "" : "s", m_timer.elapsed() / 1000.0);
     }
 
 private:
     QElapsedTimer m_timer;
-    int m_pages;
+    qint64 m_pages;
     bool m_quiet;
     qint64 m_interval;
     qint64 m_next;
     bool m_shown = false;
 };
+
+void listSheets()
+{
+    for (const Sheet &sheet : SheetCatalogue::sheets())
+        std::printf(
+            "%-6s %-6s %-16s %3d label%s of %s, %d x %d, corners %s: %s\n", qPrintable(sheet.name),
+            qPrintable(sheet.paper), qPrintable(sheet.sizeText(sheet.paperSize)),
+            sheet.labelsPerSheet(), sheet.labelsPerSheet() == 1 ? " " : "s",
+            qPrintable(sheet.sizeText(sheet.labelSize)), sheet.columns, sheet.rows,
+            qPrintable(sheet.lengthText(sheet.cornerRadius)), qPrintable(sheet.description));
+}
 
 } // namespace
 
@@ -246,7 +251,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Draws a label once per record with the records' real values: labelsPerPage labels\n"
-        "side by side on each page, each the label's printable rectangle.\n"
+        "side by side on each page, each the label's printable rectangle, or onto the places\n"
+        "of a sheet of labels (--sheet); into a file or a job for a printer queue.\n"
         "Exit status: 0 done, 1 the label, a source or the output cannot be read or written,\n"
         "2 usage error."));
     parser.addHelpOption();
@@ -272,7 +278,37 @@ int main(int argc, char **argv)
         QStringLiteral("Seconds between progress lines on standard error, the first after as "
                        "long (default 2; 0: a line for every page)."),
         QStringLiteral("SECONDS"), QStringLiteral("2"));
-    parser.addOptions({recordsOption, outputOption, dpiOption, quietOption, progressOption});
+    const QCommandLineOption sheetOption(
+        QStringLiteral("sheet"),
+        QStringLiteral("Lay the labels out on this sheet of labels (--list-sheets)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption listSheetsOption(QStringLiteral("list-sheets"),
+                                              QStringLiteral("List the sheets and their sizes."));
+    const QCommandLineOption startOption(
+        QStringLiteral("start"),
+        QStringLiteral("Put the first label at place N of the first page, 1-based along the "
+                       "rows (default 1)."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption copiesOption(
+        QStringLiteral("copies"),
+        QStringLiteral("Each record N times in a row, 1 to %1 (default 1).")
+            .arg(LabelSequence::maxCopies),
+        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption copiesFieldOption(
+        QStringLiteral("copies-field"),
+        QStringLiteral("Each record as many times as this field of it says, 0 to %1.")
+            .arg(LabelSequence::maxCopies),
+        QStringLiteral("Source.Field"));
+    const QCommandLineOption printerOption(
+        QStringLiteral("printer"),
+        QStringLiteral("Send the pages to this CUPS queue in place of --output."),
+        QStringLiteral("QUEUE"));
+    const QCommandLineOption listPrintersOption(
+        QStringLiteral("list-printers"),
+        QStringLiteral("List the CUPS queues (CUPS_SERVER names the server)."));
+    parser.addOptions({recordsOption, outputOption, dpiOption, quietOption, progressOption,
+                       sheetOption, listSheetsOption, startOption, copiesOption, copiesFieldOption,
+                       printerOption, listPrintersOption});
     if (!parser.parse(QApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -280,21 +316,52 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
 
+    if (parser.isSet(listSheetsOption)) {
+        listSheets();
+        return 0;
+    }
+    if (parser.isSet(listPrintersOption)) {
+        if (const QString problem = PageOutput::serverProblem(); !problem.isEmpty()) {
+            say(problem);
+            return exitFailure;
+        }
+        for (const QString &line : PageOutput::printerQueues())
+            std::printf("%s\n", qPrintable(line));
+        return 0;
+    }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return usageError(positional.isEmpty() ? QStringLiteral("no label given")
                                                : QStringLiteral("one label at a time"));
-    if (!parser.isSet(outputOption))
-        return usageError(QStringLiteral("--output FILE.pdf or --output PATTERN.png is needed"));
+    const bool toPrinter = parser.isSet(printerOption);
+    if (toPrinter == parser.isSet(outputOption))
+        return usageError(toPrinter ? QStringLiteral("--output and --printer: one or the other")
+                                    : QStringLiteral("--output FILE.pdf, --output PATTERN.png or "
+                                                     "--printer QUEUE is needed"));
     const QString output = parser.value(outputOption);
     const QString suffix = QFileInfo(output).suffix().toLower();
-    const bool png = suffix == QLatin1String("png");
-    if (!png && suffix != QLatin1String("pdf"))
+    const bool png = !toPrinter && suffix == QLatin1String("png");
+    if (!toPrinter && !png && suffix != QLatin1String("pdf"))
         return usageError(
             QStringLiteral("--output %1: the name must end in .pdf or .png").arg(output));
     if (png && !output.contains(QRegularExpression(QStringLiteral("%0?\\d*d"))))
         return usageError(
             QStringLiteral("--output %1: a PNG name needs %d for the page number").arg(output));
+    const Sheet *sheet = nullptr;
+    if (parser.isSet(sheetOption) && !(sheet = SheetCatalogue::find(parser.value(sheetOption))))
+        return usageError(QStringLiteral("--sheet %1: no such sheet (--list-sheets lists them)")
+                              .arg(parser.value(sheetOption)));
+    bool startOk = false;
+    const int start = parser.value(startOption).toInt(&startOk);
+    if (!startOk || start < 1)
+        return usageError(QStringLiteral("--start takes a place from 1 on"));
+    bool copiesOk = false;
+    const int copies = parser.value(copiesOption).toInt(&copiesOk);
+    if (!copiesOk || copies < 1 || copies > LabelSequence::maxCopies)
+        return usageError(
+            QStringLiteral("--copies takes a number from 1 to %1").arg(LabelSequence::maxCopies));
+    if (parser.isSet(copiesOption) && parser.isSet(copiesFieldOption))
+        return usageError(QStringLiteral("--copies and --copies-field: one or the other"));
     bool progressOk = false;
     const double progressSeconds = parser.value(progressOption).toDouble(&progressOk);
     if (!progressOk || progressSeconds < 0 || progressSeconds > 3600)
@@ -362,79 +429,82 @@ int main(int argc, char **argv)
     }
 
     Printer printer(label, records, dpi);
-    const int labels = last - first + 1;
-    const int pages = (labels + printer.labelsPerPage() - 1) / printer.labelsPerPage();
-    Progress progress(pages, parser.isSet(quietOption), qint64(progressSeconds * 1000));
-    QString error;
-    int page = 0;
-    if (png) {
-        const QSize pixels = printer.pagePixels(dpi);
-        QImage image(pixels, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(dpi / 0.0254));
-        image.setDotsPerMeterY(qRound(dpi / 0.0254));
-        for (int record = first - 1; record < last; record += printer.labelsPerPage()) {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            const bool drawn = printer.drawPage(&painter, pixels, record, last - 1, &error);
-            painter.end();
-            if (!drawn) {
-                say(QStringLiteral("%1: %2").arg(labelPath, error));
-                return exitFailure;
-            }
-            ++page;
-            const QString name = pageFileName(output, page);
-            QSaveFile file(name);
-            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-                say(QStringLiteral("cannot write %1: %2").arg(name, file.errorString()));
-                return exitFailure;
-            }
-            progress.page(page);
-        }
-    } else {
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly)) {
-            say(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
-            return exitFailure;
-        }
-        {
-            QPdfWriter writer(&file);
-            writer.setCreator(
-                QStringLiteral("fieldmate-print %1").arg(QStringLiteral(FIELDMATE_VERSION)));
-            writer.setTitle(QFileInfo(labelPath).completeBaseName());
-            writer.setResolution(int(dpi));
-            writer.setPageSize(
-                QPageSize(printer.pageSize(), QPageSize::Point, QString(), QPageSize::ExactMatch));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-            QPainter painter;
-            if (!painter.begin(&writer)) {
-                say(QStringLiteral("cannot write %1").arg(output));
-                return exitFailure;
-            }
-            const QSize pixels(writer.width(), writer.height());
-            for (int record = first - 1; record < last; record += printer.labelsPerPage()) {
-                if (page > 0 && !writer.newPage()) {
-                    say(QStringLiteral("cannot write %1").arg(output));
-                    return exitFailure;
-                }
-                if (!printer.drawPage(&painter, pixels, record, last - 1, &error)) {
-                    painter.end();
-                    say(QStringLiteral("%1: %2").arg(labelPath, error));
-                    return exitFailure; // the unfinished file is never committed
-                }
-                ++page;
-                progress.page(page);
-            }
-            painter.end();
-        }
-        if (!file.commit()) {
-            say(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    const PageLayout layout = sheet ? PageLayout::sheet(*sheet, printer.labelSize())
+                                    : PageLayout::row(printer.labelSize(), printer.labelsPerPage());
+    if (sheet) {
+        const QSizeF size = printer.labelSize();
+        if (size.width() > sheet->labelSize.width() + 0.01
+            || size.height() > sheet->labelSize.height() + 0.01)
+            return usageError(QStringLiteral("the label is %1 (%2), larger than the %3 labels "
+                                             "of sheet %4")
+                                  .arg(sheet->sizeText(size),
+                                       QStringLiteral("%1 x %2 pt")
+                                           .arg(size.width(), 0, 'g', 6)
+                                           .arg(size.height(), 0, 'g', 6),
+                                       sheet->sizeText(sheet->labelSize), sheet->name));
+    }
+    if (start > layout.places())
+        return usageError(QStringLiteral("--start %1: a page has %2 place%3")
+                              .arg(start)
+                              .arg(layout.places())
+                              .arg(layout.places() == 1 ? QString() : QStringLiteral("s")));
+    LabelSequence sequence(first - 1, last - 1, copies);
+    if (parser.isSet(copiesFieldOption)) {
+        const HxDatasource *source = nullptr;
+        QString field;
+        QString error;
+        if (!LabelSequence::findField(sources, parser.value(copiesFieldOption), &source, &field,
+                                      &error))
+            return usageError(error);
+        if (!sequence.readCopies(records, source, field, &error)) {
+            say(QStringLiteral("%1: %2; nothing was printed").arg(labelPath, error));
             return exitFailure;
         }
     }
+    if (sequence.labels() == 0) {
+        say(QStringLiteral("%1: every record has 0 copies; nothing was printed").arg(labelPath));
+        return 0;
+    }
+    const qint64 pages = (start - 1 + sequence.labels() + layout.places() - 1) / layout.places();
+    Progress progress(pages, parser.isSet(quietOption), qint64(progressSeconds * 1000));
+    const QString title = QFileInfo(labelPath).completeBaseName();
+    std::unique_ptr<PageOutput> out = toPrinter
+        ? PageOutput::printer(parser.value(printerOption), title, dpi)
+        : png ? PageOutput::png(output, dpi)
+              : PageOutput::pdf(output, title, dpi);
+    Interruption::watch();
+    QString error;
+    QString note;
+    qint64 page = 0;
+    bool done = out->begin(layout.pageSize(), &error);
+    for (int slot = start - 1; done && page < pages; slot = 0) {
+        ++page;
+        done = out->startPage(int(page), &error);
+        if (done
+            && !printer.drawPage(out->painter(), out->scale(), layout, slot, sequence, &error)) {
+            error = QStringLiteral("%1: %2").arg(labelPath, error);
+            done = false;
+        }
+        done = done && out->endPage(int(page), &error);
+        if (done && Interruption::pending()) {
+            error = QStringLiteral("stopped by signal %1; nothing was printed")
+                        .arg(Interruption::pending());
+            done = false;
+        }
+        if (done)
+            progress.page(page);
+    }
+    done = done && out->finish(&error, &note);
+    if (!done) {
+        say(error);
+        out.reset(); // drops the unfinished file or job
+        Interruption::endBySignal();
+        return exitFailure;
+    }
+    if (!note.isEmpty())
+        say(note);
     records.release();
-    progress.done(page, labels);
+    progress.done(page, printer.labelsDrawn());
     if (printer.markedValues() > 0)
         say(QStringLiteral("%1 value%2 could not be drawn and %3 marked on the labels")
                 .arg(printer.markedValues())
