@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// fieldmate-print LABEL [--records FIRST-LAST] --output FILE.pdf | PATTERN.png
+// fieldmate-print LABEL [--records FIRST-LAST] [--skip-bad] --output FILE.pdf | PATTERN.png
+// fieldmate-print LABEL [--records FIRST-LAST] --check
 //
 // Draws the label once per record, with every connected item showing that record's value
 // (LabelRecords), through the items' own drawing: what the picture shows. Labels go side by
 // side, labelsPerPage to a page, each the label's printable rectangle. Output is one PDF
 // file, or one PNG file per page named by a pattern holding %d (the page number).
+// Records are checked first (printcheck.h): a record that cannot be drawn stops the print
+// before anything is written, unless --skip-bad leaves it out; --check only checks.
 //
 // Exit status: 0 when every label was drawn; 1 when the label, one of its sources or the
 // output cannot be read or written; 2 on a usage error.
@@ -16,6 +19,7 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/records/labelrecords.h"
+#include "tools/fieldmate-print/printcheck.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,6 +31,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -143,15 +148,15 @@ public:
         return QSize(qMax(1, qRound(points.width())), qMax(1, qRound(points.height())));
     }
 
-    /// Draws records [first, first + labelsPerPage) that lie within last (0-based) onto a
-    /// page of the painter's device, whose size is pixels. False on a value that cannot be
-    /// read (error says which).
-    bool drawPage(QPainter *painter, const QSize &pixels, int first, int last, QString *error)
+    /// Draws records (0-based, at most labelsPerPage) side by side onto a page of the
+    /// painter's device, whose size is pixels. False on a value that cannot be read (error
+    /// says which).
+    bool drawPage(QPainter *painter, const QSize &pixels, const QList<int> &records, QString *error)
     {
         const QSizeF label = m_model.getCanvasSize();
         const double scale = pixels.height() / label.height();
-        for (int slot = 0; slot < m_perPage && first + slot <= last; ++slot) {
-            const int record = first + slot;
+        for (int slot = 0; slot < m_perPage && slot < records.size(); ++slot) {
+            const int record = records.at(slot);
             const QList<LabelRecords::ItemValue> values = m_records.values(record);
             for (const LabelRecords::ItemValue &value : values) {
                 if (!value.problem.isEmpty()) {
@@ -272,7 +277,16 @@ int main(int argc, char **argv)
         QStringLiteral("Seconds between progress lines on standard error, the first after as "
                        "long (default 2; 0: a line for every page)."),
         QStringLiteral("SECONDS"), QStringLiteral("2"));
-    parser.addOptions({recordsOption, outputOption, dpiOption, quietOption, progressOption});
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Draw nothing: list every record and item that cannot be drawn, one "
+                       "line each; exit status 1 when there is any."));
+    const QCommandLineOption skipBadOption(
+        QStringLiteral("skip-bad"),
+        QStringLiteral("Leave out the records that cannot be drawn (and list them) instead of "
+                       "stopping."));
+    parser.addOptions({recordsOption, outputOption, dpiOption, quietOption, progressOption,
+                       checkOption, skipBadOption});
     if (!parser.parse(QApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -284,12 +298,15 @@ int main(int argc, char **argv)
     if (positional.size() != 1)
         return usageError(positional.isEmpty() ? QStringLiteral("no label given")
                                                : QStringLiteral("one label at a time"));
-    if (!parser.isSet(outputOption))
+    const bool checkOnly = parser.isSet(checkOption);
+    if (checkOnly && (parser.isSet(outputOption) || parser.isSet(skipBadOption)))
+        return usageError(QStringLiteral("--check draws nothing: no --output or --skip-bad"));
+    if (!checkOnly && !parser.isSet(outputOption))
         return usageError(QStringLiteral("--output FILE.pdf or --output PATTERN.png is needed"));
     const QString output = parser.value(outputOption);
     const QString suffix = QFileInfo(output).suffix().toLower();
     const bool png = suffix == QLatin1String("png");
-    if (!png && suffix != QLatin1String("pdf"))
+    if (!checkOnly && !png && suffix != QLatin1String("pdf"))
         return usageError(
             QStringLiteral("--output %1: the name must end in .pdf or .png").arg(output));
     if (png && !output.contains(QRegularExpression(QStringLiteral("%0?\\d*d"))))
@@ -361,8 +378,45 @@ int main(int argc, char **argv)
         return exitFailure;
     }
 
+    // Every record is checked before anything is drawn.
+    const PrintCheck check = PrintCheck::run(&label, &manager, first - 1, last - 1);
+    if (checkOnly) {
+        for (const RecordCheck::Problem &problem : check.problems)
+            std::printf("%s\n", qPrintable(problem.line()));
+        return check.problems.isEmpty() ? 0 : exitFailure;
+    }
+    const bool skipBad = parser.isSet(skipBadOption);
+    int shownProblems = 0;
+    for (const RecordCheck::Problem &problem : check.problems) {
+        // The label's own content is drawn as its cause; a record's stops the print.
+        if (problem.record >= 0 && shownProblems++ >= 20 && !skipBad)
+            continue;
+        say(problem.record < 0 ? problem.line() + QStringLiteral(" (drawn as the cause)")
+                               : problem.line());
+    }
+    const QList<int> toPrint = check.goodRecords(first - 1, last - 1);
+    if (!check.badRecords.isEmpty()) {
+        QList<int> bad = check.badRecords.values();
+        std::sort(bad.begin(), bad.end());
+        if (!skipBad) {
+            say(QStringLiteral("%1 record%2 cannot be drawn: nothing was printed (--skip-bad "
+                               "prints the others)")
+                    .arg(bad.size())
+                    .arg(bad.size() == 1 ? QString() : QStringLiteral("s")));
+            return exitFailure;
+        }
+        say(QStringLiteral("left out %1 record%2: %3")
+                .arg(bad.size())
+                .arg(bad.size() == 1 ? QString() : QStringLiteral("s"),
+                     PrintCheck::recordList(bad)));
+        if (toPrint.isEmpty()) {
+            say(QStringLiteral("no record left to print"));
+            return exitFailure;
+        }
+    }
+
     Printer printer(label, records, dpi);
-    const int labels = last - first + 1;
+    const int labels = toPrint.size();
     const int pages = (labels + printer.labelsPerPage() - 1) / printer.labelsPerPage();
     Progress progress(pages, parser.isSet(quietOption), qint64(progressSeconds * 1000));
     QString error;
@@ -372,12 +426,13 @@ int main(int argc, char **argv)
         QImage image(pixels, QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(dpi / 0.0254));
         image.setDotsPerMeterY(qRound(dpi / 0.0254));
-        for (int record = first - 1; record < last; record += printer.labelsPerPage()) {
+        for (int at = 0; at < toPrint.size(); at += printer.labelsPerPage()) {
             image.fill(Qt::white);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::TextAntialiasing);
-            const bool drawn = printer.drawPage(&painter, pixels, record, last - 1, &error);
+            const bool drawn = printer.drawPage(&painter, pixels,
+                                                toPrint.mid(at, printer.labelsPerPage()), &error);
             painter.end();
             if (!drawn) {
                 say(QStringLiteral("%1: %2").arg(labelPath, error));
@@ -413,12 +468,13 @@ int main(int argc, char **argv)
                 return exitFailure;
             }
             const QSize pixels(writer.width(), writer.height());
-            for (int record = first - 1; record < last; record += printer.labelsPerPage()) {
+            for (int at = 0; at < toPrint.size(); at += printer.labelsPerPage()) {
                 if (page > 0 && !writer.newPage()) {
                     say(QStringLiteral("cannot write %1").arg(output));
                     return exitFailure;
                 }
-                if (!printer.drawPage(&painter, pixels, record, last - 1, &error)) {
+                if (!printer.drawPage(&painter, pixels, toPrint.mid(at, printer.labelsPerPage()),
+                                      &error)) {
                     painter.end();
                     say(QStringLiteral("%1: %2").arg(labelPath, error));
                     return exitFailure; // the unfinished file is never committed
