@@ -133,7 +133,16 @@ QString ruleProblem(const Symbology &s, const QString &value, QByteArray *data)
     if (key == QLatin1String("ean13")) {
         problem = digitsProblem(s, value, {12, 13}, "12 or 13");
     } else if (key == QLatin1String("ean8")) {
+        // Zint takes 8 digits for a shortened EAN-13: the check digit is verified here.
         problem = digitsProblem(s, value, {7, 8}, "7 or 8");
+        if (problem.isEmpty() && value.size() == 8) {
+            const int expected = gs1CheckDigit(value.left(7));
+            if (value.at(7).unicode() - '0' != expected)
+                problem = tr("EAN-8: Invalid check digit '%1', expecting '%2'")
+                              .arg(value.at(7))
+                              .arg(expected);
+            given = value.left(7);
+        }
     } else if (key == QLatin1String("upca")) {
         problem = digitsProblem(s, value, {11, 12}, "11 or 12");
     } else if (key == QLatin1String("upce")) {
