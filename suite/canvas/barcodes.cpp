@@ -263,16 +263,15 @@ QString barcodeProblem(const QString &symbology, const QString &value)
     const Symbol symbol = makeSymbol(*s, value, &data, &problem);
     if (!symbol)
         return problem;
-    const int result = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(
-                                                         data.constData()),
-                                       data.size());
+    const int result = ZBarcode_Encode(
+        symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), data.size());
     if (result >= ZINT_ERROR)
         return zintProblem(*s, symbol.get());
     return QString();
 }
 
-BarcodeDrawing::BarcodeDrawing(const QString &symbology, const QString &value,
-                               const QSizeF &frame, bool showText, double fontSize)
+BarcodeDrawing::BarcodeDrawing(const QString &symbology, const QString &value, const QSizeF &frame,
+                               bool showText, double fontSize)
 {
     const Symbology *s = findSymbology(symbology);
     if (!s) {
@@ -340,8 +339,8 @@ BarcodeDrawing::BarcodeDrawing(const QString &symbology, const QString &value,
     const QPointF offset((frame.width() - v->width * scale) / 2.0,
                          (frame.height() - usedHeight) / 2.0);
     for (const zint_vector_rect *r = v->rectangles; r; r = r->next) {
-        m_bars.append(QRectF(offset.x() + r->x * scale, offset.y() + r->y * scale,
-                             r->width * scale, r->height * scale));
+        m_bars.append(QRectF(offset.x() + r->x * scale, offset.y() + r->y * scale, r->width * scale,
+                             r->height * scale));
     }
     for (const zint_vector_string *t = v->strings; t; t = t->next) {
         Text text;
@@ -356,8 +355,8 @@ BarcodeDrawing::BarcodeDrawing(const QString &symbology, const QString &value,
     if (!caption.isEmpty() && captionHeight > 0.0) {
         Text text;
         // Centred in the strip: the baseline a little below its middle.
-        text.anchor = QPointF(frame.width() / 2.0,
-                              offset.y() + v->height * scale + captionHeight * 0.78);
+        text.anchor =
+            QPointF(frame.width() / 2.0, offset.y() + v->height * scale + captionHeight * 0.78);
         text.size = fontSize;
         text.text = caption;
         m_texts.append(text);

@@ -374,42 +374,97 @@ void TestCanvas::barcodeValueRules_data()
     QTest::addColumn<QString>("symbology");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("cause"); // empty: the value is drawn as bars
-    QTest::newRow("code128 text") << "code128" << "LOT-2024/117" << "";
+    QTest::newRow("code128 text") << "code128"
+                                  << "LOT-2024/117"
+                                  << "";
     QTest::newRow("code128 Latin-1") << "code128" << QString::fromUtf8("Crème") << "";
-    QTest::newRow("code128 control") << "code128" << "two\nlines" << "";
+    QTest::newRow("code128 control") << "code128"
+                                     << "two\nlines"
+                                     << "";
     QTest::newRow("code128 euro") << "code128" << QString::fromUtf8("5 €") << "Code 128 cannot";
-    QTest::newRow("code128 empty") << "code128" << "" << "No value to encode";
+    QTest::newRow("code128 empty") << "code128"
+                                   << ""
+                                   << "No value to encode";
     // The check sum of a long value once overflowed; Zint refuses it with its length.
     QTest::newRow("code128 13400 eights") << "code128" << QString(13400, '8') << "too long";
-    QTest::newRow("ean13 12 digits") << "ean13" << "501234567890" << "";
-    QTest::newRow("ean13 13 digits") << "ean13" << "5012345678900" << "";
-    QTest::newRow("ean13 check digit") << "ean13" << "5012345678901" << "check digit";
-    QTest::newRow("ean13 short") << "ean13" << "1234567" << "12 or 13 digits";
-    QTest::newRow("ean13 letters") << "ean13" << "50123456789AB" << "12 or 13 digits";
-    QTest::newRow("ean8 7 digits") << "ean8" << "9638507" << "";
-    QTest::newRow("ean8 check digit") << "ean8" << "96385070" << "check digit";
-    QTest::newRow("upca 11 digits") << "upca" << "03600029145" << "";
-    QTest::newRow("upca check digit") << "upca" << "036000291453" << "check digit";
-    QTest::newRow("upce 6 digits") << "upce" << "123456" << "";
-    QTest::newRow("upce 8 digits") << "upce" << "01234565" << "";
-    QTest::newRow("upce number system") << "upce" << "2123456" << "number system";
-    QTest::newRow("itf14 13 digits") << "itf14" << "1540014128876" << "";
-    QTest::newRow("itf14 14 digits") << "itf14" << "15400141288763" << "";
-    QTest::newRow("itf14 check digit") << "itf14" << "15400141288764" << "check digit";
-    QTest::newRow("code39") << "code39" << "ABC-123 $/+%." << "";
-    QTest::newRow("code39 lower case") << "code39" << "abc" << "Code 39 cannot encode";
-    QTest::newRow("gs1-128") << "gs1-128" << "(01)09501101530003(17)250101(10)LOT1" << "";
-    QTest::newRow("gs1-128 check digit")
-        << "gs1-128" << "(01)09501101530004(17)250101(10)LOT1" << "checksum";
-    QTest::newRow("gs1-128 AI length") << "gs1-128" << "(01)0950110153000" << "length";
-    QTest::newRow("gs1-128 month") << "gs1-128" << "(17)251301" << "month";
-    QTest::newRow("gs1-128 no AI") << "gs1-128" << "09501101530003" << "element strings";
+    QTest::newRow("ean13 12 digits") << "ean13"
+                                     << "501234567890"
+                                     << "";
+    QTest::newRow("ean13 13 digits") << "ean13"
+                                     << "5012345678900"
+                                     << "";
+    QTest::newRow("ean13 check digit") << "ean13"
+                                       << "5012345678901"
+                                       << "check digit";
+    QTest::newRow("ean13 short") << "ean13"
+                                 << "1234567"
+                                 << "12 or 13 digits";
+    QTest::newRow("ean13 letters") << "ean13"
+                                   << "50123456789AB"
+                                   << "12 or 13 digits";
+    QTest::newRow("ean8 7 digits") << "ean8"
+                                   << "9638507"
+                                   << "";
+    QTest::newRow("ean8 check digit") << "ean8"
+                                      << "96385070"
+                                      << "check digit";
+    QTest::newRow("upca 11 digits") << "upca"
+                                    << "03600029145"
+                                    << "";
+    QTest::newRow("upca check digit") << "upca"
+                                      << "036000291453"
+                                      << "check digit";
+    QTest::newRow("upce 6 digits") << "upce"
+                                   << "123456"
+                                   << "";
+    QTest::newRow("upce 8 digits") << "upce"
+                                   << "01234565"
+                                   << "";
+    QTest::newRow("upce number system") << "upce"
+                                        << "2123456"
+                                        << "number system";
+    QTest::newRow("itf14 13 digits") << "itf14"
+                                     << "1540014128876"
+                                     << "";
+    QTest::newRow("itf14 14 digits") << "itf14"
+                                     << "15400141288763"
+                                     << "";
+    QTest::newRow("itf14 check digit") << "itf14"
+                                       << "15400141288764"
+                                       << "check digit";
+    QTest::newRow("code39") << "code39"
+                            << "ABC-123 $/+%."
+                            << "";
+    QTest::newRow("code39 lower case") << "code39"
+                                       << "abc"
+                                       << "Code 39 cannot encode";
+    QTest::newRow("gs1-128") << "gs1-128"
+                             << "(01)09501101530003(17)250101(10)LOT1"
+                             << "";
+    QTest::newRow("gs1-128 check digit") << "gs1-128"
+                                         << "(01)09501101530004(17)250101(10)LOT1"
+                                         << "checksum";
+    QTest::newRow("gs1-128 AI length") << "gs1-128"
+                                       << "(01)0950110153000"
+                                       << "length";
+    QTest::newRow("gs1-128 month") << "gs1-128"
+                                   << "(17)251301"
+                                   << "month";
+    QTest::newRow("gs1-128 no AI") << "gs1-128"
+                                   << "09501101530003"
+                                   << "element strings";
     QTest::newRow("qr UTF-8") << "qr" << QString::fromUtf8("Crème brûlée · 5 €") << "";
     QTest::newRow("qr capacity") << "qr" << QString(13400, '8') << "too long";
-    QTest::newRow("datamatrix") << "datamatrix" << "LOT-24117-A" << "";
+    QTest::newRow("datamatrix") << "datamatrix"
+                                << "LOT-24117-A"
+                                << "";
     QTest::newRow("datamatrix capacity") << "datamatrix" << QString(5000, 'x') << "too long";
-    QTest::newRow("pdf417") << "pdf417" << "Highland Oat Porridge" << "";
-    QTest::newRow("pdf417 empty") << "pdf417" << "" << "No value";
+    QTest::newRow("pdf417") << "pdf417"
+                            << "Highland Oat Porridge"
+                            << "";
+    QTest::newRow("pdf417 empty") << "pdf417"
+                                  << ""
+                                  << "No value";
 }
 
 // A value is drawn as bars or as its cause, whether it is the item's own or a record's.
@@ -466,12 +521,18 @@ void TestCanvas::barcodeFillsFrameWithoutDistortion_data()
     QTest::addColumn<QString>("symbology");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QSizeF>("frame");
-    QTest::newRow("code128 wide") << "code128" << "LOT-24117-A" << QSizeF(200, 60);
-    QTest::newRow("ean13 tall") << "ean13" << "5012345678900" << QSizeF(120, 160);
-    QTest::newRow("ean13 flat") << "ean13" << "5012345678900" << QSizeF(300, 20);
-    QTest::newRow("qr wide") << "qr" << "https://example.org/p/1" << QSizeF(200, 80);
-    QTest::newRow("datamatrix tall") << "datamatrix" << "LOT-24117-A" << QSizeF(60, 150);
-    QTest::newRow("pdf417") << "pdf417" << "Highland Oat Porridge" << QSizeF(200, 100);
+    QTest::newRow("code128 wide") << "code128"
+                                  << "LOT-24117-A" << QSizeF(200, 60);
+    QTest::newRow("ean13 tall") << "ean13"
+                                << "5012345678900" << QSizeF(120, 160);
+    QTest::newRow("ean13 flat") << "ean13"
+                                << "5012345678900" << QSizeF(300, 20);
+    QTest::newRow("qr wide") << "qr"
+                             << "https://example.org/p/1" << QSizeF(200, 80);
+    QTest::newRow("datamatrix tall") << "datamatrix"
+                                     << "LOT-24117-A" << QSizeF(60, 150);
+    QTest::newRow("pdf417") << "pdf417"
+                            << "Highland Oat Porridge" << QSizeF(200, 100);
 }
 
 void TestCanvas::barcodeFillsFrameWithoutDistortion()
@@ -495,11 +556,12 @@ void TestCanvas::barcodeFillsFrameWithoutDistortion()
     QVERIFY(bounds.left() > 0.0);
     const bool fillsWidth = frame.width() - bounds.right() <= bounds.left() * 1.5 + 0.01;
     const bool fillsHeight = bounds.height() >= frame.height() * 0.6;
-    QVERIFY2(fillsWidth || fillsHeight, qPrintable(QStringLiteral("bars %1,%2 %3x%4")
-                                                       .arg(bounds.x())
-                                                       .arg(bounds.y())
-                                                       .arg(bounds.width())
-                                                       .arg(bounds.height())));
+    QVERIFY2(fillsWidth || fillsHeight,
+             qPrintable(QStringLiteral("bars %1,%2 %3x%4")
+                            .arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())));
     // Every bar is a whole number of modules wide; 2-D modules are square.
     for (const QRectF &bar : drawing.bars()) {
         const double modules = bar.width() / narrowest;
@@ -527,8 +589,7 @@ void TestCanvas::badContentIsRefused_data()
     QTest::newRow("bad colour") << "rectangle" << QJsonObject {{"lineColor", "blackish"}}
                                 << "\"lineColor\"";
     QTest::newRow("negative line") << "line" << QJsonObject {{"lineWidth", -1}} << "\"lineWidth\"";
-    QTest::newRow("symbology") << "barcode" << QJsonObject {{"symbology", "aztec"}}
-                               << "\"aztec\"";
+    QTest::newRow("symbology") << "barcode" << QJsonObject {{"symbology", "aztec"}} << "\"aztec\"";
     QTest::newRow("bool as text") << "image" << QJsonObject {{"keepAspectRatio", "yes"}}
                                   << "true or false";
 }

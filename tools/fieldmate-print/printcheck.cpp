@@ -37,8 +37,9 @@ QString PrintCheck::recordList(const QList<int> &records)
         int j = i;
         while (j + 1 < records.size() && records.at(j + 1) == records.at(j) + 1)
             ++j;
-        parts.append(j == i ? QString::number(records.at(i) + 1)
-                            : QStringLiteral("%1-%2").arg(records.at(i) + 1).arg(records.at(j) + 1));
+        parts.append(j == i
+                         ? QString::number(records.at(i) + 1)
+                         : QStringLiteral("%1-%2").arg(records.at(i) + 1).arg(records.at(j) + 1));
         i = j + 1;
     }
     return parts.join(QStringLiteral(", "));
