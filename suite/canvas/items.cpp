@@ -414,8 +414,10 @@ QString TextItem::recordValueProblem() const
 {
     if (!hasRecordValue() || m_wrap)
         return QString();
+    // Measured at 16 times the size on a device of 72 dots per inch, where a point is a
+    // canvas unit, so that rounding to whole pixels does not count.
+    constexpr double magnified = 16.0;
     if (!m_metrics) {
-        // Measured on a device of 72 dots per inch, where a point is a canvas unit.
         static thread_local QImage device = [] {
             QImage image(1, 1, QImage::Format_RGB32);
             image.setDotsPerMeterX(2835);
@@ -423,7 +425,7 @@ QString TextItem::recordValueProblem() const
             return image;
         }();
         QFont font(m_fontFamily);
-        font.setPointSizeF(qMax(0.1, m_fontSize));
+        font.setPointSizeF(qMax(0.1, m_fontSize) * magnified);
         font.setBold(m_bold);
         font.setItalic(m_italic);
         m_metrics = std::make_unique<QFontMetricsF>(font, &device);
@@ -431,8 +433,11 @@ QString TextItem::recordValueProblem() const
     const QStringList lines = recordValue().split(QLatin1Char('\n'));
     double width = 0.0;
     for (const QString &line : lines)
-        width = qMax(width, m_metrics->horizontalAdvance(line));
-    const double height = m_metrics->height() + (lines.size() - 1) * m_metrics->lineSpacing();
+        width = qMax(width, m_metrics->horizontalAdvance(line) / magnified);
+    // One line is drawn whatever the frame's height; more must fit below each other.
+    const double height = lines.size() < 2
+        ? 0.0
+        : (m_metrics->height() + (lines.size() - 1) * m_metrics->lineSpacing()) / magnified;
     // Half a point is rounding, not a text that does not fit.
     constexpr double slack = 0.5;
     if (width > size().width() + slack)
