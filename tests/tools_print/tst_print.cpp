@@ -64,6 +64,10 @@ private slots:
     void symbologiesScan();
     void checkListsBadRecords_data();
     void checkListsBadRecords();
+    void longCode128Value_data();
+    void longCode128Value();
+    void exampleLabelsScan_data();
+    void exampleLabelsScan();
 
 private:
     QString writeLabel(const QString &name, const QString &csvPath, int labelsPerPage);
@@ -526,6 +530,75 @@ void TestPrint::checkListsBadRecords()
     // --check writes nothing, so it takes no output.
     QCOMPARE(run(FIELDMATE_PRINT, {good, "--check", "--output", m_dir.filePath("c.pdf")}).status,
              2);
+}
+
+void TestPrint::longCode128Value_data()
+{
+    QTest::addColumn<bool>("fromCsv");
+    QTest::newRow("static value") << false;
+    QTest::newRow("CSV field") << true;
+}
+
+// 13,400 eights once overflowed Code 128's check sum and crashed print: now the value is
+// refused with its cause, as the label's own value or as a record's.
+void TestPrint::longCode128Value()
+{
+    QFETCH(bool, fromCsv);
+    const QString eights(13400, '8');
+    const QString name = fromCsv ? "long-csv" : "long-static";
+    QJsonArray extra;
+    QByteArray csv = "Code\nLOT-1\n";
+    if (fromCsv)
+        csv += eights.toLatin1() + "\n";
+    else
+        extra.append(item("barcode", 2, 0, 90, 200, 10, -1, QString(), {{"value", eights}}));
+    const QString label = writeCodeLabel(m_dir, name, "code128", csv, extra);
+    const Run check = run(FIELDMATE_PRINT, {label, "--check"});
+    QCOMPARE(check.status, 1);
+    QCOMPARE(check.out.trimmed(),
+             fromCsv ? "record 2: item 1 (Codes.Code): Code 128: Input too long (160 character "
+                       "maximum)"
+                     : "item 2: Code 128: Input too long (160 character maximum)");
+    const QString pdf = m_dir.filePath(name + ".pdf");
+    const Run print = run(FIELDMATE_PRINT, {label, "--output", pdf});
+    QVERIFY2(print.err.contains("Input too long"), qPrintable(print.err));
+    // A record's value stops the print; the label's own is drawn as its cause.
+    QCOMPARE(print.status, fromCsv ? 1 : 0);
+    QCOMPARE(QFile::exists(pdf), !fromCsv);
+    if (!fromCsv)
+        QVERIFY2(pageText(pdf, 1).contains("too long"), qPrintable(pageText(pdf, 1)));
+}
+
+void TestPrint::exampleLabelsScan_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("product label, EAN-13")
+        << "product-label.json" << QStringList {"EAN-13:5012345678900"};
+    QTest::newRow("pallet label, QR and GS1-128 from functions")
+        << "pallet-label.json"
+        << QStringList {"QR-Code:https://example.org/p/5012345678900?lot=LOT-24117-A",
+                        "CODE-128:010501234567890010LOT-24117-A"};
+}
+
+// The example labels pass the check and print codes a scanner reads.
+void TestPrint::exampleLabelsScan()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, read);
+    const QString path = QStringLiteral(FIELDMATE_EXAMPLES "/") + label;
+    const Run check = run(FIELDMATE_PRINT, {path, "--check"});
+    QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+    const QString pattern = m_dir.filePath("example-" + label + "-%d.png");
+    const Run print = run(FIELDMATE_PRINT, {path, "--records", "1", "--output", pattern});
+    QVERIFY2(print.status == 0, qPrintable(print.err));
+    const Run scan = run("zbarimg", {"-q", m_dir.filePath("example-" + label + "-1.png")});
+    QStringList lines = scan.out.split('\n', Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line.remove(QChar(0x1d));
+    lines.sort();
+    read.sort();
+    QCOMPARE(lines, read);
 }
 
 QTEST_GUILESS_MAIN(TestPrint)
