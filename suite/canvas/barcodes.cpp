@@ -53,7 +53,8 @@ const Symbology *findSymbology(const QString &key)
     return nullptr;
 }
 
-QString tr(const char *text)
+// Texts are marked with QT_TRANSLATE_NOOP("ItemValue", ...) where they are written.
+QString itemText(const char *text)
 {
     return QCoreApplication::translate("ItemValue", text);
 }
@@ -110,8 +111,8 @@ QString digitsProblem(const Symbology &s, const QString &value, std::initializer
     for (const int n : lengths)
         lengthOk = lengthOk || value.size() == n;
     if (!allDigits(value) || !lengthOk)
-        return tr("%1 takes %2 digits, not %3")
-            .arg(QLatin1String(s.name), tr(lengthText), quoted(value));
+        return itemText(QT_TRANSLATE_NOOP("ItemValue", "%1 takes %2 digits, not %3"))
+            .arg(QLatin1String(s.name), itemText(lengthText), quoted(value));
     return QString();
 }
 
@@ -126,53 +127,66 @@ using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 QString ruleProblem(const Symbology &s, const QString &value, QByteArray *data)
 {
     if (value.isEmpty())
-        return tr("No value to encode");
+        return itemText(QT_TRANSLATE_NOOP("ItemValue", "No value to encode"));
     const QString key = QLatin1String(s.key);
     QString problem;
     QString given = value;
     if (key == QLatin1String("ean13")) {
-        problem = digitsProblem(s, value, {12, 13}, "12 or 13");
+        problem = digitsProblem(s, value, {12, 13}, QT_TRANSLATE_NOOP("ItemValue", "12 or 13"));
     } else if (key == QLatin1String("ean8")) {
         // Zint takes 8 digits for a shortened EAN-13: the check digit is verified here.
-        problem = digitsProblem(s, value, {7, 8}, "7 or 8");
+        problem = digitsProblem(s, value, {7, 8}, QT_TRANSLATE_NOOP("ItemValue", "7 or 8"));
         if (problem.isEmpty() && value.size() == 8) {
             const int expected = gs1CheckDigit(value.left(7));
             if (value.at(7).unicode() - '0' != expected)
-                problem = tr("EAN-8: Invalid check digit '%1', expecting '%2'")
-                              .arg(value.at(7))
-                              .arg(expected);
+                problem =
+                    itemText(QT_TRANSLATE_NOOP("ItemValue",
+                                               "EAN-8: Invalid check digit '%1', expecting '%2'"))
+                        .arg(value.at(7))
+                        .arg(expected);
             given = value.left(7);
         }
     } else if (key == QLatin1String("upca")) {
-        problem = digitsProblem(s, value, {11, 12}, "11 or 12");
+        problem = digitsProblem(s, value, {11, 12}, QT_TRANSLATE_NOOP("ItemValue", "11 or 12"));
     } else if (key == QLatin1String("upce")) {
-        problem = digitsProblem(s, value, {6, 7, 8}, "6, 7 or 8");
+        problem = digitsProblem(s, value, {6, 7, 8}, QT_TRANSLATE_NOOP("ItemValue", "6, 7 or 8"));
         if (problem.isEmpty() && value.size() > 6 && value.at(0) != QLatin1Char('0')
             && value.at(0) != QLatin1Char('1'))
-            problem = tr("UPC-E number system must be 0 or 1, not %1").arg(value.at(0));
+            problem = itemText(QT_TRANSLATE_NOOP("ItemValue",
+                                                 "UPC-E number system must be 0 or 1, not %1"))
+                          .arg(value.at(0));
     } else if (key == QLatin1String("itf14")) {
-        problem = digitsProblem(s, value, {13, 14}, "13 or 14");
+        problem = digitsProblem(s, value, {13, 14}, QT_TRANSLATE_NOOP("ItemValue", "13 or 14"));
         if (problem.isEmpty() && value.size() == 14) {
             const int expected = gs1CheckDigit(value.left(13));
             if (value.at(13).unicode() - '0' != expected)
-                problem = tr("ITF-14: Invalid check digit '%1', expecting '%2'")
-                              .arg(value.at(13))
-                              .arg(expected);
+                problem =
+                    itemText(QT_TRANSLATE_NOOP("ItemValue",
+                                               "ITF-14: Invalid check digit '%1', expecting '%2'"))
+                        .arg(value.at(13))
+                        .arg(expected);
             given = value.left(13);
         }
     } else if (key == QLatin1String("code39")) {
         static const QRegularExpression allowed(QStringLiteral("^[A-Z0-9 .$/+%-]*$"));
         if (!allowed.match(value).hasMatch())
-            problem = tr("Code 39 cannot encode %1 (A-Z, 0-9, space and - . $ / + % only)")
-                          .arg(quoted(value));
+            problem =
+                itemText(QT_TRANSLATE_NOOP(
+                             "ItemValue",
+                             "Code 39 cannot encode %1 (A-Z, 0-9, space and - . $ / + % only)"))
+                    .arg(quoted(value));
     } else if (key == QLatin1String("gs1-128")) {
         if (!value.startsWith(QLatin1Char('(')))
-            problem = tr("GS1-128 takes element strings such as (01)09501101530003, not %1")
-                          .arg(quoted(value));
+            problem =
+                itemText(QT_TRANSLATE_NOOP(
+                             "ItemValue",
+                             "GS1-128 takes element strings such as (01)09501101530003, not %1"))
+                    .arg(quoted(value));
     } else if (key == QLatin1String("code128")) {
         for (const QChar ch : value) {
             if (ch.unicode() > 255) {
-                problem = tr("Code 128 cannot encode %1").arg(quoted(value));
+                problem = itemText(QT_TRANSLATE_NOOP("ItemValue", "Code 128 cannot encode %1"))
+                              .arg(quoted(value));
                 break;
             }
         }
@@ -189,7 +203,7 @@ Symbol makeSymbol(const Symbology &s, const QString &value, QByteArray *data, QS
         return nullptr;
     Symbol symbol(ZBarcode_Create());
     if (!symbol) {
-        *problem = tr("Out of memory");
+        *problem = itemText(QT_TRANSLATE_NOOP("ItemValue", "Out of memory"));
         return nullptr;
     }
     symbol->symbology = s.zint;
@@ -257,7 +271,8 @@ QString barcodeProblem(const QString &symbology, const QString &value)
 {
     const Symbology *s = findSymbology(symbology);
     if (!s)
-        return tr("The symbology \"%1\" is not known").arg(symbology);
+        return itemText(QT_TRANSLATE_NOOP("ItemValue", "The symbology \"%1\" is not known"))
+            .arg(symbology);
     QByteArray data;
     QString problem;
     const Symbol symbol = makeSymbol(*s, value, &data, &problem);
@@ -275,7 +290,8 @@ BarcodeDrawing::BarcodeDrawing(const QString &symbology, const QString &value, c
 {
     const Symbology *s = findSymbology(symbology);
     if (!s) {
-        m_problem = tr("The symbology \"%1\" is not known").arg(symbology);
+        m_problem = itemText(QT_TRANSLATE_NOOP("ItemValue", "The symbology \"%1\" is not known"))
+                        .arg(symbology);
         return;
     }
     QByteArray data;

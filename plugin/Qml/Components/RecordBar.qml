@@ -7,7 +7,7 @@ import librariesqml.HxComponents 1.0
 // Under the picture: a switch that draws the label with one record's real values from every
 // connected source, and the record's navigation: first, previous, the record number, next,
 // last, and the record count. Off (the default) the picture is the label as designed.
-// "Check All Records" at its end checks every record on a worker thread; its panel above the
+// "Check All Records" at its end (a glyph button) checks every record on a worker thread; its panel above the
 // bar shows the progress with a Cancel, then the problems, each showing its record when chosen.
 Rectangle {
     id: recordBar
@@ -25,6 +25,7 @@ Rectangle {
     readonly property string previousGlyph: "\ue5cb"
     readonly property string nextGlyph: "\ue5cc"
     readonly property string lastGlyph: "\ue5dd"
+    readonly property string checkGlyph: "\ue877"
 
     implicitHeight: 40
     radius: 8
@@ -132,12 +133,20 @@ Rectangle {
             onClicked: recordBar.picture.lastRecord()
         }
 
+        // A glyph ("done all") with the text as its tool tip and accessible name, so that the
+        // bar keeps its texts whole in a narrow window.
         HxGeneralButton {
+            id: checkButton
             objectName: "checkAllRecordsButton"
-            Layout.preferredWidth: 150
+            Layout.preferredWidth: 36
             Layout.preferredHeight: 30
-            text: qsTr("Check All Records")
-            font.pixelSize: 14
+            text: recordBar.checkGlyph
+            textItem.font.family: HxIconPalette.fontName
+            font.pixelSize: 22
+            Accessible.name: qsTr("Check All Records")
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            ToolTip.text: qsTr("Check All Records")
             enabled: recordBar.check !== null && !recordBar.check.running
             onClicked: {
                 checkPanel.open()
