@@ -159,7 +159,7 @@ Rectangle {
         id: checkPanel
         objectName: "recordCheckPanel"
         width: recordBar.width
-        height: Math.min(260, Math.max(120, recordBar.parent ? recordBar.parent.height / 2 : 260))
+        height: Math.min(220, Math.max(120, recordBar.parent ? recordBar.parent.height * 0.4 : 220))
         y: -height - 4
         padding: 10
         closePolicy: Popup.CloseOnEscape
