@@ -109,6 +109,7 @@ void RecordCheckRun::start()
     m_checked = 0;
     m_total = 0;
     m_problems.clear();
+    m_problemCount = 0;
     emit runningChanged();
     emit progressChanged();
     emit problemsChanged();
@@ -131,8 +132,8 @@ void RecordCheckRun::start()
             model.addCanvasItem(item.release());
         RecordCheck check(&model, &copies);
         const int total = check.recordCount();
-        auto post = [this, shared](int checked, int total, const QVariantList &found, bool end,
-                                   bool cancelled) {
+        auto post = [this, shared](int checked, int total, const QVariantList &found,
+                                   int foundCount, bool end, bool cancelled) {
             QMetaObject::invokeMethod(
                 this,
                 [=] {
@@ -144,6 +145,7 @@ void RecordCheckRun::start()
                     if (!end)
                         return;
                     m_problems = found;
+                    m_problemCount = foundCount;
                     m_running = false;
                     m_done = true;
                     m_cancelled = cancelled;
@@ -158,23 +160,28 @@ void RecordCheckRun::start()
                 },
                 Qt::QueuedConnection);
         };
-        post(0, total, {}, false, false);
+        post(0, total, {}, 0, false, false);
         QVariantList found;
+        int foundCount = 0;
+        auto add = [&](const RecordCheck::Problem &problem) {
+            if (foundCount++ < listLimit)
+                found.append(problemMap(problem));
+        };
         for (const RecordCheck::Problem &problem : check.labelProblems())
-            found.append(problemMap(problem));
+            add(problem);
         QElapsedTimer sinceProgress;
         sinceProgress.start();
         int record = 0;
         for (; record < total && !shared->cancel; ++record) {
             for (const RecordCheck::Problem &problem : check.check(record))
-                found.append(problemMap(problem));
+                add(problem);
             if (sinceProgress.elapsed() >= 50) {
-                post(record + 1, total, {}, false, false);
+                post(record + 1, total, {}, 0, false, false);
                 sinceProgress.restart();
             }
         }
         check.release();
-        post(record, total, found, true, record < total);
+        post(record, total, found, foundCount, true, record < total);
     });
     m_thread->start();
 }

@@ -41,7 +41,9 @@ class FIELDMATE_EXPORT RecordCheckRun : public QObject
     Q_PROPERTY(bool cancelled READ wasCancelled NOTIFY runningChanged)
     /// One map per problem: record (from 1; 0 for the label's own content), itemId, source,
     /// field, cause and line (as fieldmate-print --check writes it).
+    /// At most listLimit of them; problemCount counts them all.
     Q_PROPERTY(QVariantList problems READ problems NOTIFY problemsChanged)
+    Q_PROPERTY(int problemCount READ problemCount NOTIFY problemsChanged)
 
 public:
     RecordCheckRun(FieldmateController *controller, LivePicture *picture);
@@ -55,6 +57,9 @@ public:
     bool isDone() const { return m_done; }
     bool wasCancelled() const { return m_cancelled; }
     QVariantList problems() const { return m_problems; }
+    int problemCount() const { return m_problemCount; }
+    /// The most problems listed, so that a label whose every record fails stays light.
+    static constexpr int listLimit = 10000;
 
 public slots:
     /// Checks every record anew (a run in progress is cancelled first).
@@ -85,4 +90,5 @@ private:
     int m_checked = 0;
     int m_total = 0;
     QVariantList m_problems;
+    int m_problemCount = 0;
 };

@@ -1053,7 +1053,7 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
     <message>
         <source>EAN-8: Invalid check digit &apos;%1&apos;, expecting &apos;%2&apos;</source>
-        <translation>EAN-8: Ungültige Prüfziffer '%1', erwartet '%2'</translation>
+        <translation>EAN-8: Ungültige Prüfziffer &apos;%1&apos;, erwartet &apos;%2&apos;</translation>
     </message>
     <message>
         <source>11 or 12</source>
@@ -1073,7 +1073,7 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
     <message>
         <source>ITF-14: Invalid check digit &apos;%1&apos;, expecting &apos;%2&apos;</source>
-        <translation>ITF-14: Ungültige Prüfziffer '%1', erwartet '%2'</translation>
+        <translation>ITF-14: Ungültige Prüfziffer &apos;%1&apos;, erwartet &apos;%2&apos;</translation>
     </message>
     <message>
         <source>Code 39 cannot encode %1 (A-Z, 0-9, space and - . $ / + % only)</source>
@@ -1239,6 +1239,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>item %1</source>
         <translation>Objekt %1</translation>
+    </message>
+    <message>
+        <source>%1 problems %2, the first %3 listed</source>
+        <translation>%1 Probleme %2, die ersten %3 aufgeführt</translation>
     </message>
 </context>
 <context>

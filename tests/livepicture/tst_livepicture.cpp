@@ -2,6 +2,7 @@
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/livepicture.h"
+#include "controller/recordcheckrun.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
@@ -84,6 +85,8 @@ private slots:
     void undrawableValueIsMarked_data();
     void undrawableValueIsMarked();
     void recordBarNavigation();
+    void recordCheckListsAndShows_data();
+    void recordCheckListsAndShows();
     void standardDatabasesShowRecordValues();
     void dsnShowsRecordValues();
 
@@ -351,6 +354,63 @@ void TestLivePicture::undrawableValueIsMarked()
         QVERIFY(off > 20);
     else
         QCOMPARE(off, 0);
+}
+
+void TestLivePicture::recordCheckListsAndShows_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("every record listed") << 40 << 40;
+    QTest::newRow("more than the list keeps")
+        << RecordCheckRun::listLimit + 500 << int(RecordCheckRun::listLimit);
+}
+
+// The window's record check runs on its worker thread over a sequence of numbers that no
+// EAN-13 takes: every record is counted, the list keeps at most its limit, and a problem
+// chosen shows its record on the picture.
+void TestLivePicture::recordCheckListsAndShows()
+{
+    QFETCH(int, records);
+    QFETCH(int, listed);
+    const QJsonObject label {
+        {"format", "hx-label"},
+        {"version", 1},
+        {"canvas", QJsonObject {{"width", 200}, {"height", 100}}},
+        {"items",
+         QJsonArray {item("barcode", 1, 10, 10, 180, 80, 0, "Numbers",
+                          {{"symbology", "ean13"}, {"value", "5012345678900"}})}},
+        {"datasources",
+         QJsonArray {source(0, "SequenceDatasource", "Numbers",
+                            QJsonObject {{"Start", "1"},
+                                         {"End", QString::number(records)},
+                                         {"Step", "1"},
+                                         {"ZeroPad", "0"},
+                                         {"Prefix", "N"},
+                                         {"Suffix", ""}})}}};
+    const QString path = QDir(m_dir.path()).filePath("check.json");
+    QVERIFY(writeFile(path, QJsonDocument(label).toJson()));
+    FieldmateController controller(path, m_pictures.get());
+    controller.getQmlImageSize(QSizeF(800, 400), 600, 300);
+    RecordCheckRun *check = controller.picture()->recordCheck();
+    QSignalSpy finished(check, &RecordCheckRun::finished);
+    check->start();
+    QVERIFY(check->isRunning());
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!check->isRunning());
+    QVERIFY(!check->wasCancelled());
+    QCOMPARE(check->total(), records);
+    QCOMPARE(check->checked(), records);
+    QCOMPARE(check->problemCount(), records);
+    QCOMPARE(check->problems().size(), listed);
+    const QVariantMap last = check->problems().constLast().toMap();
+    QCOMPARE(last.value("record").toInt(), listed);
+    QCOMPARE(last.value("cause").toString(),
+             QStringLiteral("EAN-13 takes 12 or 13 digits, not \"N%1\"").arg(listed));
+    check->showProblem(listed - 1);
+    LivePicture *live = controller.picture();
+    QVERIFY(live->recordsShown());
+    QCOMPARE(live->recordNumber(), listed);
+    QCOMPARE(live->shownValue(1), QStringLiteral("N%1").arg(listed));
 }
 
 // The bar's steps stay within the records, and a connection made while it is on shows its

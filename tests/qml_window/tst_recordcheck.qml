@@ -42,6 +42,7 @@ WindowTestCase {
         compare(check().checked, 3)
         var problems = check().problems
         compare(problems.length, 3)
+        compare(check().problemCount, 3)
         var problem = problems[data.index]
         compare(problem.record, data.record)
         compare(problem.itemId, 8)

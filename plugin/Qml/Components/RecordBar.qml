@@ -192,12 +192,16 @@ Rectangle {
                             return ""
                         if (c.running)
                             return qsTr("Checking record %1 of %2").arg(c.checked).arg(c.total)
-                        var n = checkPanel.problems.length
+                        var n = c.problemCount
                         var where = c.cancelled
                                 ? qsTr("in the first %1 of %2 records (cancelled)").arg(c.checked).arg(c.total)
                                 : qsTr("in %1 records").arg(c.total)
-                        return n === 0 ? qsTr("No problems %1").arg(where)
-                                       : qsTr("%1 problems %2").arg(n).arg(where)
+                        if (n === 0)
+                            return qsTr("No problems %1").arg(where)
+                        if (n > checkPanel.problems.length)
+                            return qsTr("%1 problems %2, the first %3 listed").arg(n).arg(where)
+                                .arg(checkPanel.problems.length)
+                        return qsTr("%1 problems %2").arg(n).arg(where)
                     }
                 }
 
