@@ -217,6 +217,10 @@ Symbol makeSymbol(const Symbology &s, const QString &value, QByteArray *data, QS
         if (s.kind == Kind::Matrix && data->size() != value.size())
             symbol->eci = 26;
     }
+    // Square Data Matrix symbols, as labels show them (rectangular ones are picked otherwise
+    // where they are smaller).
+    if (s.zint == BARCODE_DATAMATRIX)
+        symbol->option_3 = DM_SQUARE;
     // A value Zint only warns about (a GS1 check digit or date that is wrong) is refused.
     if (s.kind != Kind::Matrix)
         symbol->warn_level = WARN_FAIL_ALL;
@@ -361,7 +365,8 @@ BarcodeDrawing::BarcodeDrawing(const QString &symbology, const QString &value, c
     for (const zint_vector_string *t = v->strings; t; t = t->next) {
         Text text;
         text.anchor = QPointF(offset.x() + t->x * scale, offset.y() + t->y * scale);
-        text.size = t->fsize * scale;
+        // Zint sizes the digits for OCR-B; DejaVu Sans Mono's are larger at the same size.
+        text.size = t->fsize * scale * 0.85;
         text.alignment = t->halign == 1 ? Qt::AlignLeft
             : t->halign == 2            ? Qt::AlignRight
                                         : Qt::AlignHCenter;
