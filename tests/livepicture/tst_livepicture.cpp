@@ -366,7 +366,8 @@ void TestLivePicture::recordCheckListsAndShows_data()
 }
 
 // The window's record check runs on its worker thread over a sequence of numbers that no
-// EAN-13 takes: every record is counted, the list keeps at most its limit, and a problem
+// EAN-13 takes, beside texts read from the CSV file and the SQLite table (its own copies of
+// the sources): every record is counted, the list keeps at most its limit, and a problem
 // chosen shows its record on the picture.
 void TestLivePicture::recordCheckListsAndShows()
 {
@@ -377,8 +378,10 @@ void TestLivePicture::recordCheckListsAndShows()
         {"version", 1},
         {"canvas", QJsonObject {{"width", 200}, {"height", 100}}},
         {"items",
-         QJsonArray {item("barcode", 1, 10, 10, 180, 80, 0, "Numbers",
-                          {{"symbology", "ean13"}, {"value", "5012345678900"}})}},
+         QJsonArray {item("barcode", 1, 10, 10, 180, 60, 0, "Numbers",
+                          {{"symbology", "ean13"}, {"value", "5012345678900"}}),
+                     item("text", 2, 10, 72, 90, 12, 1, "Name", QJsonObject {}),
+                     item("text", 3, 100, 72, 90, 12, 2, "Lot", QJsonObject {})}},
         {"datasources",
          QJsonArray {source(0, "SequenceDatasource", "Numbers",
                             QJsonObject {{"Start", "1"},
@@ -386,7 +389,11 @@ void TestLivePicture::recordCheckListsAndShows()
                                          {"Step", "1"},
                                          {"ZeroPad", "0"},
                                          {"Prefix", "N"},
-                                         {"Suffix", ""}})}}};
+                                         {"Suffix", ""}}),
+                     source(1, "CsvDatasource", "Products",
+                            QJsonObject {{"Path", "products.csv"}, {"WithHeaders", "true"}}),
+                     source(2, "SqliteDatasource", "Stock",
+                            QJsonObject {{"Path", "stock.db"}, {"Table", "stock"}})}}};
     const QString path = QDir(m_dir.path()).filePath("check.json");
     QVERIFY(writeFile(path, QJsonDocument(label).toJson()));
     FieldmateController controller(path, m_pictures.get());
@@ -411,6 +418,7 @@ void TestLivePicture::recordCheckListsAndShows()
     QVERIFY(live->recordsShown());
     QCOMPARE(live->recordNumber(), listed);
     QCOMPARE(live->shownValue(1), QStringLiteral("N%1").arg(listed));
+    QCOMPARE(live->shownValue(3), (listed - 1) % 2 == 0 ? QString("LOT-1") : QString("LOT-2"));
 }
 
 // The bar's steps stay within the records, and a connection made while it is on shows its
