@@ -10,7 +10,8 @@
 // before anything is written, unless --skip-bad leaves it out; --check only checks.
 //
 // Exit status: 0 when every label was drawn; 1 when the label, one of its sources or the
-// output cannot be read or written; 2 on a usage error.
+// output cannot be read or written, a record cannot be drawn (without --skip-bad) or --check
+// found a problem; 2 on a usage error.
 
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
@@ -253,6 +254,7 @@ int main(int argc, char **argv)
         "Draws a label once per record with the records' real values: labelsPerPage labels\n"
         "side by side on each page, each the label's printable rectangle.\n"
         "Exit status: 0 done, 1 the label, a source or the output cannot be read or written,\n"
+        "a record cannot be drawn (without --skip-bad) or --check found a problem,\n"
         "2 usage error."));
     parser.addHelpOption();
     parser.addVersionOption();
