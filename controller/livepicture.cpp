@@ -4,6 +4,7 @@
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/labelpicture.h"
+#include "controller/recordcheckrun.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
@@ -38,6 +39,7 @@ LivePicture::LivePicture(FieldmateController *controller, QmlImageProviderCode *
     : QObject(controller)
     , m_controller(controller)
     , m_imageProvider(imageProvider)
+    , m_check(new RecordCheckRun(controller, this))
 {
     // Every change of the working copy's items or sources is announced through these lists;
     // zooming announces the items too, which the comparison of links sorts out.
@@ -311,6 +313,11 @@ QString LivePicture::shownText(const LinkableItem *item)
     if (const auto *stamp = dynamic_cast<const StampItem *>(item))
         return stamp->text();
     return QString();
+}
+
+QObject *LivePicture::recordCheckObject() const
+{
+    return m_check;
 }
 
 QString LivePicture::shownValue(int itemId) const

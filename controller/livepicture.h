@@ -15,6 +15,7 @@ class FieldmateController;
 class LabelRecords;
 class LinkableItem;
 class QmlImageProviderCode;
+class RecordCheckRun;
 
 // The label's picture following the working copy, and the record bar's state.
 //
@@ -41,6 +42,8 @@ class FIELDMATE_EXPORT LivePicture : public QObject
     Q_PROPERTY(int recordNumber READ recordNumber NOTIFY recordChanged)
     /// Records the label can be drawn with (see LabelRecords::recordCount); known while on.
     Q_PROPERTY(int recordCount READ recordCount NOTIFY recordChanged)
+    /// "Check All Records" beside the record bar (see RecordCheckRun).
+    Q_PROPERTY(QObject *recordCheck READ recordCheckObject CONSTANT)
 
 public:
     LivePicture(FieldmateController *controller, QmlImageProviderCode *imageProvider);
@@ -51,6 +54,8 @@ public:
     void setRecordsShown(bool shown);
     int recordNumber() const { return m_recordCount > 0 ? m_record + 1 : 0; }
     int recordCount() const { return m_recordCount; }
+    RecordCheckRun *recordCheck() const { return m_check; }
+    QObject *recordCheckObject() const;
 
     /// Number of pictures drawn by this object (tests and diagnostics).
     int redrawCount() const { return m_redrawCount; }
@@ -99,4 +104,5 @@ private:
     int m_drawnRecord = -1;
     QByteArray m_drawnSources;
     QMap<int, QString> m_shownTexts;
+    RecordCheckRun *m_check = nullptr;
 };

@@ -1008,14 +1008,6 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
 <context>
     <name>ItemValue</name>
     <message>
-        <source>No value to encode</source>
-        <translation>Kein Wert zum Codieren</translation>
-    </message>
-    <message>
-        <source>Code 128 cannot encode &quot;%1&quot;</source>
-        <translation>Code 128 kann „%1“ nicht codieren</translation>
-    </message>
-    <message>
         <source>No picture named</source>
         <translation>Kein Bildname angegeben</translation>
     </message>
@@ -1034,6 +1026,74 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No picture</source>
         <translation>Kein Bild</translation>
+    </message>
+    <message>
+        <source>The text is %1 pt wide, its frame %2 pt</source>
+        <translation>Der Text ist %1 pt breit, sein Rahmen %2 pt</translation>
+    </message>
+    <message>
+        <source>The text is %1 pt high, its frame %2 pt</source>
+        <translation>Der Text ist %1 pt hoch, sein Rahmen %2 pt</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 digits, not %3</source>
+        <translation>%1 nimmt %2 Ziffern, nicht %3</translation>
+    </message>
+    <message>
+        <source>No value to encode</source>
+        <translation>Kein Wert zum Codieren</translation>
+    </message>
+    <message>
+        <source>12 or 13</source>
+        <translation>12 oder 13</translation>
+    </message>
+    <message>
+        <source>7 or 8</source>
+        <translation>7 oder 8</translation>
+    </message>
+    <message>
+        <source>EAN-8: Invalid check digit &apos;%1&apos;, expecting &apos;%2&apos;</source>
+        <translation>EAN-8: Ungültige Prüfziffer &apos;%1&apos;, erwartet &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>11 or 12</source>
+        <translation>11 oder 12</translation>
+    </message>
+    <message>
+        <source>6, 7 or 8</source>
+        <translation>6, 7 oder 8</translation>
+    </message>
+    <message>
+        <source>UPC-E number system must be 0 or 1, not %1</source>
+        <translation>Das Nummernsystem von UPC-E muss 0 oder 1 sein, nicht %1</translation>
+    </message>
+    <message>
+        <source>13 or 14</source>
+        <translation>13 oder 14</translation>
+    </message>
+    <message>
+        <source>ITF-14: Invalid check digit &apos;%1&apos;, expecting &apos;%2&apos;</source>
+        <translation>ITF-14: Ungültige Prüfziffer &apos;%1&apos;, erwartet &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>Code 39 cannot encode %1 (A-Z, 0-9, space and - . $ / + % only)</source>
+        <translation>Code 39 kann %1 nicht codieren (nur A-Z, 0-9, Leerzeichen und - . $ / + %)</translation>
+    </message>
+    <message>
+        <source>GS1-128 takes element strings such as (01)09501101530003, not %1</source>
+        <translation>GS1-128 nimmt Elementketten wie (01)09501101530003, nicht %1</translation>
+    </message>
+    <message>
+        <source>Code 128 cannot encode %1</source>
+        <translation>Code 128 kann %1 nicht codieren</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Kein Speicher mehr</translation>
+    </message>
+    <message>
+        <source>The symbology &quot;%1&quot; is not known</source>
+        <translation>Die Symbologie „%1“ ist unbekannt</translation>
     </message>
 </context>
 <context>
@@ -1135,6 +1195,54 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>of %1</source>
         <translation>von %1</translation>
+    </message>
+    <message>
+        <source>Check All Records</source>
+        <translation>Alle Datensätze prüfen</translation>
+    </message>
+    <message>
+        <source>Checking record %1 of %2</source>
+        <translation>Prüfe Datensatz %1 von %2</translation>
+    </message>
+    <message>
+        <source>in the first %1 of %2 records (cancelled)</source>
+        <translation>in den ersten %1 von %2 Datensätzen (abgebrochen)</translation>
+    </message>
+    <message>
+        <source>in %1 records</source>
+        <translation>in %1 Datensätzen</translation>
+    </message>
+    <message>
+        <source>No problems %1</source>
+        <translation>Keine Probleme %1</translation>
+    </message>
+    <message>
+        <source>%1 problems %2</source>
+        <translation>%1 Probleme %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Record %1</source>
+        <translation>Datensatz %1</translation>
+    </message>
+    <message>
+        <source>Every record</source>
+        <translation>Jeder Datensatz</translation>
+    </message>
+    <message>
+        <source>item %1</source>
+        <translation>Objekt %1</translation>
+    </message>
+    <message>
+        <source>%1 problems %2, the first %3 listed</source>
+        <translation>%1 Probleme %2, die ersten %3 aufgeführt</translation>
     </message>
 </context>
 <context>

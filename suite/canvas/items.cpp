@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/canvas/items.h"
 
+#include "suite/canvas/barcodes.h"
 #include "suite/canvas/hxcanvasmodel.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QJsonValue>
 #include <QPaintDevice>
@@ -118,57 +120,7 @@ bool showsTextFrames(const QGraphicsItem *item)
     return model && model->textBoxesState();
 }
 
-// Widths of the 107 Code 128 symbols (value 0 .. 105, then stop): bar, space, bar, ...
-const char *const code128Symbols[] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312",  "132212",
-    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122",  "123221",
-    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122",  "321221",
-    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123",  "131321",
-    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",  "132131",
-    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311",  "213131",
-    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411",  "431111",
-    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412",  "122114",
-    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",  "111242",
-    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211",  "212141",
-    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113",  "411311",
-    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
-};
-constexpr int code128StartB = 104;
-constexpr int code128Stop = 106;
-
-void appendSymbol(QList<int> *pattern, int symbol)
-{
-    for (const char *c = code128Symbols[symbol]; *c; ++c)
-        pattern->append(*c - '0');
-}
-
 } // namespace
-
-QList<int> code128Pattern(const QString &value)
-{
-    QList<int> pattern;
-    appendSymbol(&pattern, code128StartB);
-    int checksum = code128StartB;
-    int position = 1;
-    for (const QChar ch : value) {
-        const ushort code = ch.unicode();
-        const int symbol = (code >= 32 && code < 127) ? code - 32 : '?' - 32;
-        appendSymbol(&pattern, symbol);
-        checksum += symbol * position++;
-    }
-    appendSymbol(&pattern, checksum % 103);
-    appendSymbol(&pattern, code128Stop);
-    return pattern;
-}
-
-bool code128CanEncode(const QString &value)
-{
-    for (const QChar ch : value) {
-        if (ch.unicode() < 32 || ch.unicode() >= 127)
-            return false;
-    }
-    return true;
-}
 
 QStringList itemKinds()
 {
@@ -402,6 +354,12 @@ bool readAlignment(const QJsonObject &o, Qt::Alignment *alignment, QString *erro
 
 } // namespace
 
+TextItem::TextItem(qint16 id, QGraphicsItem *parent)
+    : LinkableItem(id, parent)
+{ }
+
+TextItem::~TextItem() = default;
+
 QJsonObject TextItem::content() const
 {
     return {{QStringLiteral("text"), m_text},
@@ -436,6 +394,7 @@ bool TextItem::setContent(const QJsonObject &content, QString *error)
     m_color = color;
     m_alignment = alignment;
     m_wrap = wrap;
+    m_metrics.reset();
     update();
     return true;
 }
@@ -449,6 +408,47 @@ void TextItem::setText(const QString &text)
 QString TextItem::displayText() const
 {
     return shownText(m_text);
+}
+
+QString TextItem::recordValueProblem() const
+{
+    if (!hasRecordValue() || m_wrap)
+        return QString();
+    // Measured at 16 times the size on a device of 72 dots per inch, where a point is a
+    // canvas unit, so that rounding to whole pixels does not count.
+    constexpr double magnified = 16.0;
+    if (!m_metrics) {
+        static thread_local QImage device = [] {
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.setDotsPerMeterX(2835);
+            image.setDotsPerMeterY(2835);
+            return image;
+        }();
+        QFont font(m_fontFamily);
+        font.setPointSizeF(qMax(0.1, m_fontSize) * magnified);
+        font.setBold(m_bold);
+        font.setItalic(m_italic);
+        m_metrics = std::make_unique<QFontMetricsF>(font, &device);
+    }
+    const QStringList lines = recordValue().split(QLatin1Char('\n'));
+    double width = 0.0;
+    for (const QString &line : lines)
+        width = qMax(width, m_metrics->horizontalAdvance(line) / magnified);
+    // One line is drawn whatever the frame's height; more must fit below each other.
+    const double height = lines.size() < 2
+        ? 0.0
+        : (m_metrics->height() + (lines.size() - 1) * m_metrics->lineSpacing()) / magnified;
+    // Half a point is rounding, not a text that does not fit.
+    constexpr double slack = 0.5;
+    if (width > size().width() + slack)
+        return QCoreApplication::translate("ItemValue", "The text is %1 pt wide, its frame %2 pt")
+            .arg(width, 0, 'f', 1)
+            .arg(size().width(), 0, 'f', 1);
+    if (height > size().height() + slack)
+        return QCoreApplication::translate("ItemValue", "The text is %1 pt high, its frame %2 pt")
+            .arg(height, 0, 'f', 1)
+            .arg(size().height(), 0, 'f', 1);
+    return QString();
 }
 
 void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -478,10 +478,16 @@ std::unique_ptr<Item> TextItem::createEmpty(qint16 id) const
 
 // BarcodeItem
 
+BarcodeItem::BarcodeItem(qint16 id, QGraphicsItem *parent)
+    : LinkableItem(id, parent)
+{ }
+
+BarcodeItem::~BarcodeItem() = default;
+
 QJsonObject BarcodeItem::content() const
 {
     return {{QStringLiteral("value"), m_value},
-            {QStringLiteral("symbology"), QStringLiteral("code128")},
+            {QStringLiteral("symbology"), m_symbology},
             {QStringLiteral("showText"), m_showText},
             {QStringLiteral("fontSize"), m_fontSize},
             {QStringLiteral("color"), colorName(m_color)}};
@@ -489,7 +495,7 @@ QJsonObject BarcodeItem::content() const
 
 bool BarcodeItem::setContent(const QJsonObject &content, QString *error)
 {
-    QString value = m_value, symbology = QStringLiteral("code128");
+    QString value = m_value, symbology = m_symbology;
     bool showText = m_showText;
     double fontSize = m_fontSize;
     QColor color = m_color;
@@ -499,14 +505,17 @@ bool BarcodeItem::setContent(const QJsonObject &content, QString *error)
         || !readNumber(content, "fontSize", &fontSize, error, 0.0, false)
         || !readColor(content, "color", &color, error))
         return false;
-    if (symbology != QLatin1String("code128"))
+    if (!isBarcodeSymbology(symbology))
         return fail(error,
-                    QStringLiteral("\"symbology\" \"%1\" is not supported (only \"code128\")")
-                        .arg(symbology));
+                    QStringLiteral("\"symbology\" \"%1\" is not supported (one of \"%2\")")
+                        .arg(symbology, barcodeSymbologies().join(QStringLiteral("\", \""))));
     m_value = value;
+    m_symbology = symbology;
     m_showText = showText;
     m_fontSize = fontSize;
     m_color = color;
+    m_checked = false;
+    m_drawing.reset();
     update();
     return true;
 }
@@ -517,68 +526,50 @@ void BarcodeItem::setValue(const QString &value)
     update();
 }
 
+QString BarcodeItem::problemOf(const QString &value) const
+{
+    if (!m_checked || m_checkedValue != value) {
+        m_checkedValue = value;
+        m_checkedProblem = barcodeProblem(m_symbology, value);
+        m_checked = true;
+    }
+    return m_checkedProblem;
+}
+
 QString BarcodeItem::recordValueProblem() const
 {
-    if (!hasRecordValue())
-        return QString();
-    const QString value = recordValue();
-    if (value.isEmpty())
-        return QCoreApplication::translate("ItemValue", "No value to encode");
-    if (!code128CanEncode(value)) {
-        // Control characters are named, so that the reason stays on one line.
-        QString shown;
-        for (const QChar ch : value) {
-            if (ch == QLatin1Char('\n'))
-                shown += QStringLiteral("\\n");
-            else if (ch == QLatin1Char('\r'))
-                shown += QStringLiteral("\\r");
-            else if (ch == QLatin1Char('\t'))
-                shown += QStringLiteral("\\t");
-            else if (ch.unicode() < 32 || ch.unicode() == 127)
-                shown += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
-            else
-                shown += ch;
-        }
-        return QCoreApplication::translate("ItemValue", "Code 128 cannot encode \"%1\"").arg(shown);
-    }
-    return QString();
+    return hasRecordValue() ? problemOf(recordValue()) : QString();
+}
+
+QString BarcodeItem::ownValueProblem() const
+{
+    return isLinked() ? QString() : problemOf(m_value);
 }
 
 void BarcodeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const QString problem = recordValueProblem();
+    QString value = shownText(m_value);
+    if (!hasRecordValue() && isLinked()) {
+        // A linked item has no value yet: bars of its own value, or of a sample that keeps
+        // the rule, still read as the symbology it will print.
+        if (!problemOf(value).isEmpty())
+            value = problemOf(m_value).isEmpty() ? m_value : barcodeSample(m_symbology, value);
+    }
+    const QString problem = problemOf(value);
     if (!problem.isEmpty()) {
         paintProblemMark(painter, problem);
         return;
     }
-    painter->save();
-    const QSizeF s = size();
-    const QString caption = shownText(m_value);
-    const double textHeight = m_showText ? qMin(s.height() / 2.0, m_fontSize * 1.25) : 0.0;
-    const double barHeight = s.height() - textHeight;
-    // A linked item has no value yet; bars of its placeholder still read as a barcode.
-    const QList<int> pattern = code128Pattern(caption);
-    int modules = 0;
-    for (const int w : pattern)
-        modules += w;
-    const double moduleWidth = modules > 0 ? s.width() / modules : 0.0;
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(m_color);
-    double x = 0.0;
-    for (int i = 0; i < pattern.size(); ++i) {
-        const double w = pattern.at(i) * moduleWidth;
-        if (i % 2 == 0)
-            painter->drawRect(QRectF(x, 0.0, w, barHeight));
-        x += w;
+    if (!m_drawing || m_drawnValue != value || m_drawnSize != size()) {
+        m_drawing =
+            std::make_unique<BarcodeDrawing>(m_symbology, value, size(), m_showText, m_fontSize);
+        m_drawnValue = value;
+        m_drawnSize = size();
     }
-    if (m_showText && textHeight > 0.0) {
-        painter->setPen(m_color);
-        painter->setFont(
-            canvasFont(QStringLiteral("DejaVu Sans Mono"), m_fontSize, false, false, painter));
-        painter->drawText(QRectF(0.0, barHeight, s.width(), textHeight),
-                          Qt::AlignHCenter | Qt::AlignVCenter, caption);
-    }
-    painter->restore();
+    if (!m_drawing->problem().isEmpty())
+        paintProblemMark(painter, m_drawing->problem());
+    else
+        m_drawing->paint(painter, m_color);
 }
 
 std::unique_ptr<Item> BarcodeItem::createEmpty(qint16 id) const

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class BarcodeDrawing;
+class QFontMetricsF;
 class QSvgRenderer;
 
 // The concrete item kinds: RectangleItem ("rectangle"), LineItem ("line"), TextItem ("text"),
@@ -127,9 +129,8 @@ private:
 class TextItem : public LinkableItem
 {
 public:
-    explicit TextItem(qint16 id, QGraphicsItem *parent = nullptr)
-        : LinkableItem(id, parent)
-    { }
+    explicit TextItem(qint16 id, QGraphicsItem *parent = nullptr);
+    ~TextItem() override;
     int type() const override { return TextType; }
     QString kind() const override { return QStringLiteral("text"); }
     QJsonObject content() const override;
@@ -141,6 +142,8 @@ public:
     /// What the item draws: the record value when set, else its text, or the placeholder
     /// when linked.
     QString displayText() const;
+    /// A record value wider or higher than the frame, when the item does not wrap.
+    QString recordValueProblem() const override;
 
 private:
     std::unique_ptr<Item> createEmpty(qint16 id) const override;
@@ -153,15 +156,18 @@ private:
     QColor m_color = Qt::black;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_wrap = true;
+    // The font's measures in canvas units, made when first needed.
+    mutable std::unique_ptr<QFontMetricsF> m_metrics;
 };
 
-/// Bars in Code 128 (code set B) of its value, with the value written below them.
+/// Bars of its value in a symbology (barcodes.h; Code 128 by default), with the
+/// human-readable text its symbology shows. A value that breaks the symbology's rule, its own
+/// or a record's, is drawn as the cause in place of the bars.
 class BarcodeItem : public LinkableItem
 {
 public:
-    explicit BarcodeItem(qint16 id, QGraphicsItem *parent = nullptr)
-        : LinkableItem(id, parent)
-    { }
+    explicit BarcodeItem(qint16 id, QGraphicsItem *parent = nullptr);
+    ~BarcodeItem() override;
     int type() const override { return BarcodeType; }
     QString kind() const override { return QStringLiteral("barcode"); }
     QJsonObject content() const override;
@@ -170,16 +176,31 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString &value);
-    /// Empty values and characters outside printable ASCII cannot be encoded.
+    /// The symbology key ("code128", "ean13", ...).
+    QString symbology() const { return m_symbology; }
+    /// Why the record value cannot be encoded in the symbology.
     QString recordValueProblem() const override;
+    /// Why the item's own value cannot be encoded; empty when it can or when the item is
+    /// linked (it then shows its field or a record's value).
+    QString ownValueProblem() const;
 
 private:
     std::unique_ptr<Item> createEmpty(qint16 id) const override;
+    /// The cause for value, remembered for the last value asked about.
+    QString problemOf(const QString &value) const;
 
     QString m_value;
+    QString m_symbology = QStringLiteral("code128");
     bool m_showText = true;
     double m_fontSize = 7.0;
     QColor m_color = Qt::black;
+    mutable QString m_checkedValue;
+    mutable QString m_checkedProblem;
+    mutable bool m_checked = false;
+    // The layout of the last drawing, kept while value, frame and content stay the same.
+    mutable std::unique_ptr<BarcodeDrawing> m_drawing;
+    mutable QString m_drawnValue;
+    mutable QSizeF m_drawnSize;
 };
 
 /// A picture file (PNG, JPEG, SVG, ... ) drawn into its frame. The item holds the file as an
@@ -266,10 +287,3 @@ private:
     double m_fontSize = 12.0;
     double m_frameWidth = 2.0;
 };
-
-/// The Code 128 (code set B) module pattern of value: alternating bar and space widths in
-/// modules, starting with a bar, including start, check and stop symbols. Characters outside
-/// printable ASCII are encoded as '?'.
-QList<int> code128Pattern(const QString &value);
-/// Whether every character of value is printable ASCII (what code set B encodes as is).
-bool code128CanEncode(const QString &value);

@@ -2,6 +2,7 @@
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/livepicture.h"
+#include "controller/recordcheckrun.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
@@ -81,8 +82,11 @@ private slots:
     void pictureFollowsWorkingCopy();
     void recordBarShowsValues_data();
     void recordBarShowsValues();
+    void undrawableValueIsMarked_data();
     void undrawableValueIsMarked();
     void recordBarNavigation();
+    void recordCheckListsAndShows_data();
+    void recordCheckListsAndShows();
     void standardDatabasesShowRecordValues();
     void dsnShowsRecordValues();
 
@@ -129,7 +133,9 @@ void TestLivePicture::initTestCase()
         QVERIFY(swatch.save(dir.filePath(QStringLiteral("pictures/") + name)));
     }
 
-    // Items 1..8: one per kind, connected; 20 free; 21 connected to the CSV's price.
+    // Items 1..8: one per kind, connected; 20 free; 21 connected to the CSV's price; 22 an
+    // EAN-13 barcode fed by the product names (no record can be drawn), 23 a free EAN-13
+    // barcode whose own value breaks the rule.
     const QJsonObject label {
         {"format", "hx-label"},
         {"version", 1},
@@ -141,7 +147,11 @@ void TestLivePicture::initTestCase()
                      text(7, 95, 6, "Greeting", "own 7"),
                      item("image", 8, 10, 110, 30, 30, 7, "Pictures", QJsonObject {}),
                      item("image", 9, 150, 110, 40, 40, 0, "Picture", QJsonObject {}),
-                     text(20, 150, -1, QString(), "Free text"), text(21, 165, 0, "Price", "9.99")}},
+                     text(20, 150, -1, QString(), "Free text"), text(21, 165, 0, "Price", "9.99"),
+                     item("barcode", 22, 50, 110, 90, 35, 0, "Name",
+                          {{"symbology", "ean13"}, {"value", "5012345678900"}}),
+                     item("barcode", 23, 10, 180, 100, 18, -1, QString(),
+                          {{"symbology", "ean13"}, {"value", "123"}})}},
         {"datasources",
          QJsonArray {source(0, "CsvDatasource", "Products",
                             QJsonObject {{"Path", "products.csv"}, {"WithHeaders", "true"}}),
@@ -177,7 +187,7 @@ void TestLivePicture::init()
     m_controller->getQmlImageSize(QSizeF(800, 800), 600, 600);
     m_live = m_controller->picture();
     QVERIFY(m_live);
-    QCOMPARE(m_controller->workingCanvasItems().size(), 11);
+    QCOMPARE(m_controller->workingCanvasItems().size(), 13);
 }
 
 void TestLivePicture::cleanup()
@@ -305,11 +315,25 @@ void TestLivePicture::recordBarShowsValues()
              itemId == 20 ? QString("Free text") : QStringLiteral("<<%1>>").arg(field));
 }
 
-// A value an item cannot draw (a picture file that does not exist) is marked on the item in
-// red, and the picture is still drawn; off again, the mark is gone.
+void TestLivePicture::undrawableValueIsMarked_data()
+{
+    QTest::addColumn<int>("itemId");
+    QTest::addColumn<QString>("shown"); // what the item shows with the record bar on
+    QTest::addColumn<bool>("markedOff"); // marked with the record bar off too
+    QTest::newRow("missing picture") << 9 << QDir(m_dir.path()).filePath("missing.png") << false;
+    QTest::newRow("EAN-13 of a name") << 22 << "Oats, rolled" << false;
+    QTest::newRow("own EAN-13 value") << 23 << "123" << true;
+}
+
+// A value an item cannot draw (a picture file that does not exist, a barcode value that
+// breaks its symbology's rule) is marked on the item in red, and the picture is still drawn;
+// off again, a record's mark is gone, and an item's own bad value stays marked.
 void TestLivePicture::undrawableValueIsMarked()
 {
-    const DataAwareItem record = m_controller->workingCanvasItems().value(9);
+    QFETCH(int, itemId);
+    QFETCH(QString, shown);
+    QFETCH(bool, markedOff);
+    const DataAwareItem record = m_controller->workingCanvasItems().value(itemId);
     const QRectF frame(record.canvasX, record.canvasY, record.canvasWidth, record.canvasHeight);
     const auto reddish = [](const QImage &image) {
         int count = 0;
@@ -322,10 +346,79 @@ void TestLivePicture::undrawableValueIsMarked()
         return count;
     };
     m_live->setRecordsShown(true);
-    QCOMPARE(m_live->shownValue(9), QDir(m_dir.path()).filePath("missing.png"));
+    QCOMPARE(m_live->shownValue(itemId), shown);
     QVERIFY(reddish(region(m_pictures->image("readOnlyCanvas"), frame)) > 20);
     m_live->setRecordsShown(false);
-    QCOMPARE(reddish(region(m_pictures->image("readOnlyCanvas"), frame)), 0);
+    const int off = reddish(region(m_pictures->image("readOnlyCanvas"), frame));
+    if (markedOff)
+        QVERIFY(off > 20);
+    else
+        QCOMPARE(off, 0);
+}
+
+void TestLivePicture::recordCheckListsAndShows_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("every record listed") << 40 << 40;
+    QTest::newRow("more than the list keeps")
+        << RecordCheckRun::listLimit + 500 << int(RecordCheckRun::listLimit);
+}
+
+// The window's record check runs on its worker thread over a sequence of numbers that no
+// EAN-13 takes, beside texts read from the CSV file and the SQLite table (its own copies of
+// the sources): every record is counted, the list keeps at most its limit, and a problem
+// chosen shows its record on the picture.
+void TestLivePicture::recordCheckListsAndShows()
+{
+    QFETCH(int, records);
+    QFETCH(int, listed);
+    const QJsonObject label {
+        {"format", "hx-label"},
+        {"version", 1},
+        {"canvas", QJsonObject {{"width", 200}, {"height", 100}}},
+        {"items",
+         QJsonArray {item("barcode", 1, 10, 10, 180, 60, 0, "Numbers",
+                          {{"symbology", "ean13"}, {"value", "5012345678900"}}),
+                     item("text", 2, 10, 72, 90, 12, 1, "Name", QJsonObject {}),
+                     item("text", 3, 100, 72, 90, 12, 2, "Lot", QJsonObject {})}},
+        {"datasources",
+         QJsonArray {source(0, "SequenceDatasource", "Numbers",
+                            QJsonObject {{"Start", "1"},
+                                         {"End", QString::number(records)},
+                                         {"Step", "1"},
+                                         {"ZeroPad", "0"},
+                                         {"Prefix", "N"},
+                                         {"Suffix", ""}}),
+                     source(1, "CsvDatasource", "Products",
+                            QJsonObject {{"Path", "products.csv"}, {"WithHeaders", "true"}}),
+                     source(2, "SqliteDatasource", "Stock",
+                            QJsonObject {{"Path", "stock.db"}, {"Table", "stock"}})}}};
+    const QString path = QDir(m_dir.path()).filePath("check.json");
+    QVERIFY(writeFile(path, QJsonDocument(label).toJson()));
+    FieldmateController controller(path, m_pictures.get());
+    controller.getQmlImageSize(QSizeF(800, 400), 600, 300);
+    RecordCheckRun *check = controller.picture()->recordCheck();
+    QSignalSpy finished(check, &RecordCheckRun::finished);
+    check->start();
+    QVERIFY(check->isRunning());
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!check->isRunning());
+    QVERIFY(!check->wasCancelled());
+    QCOMPARE(check->total(), records);
+    QCOMPARE(check->checked(), records);
+    QCOMPARE(check->problemCount(), records);
+    QCOMPARE(check->problems().size(), listed);
+    const QVariantMap last = check->problems().constLast().toMap();
+    QCOMPARE(last.value("record").toInt(), listed);
+    QCOMPARE(last.value("cause").toString(),
+             QStringLiteral("EAN-13 takes 12 or 13 digits, not \"N%1\"").arg(listed));
+    check->showProblem(listed - 1);
+    LivePicture *live = controller.picture();
+    QVERIFY(live->recordsShown());
+    QCOMPARE(live->recordNumber(), listed);
+    QCOMPARE(live->shownValue(1), QStringLiteral("N%1").arg(listed));
+    QCOMPARE(live->shownValue(3), (listed - 1) % 2 == 0 ? QString("LOT-1") : QString("LOT-2"));
 }
 
 // The bar's steps stay within the records, and a connection made while it is on shows its

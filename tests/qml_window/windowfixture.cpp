@@ -257,6 +257,12 @@ bool WindowFixture::writeFiles()
     QJsonObject picture = textItem(7, 150, 10, 40, 40, 0, 1, QStringLiteral("Pictures"));
     picture.insert(QStringLiteral("kind"), QStringLiteral("image"));
     picture.insert(QStringLiteral("content"), QJsonObject());
+    // An EAN-13 barcode fed by the product names: no record can be drawn (the record check).
+    QJsonObject barcode = textItem(8, 150, 55, 45, 40, 0, 0, QStringLiteral("Name"));
+    barcode.insert(QStringLiteral("kind"), QStringLiteral("barcode"));
+    barcode.insert(QStringLiteral("content"),
+                   QJsonObject {{QStringLiteral("symbology"), QStringLiteral("ean13")},
+                                {QStringLiteral("value"), QStringLiteral("5012345678900")}});
     records.insert(QStringLiteral("items"),
                    QJsonArray {textItem(1, 10, 5, 120, 12, 0, 0, QStringLiteral("Name")),
                                textItem(2, 10, 20, 120, 12, 0, 2, QStringLiteral("Lot")),
@@ -264,7 +270,7 @@ bool WindowFixture::writeFiles()
                                textItem(4, 10, 50, 120, 12, 0, 4, QStringLiteral("Numbers")),
                                textItem(5, 10, 65, 120, 12, 0, 5, QStringLiteral("Today")),
                                textItem(6, 10, 80, 120, 12, 0, 6, QStringLiteral("Greeting")),
-                               picture});
+                               picture, barcode});
     QJsonArray recordSources = label.value(QStringLiteral("datasources")).toArray();
     recordSources.append(source(4, QStringLiteral("SequenceDatasource"), QStringLiteral("Numbers"),
                                 QJsonObject {{QStringLiteral("Start"), QStringLiteral("1")},

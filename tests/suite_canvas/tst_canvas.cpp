@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "suite/canvas/barcodes.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 
@@ -93,7 +94,10 @@ private slots:
     void rotationTurnsAboutTopLeft();
     void textBoxFramesFollowState();
     void linkedItemsShowPlaceholder();
-    void code128PatternIsWellFormed();
+    void barcodeValueRules_data();
+    void barcodeValueRules();
+    void barcodeFillsFrameWithoutDistortion_data();
+    void barcodeFillsFrameWithoutDistortion();
     void badContentIsRefused_data();
     void badContentIsRefused();
 };
@@ -365,26 +369,210 @@ void TestCanvas::linkedItemsShowPlaceholder()
     QVERIFY(paintLikeConnector(label).pixel(200, 100) != QColor(Qt::red).rgb());
 }
 
-void TestCanvas::code128PatternIsWellFormed()
+void TestCanvas::barcodeValueRules_data()
 {
-    for (const QString &value : {QString(), QStringLiteral("A"), QStringLiteral("LOT-2024/117"),
-                                 QStringLiteral("Crème")}) {
-        const QList<int> pattern = code128Pattern(value);
-        // start + characters + check symbol: 6 elements of 11 modules; stop: 7 of 13.
-        QCOMPARE(pattern.size(), 6 * (value.size() + 2) + 7);
-        int modules = 0;
-        for (int w : pattern) {
-            QVERIFY(w >= 1 && w <= 4);
-            modules += w;
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cause"); // empty: the value is drawn as bars
+    QTest::newRow("code128 text") << "code128"
+                                  << "LOT-2024/117"
+                                  << "";
+    QTest::newRow("code128 Latin-1") << "code128" << QString::fromUtf8("Crème") << "";
+    QTest::newRow("code128 control") << "code128"
+                                     << "two\nlines"
+                                     << "";
+    QTest::newRow("code128 euro") << "code128" << QString::fromUtf8("5 €") << "Code 128 cannot";
+    QTest::newRow("code128 empty") << "code128"
+                                   << ""
+                                   << "No value to encode";
+    // The check sum of a long value once overflowed; Zint refuses it with its length.
+    QTest::newRow("code128 13400 eights") << "code128" << QString(13400, '8') << "too long";
+    QTest::newRow("ean13 12 digits") << "ean13"
+                                     << "501234567890"
+                                     << "";
+    QTest::newRow("ean13 13 digits") << "ean13"
+                                     << "5012345678900"
+                                     << "";
+    QTest::newRow("ean13 check digit") << "ean13"
+                                       << "5012345678901"
+                                       << "check digit";
+    QTest::newRow("ean13 short") << "ean13"
+                                 << "1234567"
+                                 << "12 or 13 digits";
+    QTest::newRow("ean13 letters") << "ean13"
+                                   << "50123456789AB"
+                                   << "12 or 13 digits";
+    QTest::newRow("ean8 7 digits") << "ean8"
+                                   << "9638507"
+                                   << "";
+    QTest::newRow("ean8 check digit") << "ean8"
+                                      << "96385070"
+                                      << "check digit";
+    QTest::newRow("upca 11 digits") << "upca"
+                                    << "03600029145"
+                                    << "";
+    QTest::newRow("upca check digit") << "upca"
+                                      << "036000291453"
+                                      << "check digit";
+    QTest::newRow("upce 6 digits") << "upce"
+                                   << "123456"
+                                   << "";
+    QTest::newRow("upce 8 digits") << "upce"
+                                   << "01234565"
+                                   << "";
+    QTest::newRow("upce number system") << "upce"
+                                        << "2123456"
+                                        << "number system";
+    QTest::newRow("itf14 13 digits") << "itf14"
+                                     << "1540014128876"
+                                     << "";
+    QTest::newRow("itf14 14 digits") << "itf14"
+                                     << "15400141288763"
+                                     << "";
+    QTest::newRow("itf14 check digit") << "itf14"
+                                       << "15400141288764"
+                                       << "check digit";
+    QTest::newRow("code39") << "code39"
+                            << "ABC-123 $/+%."
+                            << "";
+    QTest::newRow("code39 lower case") << "code39"
+                                       << "abc"
+                                       << "Code 39 cannot encode";
+    QTest::newRow("gs1-128") << "gs1-128"
+                             << "(01)09501101530003(17)250101(10)LOT1"
+                             << "";
+    QTest::newRow("gs1-128 check digit") << "gs1-128"
+                                         << "(01)09501101530004(17)250101(10)LOT1"
+                                         << "checksum";
+    QTest::newRow("gs1-128 AI length") << "gs1-128"
+                                       << "(01)0950110153000"
+                                       << "length";
+    QTest::newRow("gs1-128 month") << "gs1-128"
+                                   << "(17)251301"
+                                   << "month";
+    QTest::newRow("gs1-128 no AI") << "gs1-128"
+                                   << "09501101530003"
+                                   << "element strings";
+    QTest::newRow("qr UTF-8") << "qr" << QString::fromUtf8("Crème brûlée · 5 €") << "";
+    QTest::newRow("qr capacity") << "qr" << QString(13400, '8') << "too long";
+    QTest::newRow("datamatrix") << "datamatrix"
+                                << "LOT-24117-A"
+                                << "";
+    QTest::newRow("datamatrix capacity") << "datamatrix" << QString(5000, 'x') << "too long";
+    QTest::newRow("pdf417") << "pdf417"
+                            << "Highland Oat Porridge"
+                            << "";
+    QTest::newRow("pdf417 empty") << "pdf417"
+                                  << ""
+                                  << "No value";
+}
+
+// A value is drawn as bars or as its cause, whether it is the item's own or a record's.
+void TestCanvas::barcodeValueRules()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, value);
+    QFETCH(QString, cause);
+    const QString problem = barcodeProblem(symbology, value);
+    if (cause.isEmpty())
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    else
+        QVERIFY2(problem.contains(cause, Qt::CaseInsensitive), qPrintable(problem));
+    QVERIFY(problem.size() < 200); // one readable line, however long the value
+
+    HxCanvasModel label({Qt::black, Qt::white}, 300, 150, 5000, 5000);
+    auto *item = new BarcodeItem(1);
+    item->setSize(QSizeF(200, 100));
+    item->setPos(50, 25);
+    QString error;
+    QVERIFY2(item->setContent({{"symbology", symbology}, {"value", value}}, &error),
+             qPrintable(error));
+    label.addCanvasItem(item);
+    QCOMPARE(item->ownValueProblem(), problem);
+    const QImage own = paintLikeConnector(label);
+    item->setDatasourceId(0);
+    item->setDatasourceField(QStringLiteral("Code"));
+    item->setRecordValue(value);
+    QCOMPARE(item->recordValueProblem(), problem);
+    QCOMPARE(item->ownValueProblem(), QString()); // linked: the record's value counts
+    // A record value is drawn on the label's own items (a copy starts without one).
+    QImage recorded(1200, 600, QImage::Format_ARGB32_Premultiplied);
+    recorded.fill(Qt::white);
+    QPainter painter(&recorded);
+    label.render(&painter, QRectF(0, 0, 1200, 600), QRectF(0, 0, 300, 150));
+    painter.end();
+    for (const QImage &image : {own, recorded}) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
         }
-        QCOMPARE(modules, 11 * (value.size() + 2) + 13);
+        if (cause.isEmpty())
+            QCOMPARE(red, 0);
+        else
+            QVERIFY2(red > 100, "the cause is marked in red");
     }
-    // "A": start B (104) + 33, check symbol (104 + 33) % 103 = 34 -> "131123".
-    const QList<int> a = code128Pattern(QStringLiteral("A"));
-    QCOMPARE(a.mid(0, 6), (QList<int> {2, 1, 1, 2, 1, 4}));
-    QCOMPARE(a.mid(6, 6), (QList<int> {1, 1, 1, 3, 2, 3}));
-    QCOMPARE(a.mid(12, 6), (QList<int> {1, 3, 1, 1, 2, 3}));
-    QVERIFY(code128Pattern(QStringLiteral("12")) != code128Pattern(QStringLiteral("21")));
+}
+
+void TestCanvas::barcodeFillsFrameWithoutDistortion_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QSizeF>("frame");
+    QTest::newRow("code128 wide") << "code128"
+                                  << "LOT-24117-A" << QSizeF(200, 60);
+    QTest::newRow("ean13 tall") << "ean13"
+                                << "5012345678900" << QSizeF(120, 160);
+    QTest::newRow("ean13 flat") << "ean13"
+                                << "5012345678900" << QSizeF(300, 20);
+    QTest::newRow("qr wide") << "qr"
+                             << "https://example.org/p/1" << QSizeF(200, 80);
+    QTest::newRow("datamatrix tall") << "datamatrix"
+                                     << "LOT-24117-A" << QSizeF(60, 150);
+    QTest::newRow("pdf417") << "pdf417"
+                            << "Highland Oat Porridge" << QSizeF(200, 100);
+}
+
+void TestCanvas::barcodeFillsFrameWithoutDistortion()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, value);
+    QFETCH(QSizeF, frame);
+    const BarcodeDrawing drawing(symbology, value, frame, true, 7.0);
+    QVERIFY2(drawing.problem().isEmpty(), qPrintable(drawing.problem()));
+    QVERIFY(!drawing.bars().isEmpty());
+    QRectF bounds;
+    double narrowest = 1e9;
+    for (const QRectF &bar : drawing.bars()) {
+        bounds |= bar;
+        narrowest = qMin(narrowest, bar.width());
+    }
+    // Everything lies in the frame, and the symbol touches two opposite sides of the frame
+    // or its quiet zones do (the bars start a quiet zone in from the left).
+    const QRectF inside = QRectF(QPointF(0, 0), frame).adjusted(-0.01, -0.01, 0.01, 0.01);
+    QVERIFY(inside.contains(bounds));
+    QVERIFY(bounds.left() > 0.0);
+    const bool fillsWidth = frame.width() - bounds.right() <= bounds.left() * 1.5 + 0.01;
+    const bool fillsHeight = bounds.height() >= frame.height() * 0.6;
+    QVERIFY2(fillsWidth || fillsHeight,
+             qPrintable(QStringLiteral("bars %1,%2 %3x%4")
+                            .arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())));
+    // Every bar is a whole number of modules wide; 2-D modules are square.
+    for (const QRectF &bar : drawing.bars()) {
+        const double modules = bar.width() / narrowest;
+        QVERIFY2(std::abs(modules - std::round(modules)) < 0.02, qPrintable(symbology));
+        if (symbology == "qr" || symbology == "datamatrix") {
+            const double rows = bar.height() / narrowest;
+            QVERIFY(std::abs(rows - std::round(rows)) < 0.02);
+        }
+    }
+    for (const BarcodeDrawing::Text &text : drawing.texts())
+        QVERIFY(inside.contains(text.anchor));
 }
 
 void TestCanvas::badContentIsRefused_data()
@@ -401,7 +589,7 @@ void TestCanvas::badContentIsRefused_data()
     QTest::newRow("bad colour") << "rectangle" << QJsonObject {{"lineColor", "blackish"}}
                                 << "\"lineColor\"";
     QTest::newRow("negative line") << "line" << QJsonObject {{"lineWidth", -1}} << "\"lineWidth\"";
-    QTest::newRow("symbology") << "barcode" << QJsonObject {{"symbology", "qr"}} << "\"qr\"";
+    QTest::newRow("symbology") << "barcode" << QJsonObject {{"symbology", "aztec"}} << "\"aztec\"";
     QTest::newRow("bool as text") << "image" << QJsonObject {{"keepAspectRatio", "yes"}}
                                   << "true or false";
 }

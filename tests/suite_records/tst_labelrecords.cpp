@@ -312,14 +312,20 @@ void TestLabelRecords::itemsDrawRecordValues()
     QVERIFY(image->recordValueProblem().contains("missing.png"));
     QVERIFY(redPixels(*m_model, imageFrame) > 100);
 
-    // Values Code 128 cannot encode are marked, not drawn as bars.
-    for (const QString &bad : {QString(), QString::fromUtf8("Crème"), QString("tab\there")}) {
+    // Values Code 128 cannot encode are marked, not drawn as bars; Latin-1 and control
+    // characters it can encode are drawn.
+    for (const QString &bad : {QString(), QString::fromUtf8("5 €"), QString(200, 'x')}) {
         barcode->setRecordValue(bad);
         QVERIFY2(!barcode->recordValueProblem().isEmpty(), qPrintable(bad));
         QVERIFY(redPixels(*m_model, barcodeFrame) > 100);
     }
-    barcode->setRecordValue("two\nlines");
-    QCOMPARE(barcode->recordValueProblem(), QString("Code 128 cannot encode \"two\\nlines\""));
+    barcode->setRecordValue(QString::fromUtf8("€"));
+    QCOMPARE(barcode->recordValueProblem(), QString::fromUtf8("Code 128 cannot encode \"€\""));
+    for (const QString &good : {QString::fromUtf8("Crème"), QString("tab\there")}) {
+        barcode->setRecordValue(good);
+        QCOMPARE(barcode->recordValueProblem(), QString());
+        QCOMPARE(redPixels(*m_model, barcodeFrame), 0);
+    }
     barcode->setRecordValue("OK-123");
     QCOMPARE(redPixels(*m_model, barcodeFrame), 0);
 

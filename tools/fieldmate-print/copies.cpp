@@ -45,6 +45,22 @@ bool LabelSequence::readCopies(const LabelRecords &records, const HxDatasource *
     return true;
 }
 
+void LabelSequence::leaveOut(const QSet<int> &left)
+{
+    if (left.isEmpty())
+        return;
+    if (m_counts.empty())
+        m_counts.assign(size_t(m_last - m_first + 1), quint16(m_copies));
+    for (const int record : left) {
+        if (record < m_first || record > m_last)
+            continue;
+        m_labels -= m_counts[size_t(record - m_first)];
+        m_counts[size_t(record - m_first)] = 0;
+    }
+    m_record = m_first;
+    m_left = m_counts.front();
+}
+
 bool LabelSequence::next(int *record)
 {
     while (m_left == 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -25,6 +26,9 @@ public:
     /// number from 0 to maxCopies (or cannot be read), when one is not.
     bool readCopies(const LabelRecords &records, const HxDatasource *source, const QString &field,
                     QString *error);
+
+    /// Gives the records of left (0-based) no labels: the records a check found bad.
+    void leaveOut(const QSet<int> &left);
 
     /// Labels in the run (records x their copies).
     qint64 labels() const { return m_labels; }

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // fieldmate-print LABEL [--records FIRST-LAST] [--sheet NAME] [--start N] [--copies N]
-//                 --output FILE.pdf | PATTERN.png | --printer QUEUE
+//                 [--skip-bad] --output FILE.pdf | PATTERN.png | --printer QUEUE
+// fieldmate-print LABEL [--records FIRST-LAST] --check
 //
 // Draws the label once per record (or per copy), with every connected item showing that
 // record's value (LabelRecords), through the items' own drawing: what the picture shows. Labels
 // go side by side, labelsPerPage to a page, each the label's printable rectangle, or onto the
 // places of a sheet of labels (sheetlayout.h). Output is one PDF file, one PNG file per page
 // named by a pattern holding %d (the page number), or a job for a CUPS queue (output.h).
+// Records are checked first (printcheck.h): a record that cannot be drawn stops the print
+// before anything is written, unless --skip-bad leaves it out; --check only checks.
 //
 // Exit status: 0 when every label was drawn; 1 when the label, one of its sources or the
-// output cannot be read or written; 2 on a usage error.
+// output cannot be read or written, a record cannot be drawn (without --skip-bad) or --check
+// found a problem; 2 on a usage error.
 
 #include "copies.h"
 #include "output.h"
@@ -22,6 +26,7 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/records/labelrecords.h"
+#include "tools/fieldmate-print/printcheck.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +34,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -254,6 +260,7 @@ int main(int argc, char **argv)
         "side by side on each page, each the label's printable rectangle, or onto the places\n"
         "of a sheet of labels (--sheet); into a file or a job for a printer queue.\n"
         "Exit status: 0 done, 1 the label, a source or the output cannot be read or written,\n"
+        "a record cannot be drawn (without --skip-bad) or --check found a problem,\n"
         "2 usage error."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -306,9 +313,17 @@ int main(int argc, char **argv)
     const QCommandLineOption listPrintersOption(
         QStringLiteral("list-printers"),
         QStringLiteral("List the CUPS queues (CUPS_SERVER names the server)."));
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Draw nothing: list every record and item that cannot be drawn, one "
+                       "line each; exit status 1 when there is any."));
+    const QCommandLineOption skipBadOption(
+        QStringLiteral("skip-bad"),
+        QStringLiteral("Leave out the records that cannot be drawn (and list them) instead of "
+                       "stopping."));
     parser.addOptions({recordsOption, outputOption, dpiOption, quietOption, progressOption,
                        sheetOption, listSheetsOption, startOption, copiesOption, copiesFieldOption,
-                       printerOption, listPrintersOption});
+                       printerOption, listPrintersOption, checkOption, skipBadOption});
     if (!parser.parse(QApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -333,15 +348,19 @@ int main(int argc, char **argv)
     if (positional.size() != 1)
         return usageError(positional.isEmpty() ? QStringLiteral("no label given")
                                                : QStringLiteral("one label at a time"));
+    const bool checkOnly = parser.isSet(checkOption);
     const bool toPrinter = parser.isSet(printerOption);
-    if (toPrinter == parser.isSet(outputOption))
+    if (checkOnly && (parser.isSet(outputOption) || toPrinter || parser.isSet(skipBadOption)))
+        return usageError(
+            QStringLiteral("--check draws nothing: no --output, --printer or --skip-bad"));
+    if (!checkOnly && toPrinter == parser.isSet(outputOption))
         return usageError(toPrinter ? QStringLiteral("--output and --printer: one or the other")
                                     : QStringLiteral("--output FILE.pdf, --output PATTERN.png or "
                                                      "--printer QUEUE is needed"));
     const QString output = parser.value(outputOption);
     const QString suffix = QFileInfo(output).suffix().toLower();
     const bool png = !toPrinter && suffix == QLatin1String("png");
-    if (!toPrinter && !png && suffix != QLatin1String("pdf"))
+    if (!checkOnly && !toPrinter && !png && suffix != QLatin1String("pdf"))
         return usageError(
             QStringLiteral("--output %1: the name must end in .pdf or .png").arg(output));
     if (png && !output.contains(QRegularExpression(QStringLiteral("%0?\\d*d"))))
@@ -448,6 +467,43 @@ int main(int argc, char **argv)
                               .arg(start)
                               .arg(layout.places())
                               .arg(layout.places() == 1 ? QString() : QStringLiteral("s")));
+    // Every record is checked before anything is drawn.
+    const PrintCheck check = PrintCheck::run(&label, &manager, first - 1, last - 1);
+    if (checkOnly) {
+        for (const RecordCheck::Problem &problem : check.problems)
+            std::printf("%s\n", qPrintable(problem.line()));
+        return check.problems.isEmpty() ? 0 : exitFailure;
+    }
+    const bool skipBad = parser.isSet(skipBadOption);
+    int shownProblems = 0;
+    for (const RecordCheck::Problem &problem : check.problems) {
+        // The label's own content is drawn as its cause; a record's stops the print.
+        if (problem.record >= 0 && shownProblems++ >= 20 && !skipBad)
+            continue;
+        say(problem.record < 0 ? problem.line() + QStringLiteral(" (drawn as the cause)")
+                               : problem.line());
+    }
+    const QList<int> toPrint = check.goodRecords(first - 1, last - 1);
+    if (!check.badRecords.isEmpty()) {
+        QList<int> bad = check.badRecords.values();
+        std::sort(bad.begin(), bad.end());
+        if (!skipBad) {
+            say(QStringLiteral("%1 record%2 cannot be drawn: nothing was printed (--skip-bad "
+                               "prints the others)")
+                    .arg(bad.size())
+                    .arg(bad.size() == 1 ? QString() : QStringLiteral("s")));
+            return exitFailure;
+        }
+        say(QStringLiteral("left out %1 record%2: %3")
+                .arg(bad.size())
+                .arg(bad.size() == 1 ? QString() : QStringLiteral("s"),
+                     PrintCheck::recordList(bad)));
+        if (toPrint.isEmpty()) {
+            say(QStringLiteral("no record left to print"));
+            return exitFailure;
+        }
+    }
+
     LabelSequence sequence(first - 1, last - 1, copies);
     if (parser.isSet(copiesFieldOption)) {
         const HxDatasource *source = nullptr;
@@ -461,6 +517,7 @@ int main(int argc, char **argv)
             return exitFailure;
         }
     }
+    sequence.leaveOut(check.badRecords);
     if (sequence.labels() == 0) {
         say(QStringLiteral("%1: every record has 0 copies; nothing was printed").arg(labelPath));
         return 0;
