@@ -48,7 +48,8 @@ QList<LongValue> longValues()
             {"512 two-byte characters, 1024 bytes", o.repeated(512)},
             {"a two-byte character across the end", QStringLiteral("x") + o.repeated(512)},
             {"342 three-byte characters", jp.repeated(342)},
-            {"256 and 257 characters of two bytes", o.repeated(256) + QStringLiteral("|") + o.repeated(257)},
+            {"256 and 257 characters of two bytes",
+             o.repeated(256) + QStringLiteral("|") + o.repeated(257)},
             {"100,000 characters", (QStringLiteral("label ") + o + jp).repeated(12500)}};
 }
 
@@ -107,10 +108,13 @@ void TestMariaDbDsn::initTestCase()
 
     m_server = std::make_unique<MariaDbFixture>(bigRows);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-    QString insert = QStringLiteral("USE labels; CREATE TABLE lengths (n INT PRIMARY KEY, t MEDIUMTEXT);");
+    QString insert =
+        QStringLiteral("USE labels; CREATE TABLE lengths (n INT PRIMARY KEY, t MEDIUMTEXT);");
     const QList<LongValue> values = longValues();
     for (int i = 0; i < values.size(); ++i)
-        insert += QStringLiteral("INSERT INTO lengths VALUES (%1, %2);").arg(i).arg(sqlText(values.at(i).text));
+        insert += QStringLiteral("INSERT INTO lengths VALUES (%1, %2);")
+                      .arg(i)
+                      .arg(sqlText(values.at(i).text));
     QVERIFY2(m_server->runSql(insert), qPrintable(m_server->errorString()));
 
     QMap<QString, QString> wrongPassword = m_server->dsn(false);
@@ -123,11 +127,12 @@ void TestMariaDbDsn::initTestCase()
     socket.remove(QStringLiteral("Server"));
     socket.remove(QStringLiteral("Port"));
     socket.insert(QStringLiteral("Socket"), m_server->socketPath());
-    QVERIFY2(m_server->writeOdbcConfiguration({{QStringLiteral("FieldmateMy"), m_server->dsn(true)},
-                                               {QStringLiteral("FieldmateMySocket"), socket},
-                                               {QStringLiteral("FieldmateMyWrongPassword"), wrongPassword},
-                                               {QStringLiteral("FieldmateMyNobody"), nobody},
-                                               {QStringLiteral("FieldmateMyNoDatabase"), noDatabase}}),
+    QVERIFY2(m_server->writeOdbcConfiguration(
+                 {{QStringLiteral("FieldmateMy"), m_server->dsn(true)},
+                  {QStringLiteral("FieldmateMySocket"), socket},
+                  {QStringLiteral("FieldmateMyWrongPassword"), wrongPassword},
+                  {QStringLiteral("FieldmateMyNobody"), nobody},
+                  {QStringLiteral("FieldmateMyNoDatabase"), noDatabase}}),
              qPrintable(m_server->errorString()));
 }
 
@@ -139,9 +144,10 @@ void TestMariaDbDsn::cleanupTestCase()
 void TestMariaDbDsn::tablesOfTheDsnsDatabaseOnly()
 {
     // Not archive's tables (one of the same name), not the server's own databases.
-    const QStringList expected {"\"lots.2024\"", "big", "bin list", "lengths", "lots",
-                                "o'neil \"q\""};
-    for (const QString &dsn : {QStringLiteral("FieldmateMy"), QStringLiteral("FieldmateMySocket")}) {
+    const QStringList expected {"\"lots.2024\"", "big",  "bin list",
+                                "lengths",       "lots", "o'neil \"q\""};
+    for (const QString &dsn :
+         {QStringLiteral("FieldmateMy"), QStringLiteral("FieldmateMySocket")}) {
         QStringList tables = ODBCHelper::getTables(QUuid::createUuid().toString(), dsn);
         tables.sort();
         QCOMPARE(tables, expected);
@@ -179,8 +185,8 @@ void TestMariaDbDsn::columnsAndValues_data()
         << QString();
     QTest::newRow("table of another database")
         << "only_archived" << QStringList() << QList<QStringList>() << "has no table";
-    QTest::newRow("another database named") << "archive.lots" << QStringList()
-                                            << QList<QStringList>() << "has no table";
+    QTest::newRow("another database named")
+        << "archive.lots" << QStringList() << QList<QStringList>() << "has no table";
     QTest::newRow("hostile name") << "lots`; DROP TABLE lots; --" << QStringList()
                                   << QList<QStringList>() << "has no table";
 }
@@ -290,7 +296,8 @@ void TestMariaDbDsn::largeTableInPages()
                 || cursor->value(2) != QString::number(id % 1000)
                 || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate)
                 || cursor->value(5)
-                    != start.addSecs(qint64(id) * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    != start.addSecs(qint64(id) * 60)
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                 || cursor->value(6) != QString::number(id % 2))
                 QFAIL(qPrintable(
                     QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
@@ -315,20 +322,23 @@ void TestMariaDbDsn::inspectTool_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("lines"); // each line's path, then its columns or problem
-    QTest::newRow("every table") << "dsn:FieldmateMy" << 0
-                                 << QStringList {"dsn:FieldmateMy/\"lots.2024\" tick`s,a.b",
-                                                 "dsn:FieldmateMy/big id,code,qty,price,made,checked,active",
-                                                 "dsn:FieldmateMy/bin list bin,aisle",
-                                                 "dsn:FieldmateMy/lengths n,t",
-                                                 "dsn:FieldmateMy/lots lot_id,code,qty,price,made,checked,active,note",
-                                                 "dsn:FieldmateMy/o'neil \"q\" it's,say \"hi\""};
+    QTest::newRow("every table")
+        << "dsn:FieldmateMy" << 0
+        << QStringList {"dsn:FieldmateMy/\"lots.2024\" tick`s,a.b",
+                        "dsn:FieldmateMy/big id,code,qty,price,made,checked,active",
+                        "dsn:FieldmateMy/bin list bin,aisle",
+                        "dsn:FieldmateMy/lengths n,t",
+                        "dsn:FieldmateMy/lots lot_id,code,qty,price,made,checked,active,note",
+                        "dsn:FieldmateMy/o'neil \"q\" it's,say \"hi\""};
     QTest::newRow("one table") << "dsn:FieldmateMy/bin list" << 0
                                << QStringList {"dsn:FieldmateMy/bin list bin,aisle"};
-    QTest::newRow("no such table") << "dsn:FieldmateMy/only_archived" << 1
-                                   << QStringList {"dsn:FieldmateMy/only_archived DSN FieldmateMy has no table only_archived"};
+    QTest::newRow("no such table")
+        << "dsn:FieldmateMy/only_archived" << 1
+        << QStringList {"dsn:FieldmateMy/only_archived DSN FieldmateMy has no table only_archived"};
     QTest::newRow("wrong password")
         << "dsn:FieldmateMyWrongPassword" << 1
-        << QStringList {"dsn:FieldmateMyWrongPassword Login failed for DSN FieldmateMyWrongPassword: "};
+        << QStringList {
+               "dsn:FieldmateMyWrongPassword Login failed for DSN FieldmateMyWrongPassword: "};
 }
 
 // fieldmate-inspect run as a process on the DSNs: one JSON line per table, sorted as listed.
@@ -355,18 +365,21 @@ void TestMariaDbDsn::inspectTool()
         QJsonParseError error;
         const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
         QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
-        for (const char *key : {"path", "shortName", "type", "tables", "columns", "defaultTable", "problem"})
+        for (const char *key :
+             {"path", "shortName", "type", "tables", "columns", "defaultTable", "problem"})
             QVERIFY2(object.contains(QLatin1String(key)), line.constData());
         const QString path = object.value(QStringLiteral("path")).toString();
         if (!object.value(QStringLiteral("problem")).isNull()) {
             QCOMPARE(object.value(QStringLiteral("type")).toString(), QString());
-            read.append(path + QLatin1Char(' ') + object.value(QStringLiteral("problem")).toString());
+            read.append(path + QLatin1Char(' ')
+                        + object.value(QStringLiteral("problem")).toString());
             continue;
         }
         QCOMPARE(object.value(QStringLiteral("type")).toString(), QStringLiteral("DsnDatasource"));
         const QString table = object.value(QStringLiteral("shortName")).toString();
         QStringList columns;
-        for (const QJsonValue &column : object.value(QStringLiteral("columns")).toObject().value(table).toArray())
+        for (const QJsonValue &column :
+             object.value(QStringLiteral("columns")).toObject().value(table).toArray())
             columns.append(column.toString());
         read.append(path + QLatin1Char(' ') + columns.join(QLatin1Char(',')));
     }
@@ -393,12 +406,13 @@ void TestMariaDbDsn::serverStoppedMidRead()
     while (cursor->next())
         ++count;
     QVERIFY2(count < bigRows, qPrintable(QString::number(count)));
-    QVERIFY2(cursor->errorString().startsWith(
-                 QLatin1String("Cannot read the records of FieldmateMy: ")),
-             qPrintable(cursor->errorString()));
+    QVERIFY2(
+        cursor->errorString().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),
+        qPrintable(cursor->errorString()));
     QCOMPARE(source.value(QStringLiteral("id"), 500000), QString());
-    QVERIFY2(source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),
-             qPrintable(source.lastError()));
+    QVERIFY2(
+        source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),
+        qPrintable(source.lastError()));
 
     QVERIFY2(m_server->startServer(), qPrintable(m_server->errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(source.value(QStringLiteral("id"), 500000), QStringLiteral("500001"),
@@ -414,10 +428,12 @@ void TestMariaDbDsn::noSecretLeftBehind()
         good.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmateMy"));
         good.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("lots"));
         QCOMPARE(good.value(QStringLiteral("code"), 3), QStringLiteral("Ø-4"));
-        ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmateMyWrongPassword"));
+        ODBCHelper::getTables(QUuid::createUuid().toString(),
+                              QStringLiteral("FieldmateMyWrongPassword"));
         ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("FieldmateMyNobody"));
         DsnDatasource wrong;
-        wrong.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmateMyWrongPassword"));
+        wrong.setDatasourceProperty(QStringLiteral("Dsn"),
+                                    QStringLiteral("FieldmateMyWrongPassword"));
         wrong.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("lots"));
         QVERIFY(!wrong.lastError().isEmpty());
         m_records.append(wrong.lastError());

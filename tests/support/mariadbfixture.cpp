@@ -61,7 +61,8 @@ CREATE TABLE only_archived (n INT);
 )");
     // The sequence engine has no table of no rows.
     if (bigRows <= 0)
-        sql.replace(QStringLiteral("FROM seq_1_to_%2;"), QStringLiteral("FROM seq_1_to_1 WHERE 0;"));
+        sql.replace(QStringLiteral("FROM seq_1_to_%2;"),
+                    QStringLiteral("FROM seq_1_to_1 WHERE 0;"));
     return sql.arg(readerPassword).arg(bigRows);
 }
 
@@ -81,7 +82,8 @@ MariaDbFixture::~MariaDbFixture()
 
 QString MariaDbFixture::server()
 {
-    for (const QString &file : {QStringLiteral("/usr/sbin/mariadbd"), QStringLiteral("/usr/bin/mariadbd")}) {
+    for (const QString &file :
+         {QStringLiteral("/usr/sbin/mariadbd"), QStringLiteral("/usr/bin/mariadbd")}) {
         if (QFileInfo(file).isExecutable())
             return file;
     }
@@ -227,7 +229,8 @@ bool MariaDbFixture::waitUntilAnswering()
             return false;
         }
         QProcess ping;
-        ping.start(client(), clientArguments() << QStringLiteral("-e") << QStringLiteral("SELECT 1"));
+        ping.start(client(),
+                   clientArguments() << QStringLiteral("-e") << QStringLiteral("SELECT 1"));
         if (ping.waitForFinished(10000) && ping.exitStatus() == QProcess::NormalExit
             && ping.exitCode() == 0)
             return true;
@@ -257,16 +260,19 @@ QStringList MariaDbFixture::clientArguments() const
 {
     // The administrator is root by the socket (the server checks the client's user); a test run
     // as another user is that user's own server, where root's account is that user's.
-    QStringList arguments {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socketPath()};
-    arguments << QStringLiteral("--user=") + (m_asRoot ? QStringLiteral("root") : QString::fromLocal8Bit(qgetenv("USER")));
+    QStringList arguments {QStringLiteral("--no-defaults"),
+                           QStringLiteral("--socket=") + socketPath()};
+    arguments << QStringLiteral("--user=")
+            + (m_asRoot ? QStringLiteral("root") : QString::fromLocal8Bit(qgetenv("USER")));
     return arguments;
 }
 
 bool MariaDbFixture::runSql(const QString &sql, QString *output)
 {
     QProcess process;
-    process.start(client(), clientArguments() << QStringLiteral("--batch")
-                                              << QStringLiteral("--skip-column-names"));
+    process.start(client(),
+                  clientArguments()
+                      << QStringLiteral("--batch") << QStringLiteral("--skip-column-names"));
     if (!process.waitForStarted(10000)) {
         m_error = QStringLiteral("the mariadb client cannot be started");
         return false;
