@@ -234,18 +234,19 @@ QStringList OdbcSession::tables()
         SQLINTEGER length = 0;
         if (SQL_SUCCEEDED(SQLGetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, name,
                                              sizeof(name), &length)))
-            catalog = fromWide(name, std::min<qint64>(length / qint64(sizeof(SQLWCHAR)),
-                                                      qint64(std::size(name)) - 1));
+            catalog = fromWide(
+                name,
+                std::min<qint64>(length / qint64(sizeof(SQLWCHAR)), qint64(std::size(name)) - 1));
         if (catalog.isEmpty()) {
             SQLFreeHandle(SQL_HANDLE_STMT, statement);
             m_error = QStringLiteral("DSN %1 names no database").arg(m_dsn);
             return QStringList();
         }
     }
-    SQLRETURN status = SQLTablesW(
-        statement, catalog.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(catalog)),
-        catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0,
-        const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
+    SQLRETURN status =
+        SQLTablesW(statement, catalog.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(catalog)),
+                   catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0,
+                   const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
     QStringList result;
     if (SQL_SUCCEEDED(status)) {
         const auto column = [statement](SQLUSMALLINT index) {
@@ -561,7 +562,8 @@ QString OdbcSession::text(int column) const
             return *whole;
     }
     const Column &c = m_columns.at(column);
-    const char *row = m_slots.constData() + m_current.slot * m_slotBytes + m_rowInCurrent * m_rowBytes;
+    const char *row =
+        m_slots.constData() + m_current.slot * m_slotBytes + m_rowInCurrent * m_rowBytes;
     SQLLEN length = 0;
     memcpy(&length, row + c.lengthAt, sizeof(length));
     if (length == SQL_NULL_DATA)
@@ -780,16 +782,16 @@ QString OdbcSession::longValue(int column, long row, bool position) const
         && !SQL_SUCCEEDED(
             SQLSetPos(m_statement, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         return QString();
-    const bool narrow = m_dialect->narrowText() && m_columns.at(column).binding
-            == OdbcDialect::Binding::Text;
+    const bool narrow =
+        m_dialect->narrowText() && m_columns.at(column).binding == OdbcDialect::Binding::Text;
     QByteArray bytes;
     char buffer[8192];
     const qint64 unit = narrow ? 1 : qint64(sizeof(SQLWCHAR));
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN status = SQLGetData(m_statement, SQLUSMALLINT(column + 1),
-                                            narrow ? SQL_C_CHAR : SQL_C_WCHAR, buffer,
-                                            sizeof(buffer), &length);
+        const SQLRETURN status =
+            SQLGetData(m_statement, SQLUSMALLINT(column + 1), narrow ? SQL_C_CHAR : SQL_C_WCHAR,
+                       buffer, sizeof(buffer), &length);
         if (status == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(status)) {
