@@ -82,6 +82,8 @@ private slots:
     void loginFailures();
     void userLibpqOptionsKept_data();
     void userLibpqOptionsKept();
+    void longValuesWhole_data();
+    void longValuesWhole();
     void largeTableStreamed();
     void datesAndNumbersAsTheDriverWritesThem();
     void readStoppedMidway_data();
@@ -353,23 +355,78 @@ void TestPostgresDsn::userLibpqOptionsKept()
     QVERIFY2(names.split(QLatin1Char('\n')).contains(application), qPrintable(names));
 }
 
+void TestPostgresDsn::longValuesWhole_data()
+{
+    // Around the end of the bound buffer: 768 bytes of UTF-8 (a UTF-8 locale), 256 UTF-16 units
+    // (any other); two-byte characters ending on it and across it, a surrogate pair across it,
+    // and far longer values.
+    QTest::addColumn<QString>("text");
+    const QString o = QStringLiteral("Ø");
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("767 ASCII bytes") << QString(767, QLatin1Char('a'));
+    QTest::newRow("768 ASCII bytes") << QString(768, QLatin1Char('b'));
+    QTest::newRow("769 ASCII bytes") << QString(769, QLatin1Char('c'));
+    QTest::newRow("384 two-byte characters, 768 bytes") << o.repeated(384);
+    QTest::newRow("a two-byte character across 768 bytes") << QStringLiteral("x") + o.repeated(384);
+    QTest::newRow("255 characters") << o.repeated(255);
+    QTest::newRow("256 characters") << o.repeated(256);
+    QTest::newRow("257 characters") << o.repeated(257);
+    QTest::newRow("a surrogate pair across 256 units") << QStringLiteral("x") + face.repeated(128);
+    QTest::newRow("100,000 characters") << (QStringLiteral("label ") + o + face).repeated(10000);
+}
+
+// A value longer than its buffer is read whole, by value() and by the cursor.
+void TestPostgresDsn::longValuesWhole()
+{
+    QFETCH(QString, text);
+    QString literal = text;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    QVERIFY2(
+        m_server->runSql(QStringLiteral("CREATE TABLE sales.lengths (n integer PRIMARY KEY, "
+                                        "t text); INSERT INTO sales.lengths VALUES (1, 'short'), "
+                                        "(2, '%1'), (3, 'after');"
+                                        "GRANT SELECT ON sales.lengths TO fieldmate_reader;")
+                             .arg(literal)),
+        qPrintable(m_server->errorString()));
+    const auto dropped = qScopeGuard([this] { m_server->runSql("DROP TABLE sales.lengths;"); });
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.lengths"));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.value(QStringLiteral("t"), 1), text);
+    QCOMPARE(source.value(QStringLiteral("t"), 2), QStringLiteral("after"));
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QList<QStringList> read;
+    while (cursor->next())
+        read.append(cursor->values());
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(read, (QList<QStringList> {{"1", "short"}, {"2", text}, {"3", "after"}}));
+}
+
 void TestPostgresDsn::largeTableStreamed()
 {
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
-    QCOMPARE(source.fields(), (QStringList {"id", "code", "qty", "price", "made"}));
+    QCOMPARE(source.fields(),
+             (QStringList {"id", "code", "qty", "price", "made", "checked", "active"}));
     QCOMPARE(source.recordCount(), bigRows);
 
     // Every record in key order, through one query.
     {
         const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
         int count = 0;
+        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
         while (cursor->next()) {
             const int id = count + 1;
             if (cursor->value(0) != QString::number(id)
+                || cursor->value(1) != QStringLiteral("LOT-%1").arg(id, 7, 10, QLatin1Char('0'))
                 || cursor->value(2) != QString::number(id % 1000)
-                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate))
+                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate)
+                || cursor->value(5)
+                    != start.addSecs(qint64(id) * 60)
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                || cursor->value(6) != QString::number(id % 2))
                 QFAIL(qPrintable(
                     QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
             ++count;

@@ -260,7 +260,9 @@ QStringList MariaDbFixture::clientArguments() const
 {
     // The administrator is root by the socket (the server checks the client's user); a test run
     // as another user is that user's own server, where root's account is that user's.
+    // UTF-8 whatever the locale (the client's default would follow it).
     QStringList arguments {QStringLiteral("--no-defaults"),
+                           QStringLiteral("--default-character-set=utf8mb4"),
                            QStringLiteral("--socket=") + socketPath()};
     arguments << QStringLiteral("--user=")
             + (m_asRoot ? QStringLiteral("root") : QString::fromLocal8Bit(qgetenv("USER")));
