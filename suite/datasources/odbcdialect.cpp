@@ -216,6 +216,10 @@ public:
         // session writes the same text.
         if (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE)
             return Binding::Date;
+        // Likewise for timestamps (with and without time zone; the driver gives both the same
+        // way), about a sixth of reading a table with one.
+        if (sqlType == SQL_TYPE_TIMESTAMP || sqlType == SQL_TIMESTAMP)
+            return Binding::Timestamp;
         // The driver's integer types (int2, int4, int8, oid, xid) have one text, the decimal
         // number; as a number the driver does no text handling of its own.
         if (sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER || sqlType == SQL_BIGINT)

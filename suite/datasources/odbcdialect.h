@@ -17,6 +17,7 @@ public:
     enum class Binding {
         Text, ///< as text (UTF-8 or UTF-16, see narrowText())
         Date, ///< as an SQL_DATE_STRUCT, written as the driver writes it for text
+        Timestamp, ///< as an SQL_TIMESTAMP_STRUCT, likewise
         Integer ///< as a 64-bit number, written in decimal
     };
 

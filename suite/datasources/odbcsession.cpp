@@ -89,6 +89,43 @@ int driverDateText(const SQL_DATE_STRUCT &date, char *text)
     return length;
 }
 
+// The PostgreSQL driver's text of a timestamp for a character buffer: the date and time with at
+// least 4, 2, 2, 2, 2 and 2 digits ("%.4d-%.2d-%.2d %.2d:%.2d:%.2d"), the fraction of a second
+// cut to the column's digits without its trailing zeros, and " BC" for a year before Christ
+// (the driver's year is then negative; infinity comes as 9999-12-31 23:59:59, minus infinity as
+// 9999-01-01 00:00:00 BC).
+int driverTimestampText(const SQL_TIMESTAMP_STRUCT &time, int digits, char *text)
+{
+    const bool beforeChrist = time.year < 0;
+    int length = decimalText(beforeChrist ? -qint64(time.year) : time.year, text, 4);
+    const auto part = [&](char separator, qint64 value) {
+        text[length++] = separator;
+        length += decimalText(value, text + length, 2);
+    };
+    part('-', time.month);
+    part('-', time.day);
+    part(' ', time.hour);
+    part(':', time.minute);
+    part(':', time.second);
+    if (digits > 0 && time.fraction > 0) {
+        char fraction[16];
+        decimalText(time.fraction % 1000000000u, fraction, 9);
+        int kept = std::min(digits, 9);
+        while (kept > 0 && fraction[kept - 1] == '0')
+            --kept;
+        if (kept > 0) {
+            text[length++] = '.';
+            memcpy(text + length, fraction, size_t(kept));
+            length += kept;
+        }
+    }
+    if (beforeChrist) {
+        memcpy(text + length, " BC", 3);
+        length += 3;
+    }
+    return length;
+}
+
 } // namespace
 
 QString OdbcSession::dsnNameProblem(const QString &dsn)
@@ -466,8 +503,11 @@ bool OdbcSession::execute(const QString &statementText)
                         &nameLength, &type, &size, &digits, &nullable);
         Column &column = m_columns[i];
         column.binding = m_dialect->binding(type);
+        column.digits = digits;
         if (column.binding == OdbcDialect::Binding::Date) {
             column.bytes = qint64(sizeof(SQL_DATE_STRUCT));
+        } else if (column.binding == OdbcDialect::Binding::Timestamp) {
+            column.bytes = qint64(sizeof(SQL_TIMESTAMP_STRUCT));
         } else if (column.binding == OdbcDialect::Binding::Integer) {
             column.bytes = qint64(sizeof(SQLBIGINT));
         } else {
@@ -500,6 +540,7 @@ bool OdbcSession::execute(const QString &statementText)
     for (SQLSMALLINT i = 0; i < count; ++i) {
         const Column &column = m_columns.at(i);
         const SQLSMALLINT type = column.binding == OdbcDialect::Binding::Date ? SQL_C_TYPE_DATE
+            : column.binding == OdbcDialect::Binding::Timestamp               ? SQL_C_TYPE_TIMESTAMP
             : column.binding == OdbcDialect::Binding::Integer                 ? SQL_C_SBIGINT
             : narrow                                                          ? SQL_C_CHAR
                                                                               : SQL_C_WCHAR;
@@ -569,7 +610,12 @@ QString OdbcSession::text(int column) const
     if (length == SQL_NULL_DATA)
         return QString();
     const char *data = row + c.valueAt;
-    char text[32];
+    char text[48];
+    if (c.binding == OdbcDialect::Binding::Timestamp) {
+        SQL_TIMESTAMP_STRUCT time;
+        memcpy(&time, data, sizeof(time));
+        return QString::fromLatin1(text, driverTimestampText(time, c.digits, text));
+    }
     if (c.binding == OdbcDialect::Binding::Date) {
         SQL_DATE_STRUCT date;
         memcpy(&date, data, sizeof(date));
@@ -668,6 +714,14 @@ void OdbcSession::produce()
                 memcpy(&date, record + c.valueAt, sizeof(date));
                 if ((date.year == 0 && date.month == 0 && date.day == 0)
                     || (!m_anyDayFilledIn && !m_filledInDays.contains(date.month * 32 + date.day)))
+                    continue;
+            } else if (c.binding == OdbcDialect::Binding::Timestamp) {
+                // As a date: a timestamp the driver could not parse (a year past 9999) has
+                // zeros in its text, the local date of the query at midnight in the structure.
+                SQL_TIMESTAMP_STRUCT time;
+                memcpy(&time, record + c.valueAt, sizeof(time));
+                if (time.hour != 0 || time.minute != 0 || time.second != 0 || time.fraction != 0
+                    || (!m_anyDayFilledIn && !m_filledInDays.contains(time.month * 32 + time.day)))
                     continue;
             } else {
                 const qint64 capacity = c.bytes - (narrow ? 1 : qint64(sizeof(SQLWCHAR)));

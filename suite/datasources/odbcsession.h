@@ -72,6 +72,7 @@ private:
         // How the driver gives the values: as text, or (the dialect says) dates as date
         // structures and integers as 64-bit numbers, which the session writes as text.
         OdbcDialect::Binding binding = OdbcDialect::Binding::Text;
+        int digits = 0; // a timestamp's digits of a second
         qint64 bytes = 0; // bytes per value in the buffer, with the end mark
         qint64 lengthAt = 0; // where the column's length (SQLLEN) is in a row
         qint64 valueAt = 0; // where its value is in a row

@@ -86,6 +86,7 @@ private slots:
     void longValuesWhole();
     void largeTableStreamed();
     void datesAndNumbersAsTheDriverWritesThem();
+    void timestampsAsTheDriverWritesThem();
     void readStoppedMidway_data();
     void readStoppedMidway();
     void serverStoppedMidSession();
@@ -488,6 +489,51 @@ void TestPostgresDsn::datesAndNumbersAsTheDriverWritesThem()
     QCOMPARE(read, expected);
     QVERIFY(source.value(QStringLiteral("made"), 7).isNull());
     QVERIFY(source.value(QStringLiteral("big"), 4).isNull());
+}
+
+void TestPostgresDsn::timestampsAsTheDriverWritesThem()
+{
+    // Timestamps come as the driver writes them for text: fractions cut to the column's digits
+    // without trailing zeros, infinities as the years 9999 and 9999 BC, years before Christ with
+    // " BC", a year it cannot parse as zeros, and today's date at midnight as it is.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY(m_server->runSql(
+        QStringLiteral(
+            "CREATE TABLE sales.times (n integer PRIMARY KEY, ts timestamp, ts3 timestamp(3),"
+            " tz timestamptz);"
+            "INSERT INTO sales.times VALUES (1, '2020-01-01 00:01:00', NULL, NULL),"
+            " (2, 'infinity', '-infinity', 'infinity'), (3, '-infinity', NULL, NULL),"
+            " (4, '0044-03-15 10:00:00 BC', NULL, NULL), (5, '12000-01-02 03:04:05', NULL, NULL),"
+            " (6, '2024-02-29 08:15:00.123456', '2024-02-29 08:15:00.1',"
+            " '2024-02-29 08:15:00.5+00'), (7, '2024-02-29 08:15:00.100000',"
+            " '2024-02-29 08:15:00.120', '2024-07-01 00:00:00+00'), (8, '0001-01-01 00:00:00',"
+            " NULL, NULL), (9, '%1 00:00:00', '%1 00:00:00.001', NULL);"
+            "GRANT SELECT ON sales.times TO fieldmate_reader;"
+            // The time zone's values in UTC whatever the machine's zone.
+            "ALTER ROLE fieldmate_reader SET TimeZone = 'UTC';")
+            .arg(today)));
+    const auto dropped = qScopeGuard([this] {
+        m_server->runSql("DROP TABLE sales.times; ALTER ROLE fieldmate_reader RESET TimeZone;");
+    });
+    const QList<QStringList> expected {
+        {"1", "2020-01-01 00:01:00", "", ""},
+        {"2", "9999-12-31 23:59:59", "9999-01-01 00:00:00 BC", "9999-12-31 23:59:59"},
+        {"3", "9999-01-01 00:00:00 BC", "", ""},
+        {"4", "0044-03-15 10:00:00 BC", "", ""},
+        {"5", "0000-00-00 00:00:00", "", ""},
+        {"6", "2024-02-29 08:15:00.123456", "2024-02-29 08:15:00.1", "2024-02-29 08:15:00.5"},
+        {"7", "2024-02-29 08:15:00.1", "2024-02-29 08:15:00.12", "2024-07-01 00:00:00"},
+        {"8", "0001-01-01 00:00:00", "", ""},
+        {"9", today + " 00:00:00", today + " 00:00:00.001", ""}};
+
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.times"));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QList<QStringList> read;
+    for (int r = 0; r < expected.size(); ++r)
+        read.append(allValues(source, r));
+    QCOMPARE(read, expected);
 }
 
 void TestPostgresDsn::readStoppedMidway_data()
