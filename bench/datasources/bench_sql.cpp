@@ -655,7 +655,21 @@ int main(int argc, char *argv[])
                         floorOnly || arguments.contains(QStringLiteral("--driver-floor")),
                         floorOnly, names);
     }
-    if (!arguments.contains(QStringLiteral("--skip-mariadb")))
-        mariadbFigures(myRows, runs);
+    if (!arguments.contains(QStringLiteral("--skip-mariadb"))) {
+        if (arguments.contains(QStringLiteral("--skip-postgres"))) {
+            mariadbFigures(myRows, runs);
+        } else {
+            // The driver manager keeps the first ODBC configuration it read for the process:
+            // the MariaDB DSN is read by a process of its own.
+            out.flush();
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--skip-sqlite"), QStringLiteral("--skip-postgres"),
+                         QStringLiteral("--runs"), QString::number(runs),
+                         QStringLiteral("--my-rows"), QString::number(myRows)});
+            child.waitForFinished(-1);
+        }
+    }
     return 0;
 }
