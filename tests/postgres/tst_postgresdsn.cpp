@@ -609,8 +609,24 @@ void TestPostgresDsn::serverStoppedMidSession()
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
     QCOMPARE(source.value(QStringLiteral("code"), 0), QStringLiteral("L-001"));
+    // A pass over the large table, under way when the server stops.
+    DsnDatasource big;
+    big.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    big.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
+    auto cursor = big.recordCursor();
+    for (int r = 0; r < 10; ++r)
+        QVERIFY2(cursor->next(), qPrintable(cursor->errorString()));
 
     QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
+    // The cursor ends with the connection's error, worded as value()'s.
+    int read = 10;
+    while (cursor->next())
+        ++read;
+    QVERIFY2(read < bigRows, qPrintable(QString::number(read)));
+    QVERIFY2(
+        cursor->errorString().startsWith(QLatin1String("Cannot read the records of FieldmatePg: ")),
+        qPrintable(cursor->errorString()));
+    cursor.reset();
     // The kept connection is gone: a message, no value, no crash; nothing answers while down.
     QCOMPARE(source.value(QStringLiteral("code"), 5000), QString());
     QVERIFY2(source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmatePg")),
