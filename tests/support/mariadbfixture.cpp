@@ -264,8 +264,10 @@ QStringList MariaDbFixture::clientArguments() const
     QStringList arguments {QStringLiteral("--no-defaults"),
                            QStringLiteral("--default-character-set=utf8mb4"),
                            QStringLiteral("--socket=") + socketPath()};
+    const passwd *account = ::getpwuid(::geteuid());
     arguments << QStringLiteral("--user=")
-            + (m_asRoot ? QStringLiteral("root") : QString::fromLocal8Bit(qgetenv("USER")));
+            + (m_asRoot || !account ? QStringLiteral("root")
+                                    : QString::fromLocal8Bit(account->pw_name));
     return arguments;
 }
 
