@@ -4,7 +4,9 @@
 //  - SQLite tables of 10,000 and 100,000 rows: the source's record cursor and its value()
 //    calls record after record, beside Debian's Python 3 with its sqlite3 module;
 //  - a PostgreSQL table of 1,000,000 rows on a private server (the tests' fixture) through a
-//    DSN and psqlODBC, beside `psql -c "\copy (SELECT ...) TO '/dev/null'"`.
+//    DSN and psqlODBC, beside `psql -c "\copy (SELECT ...) TO '/dev/null'"`;
+//  - the same table on a private MariaDB server (the tests' fixture) through a DSN and
+//    MariaDB's Connector/ODBC, beside `mariadb --batch -e "SELECT ..." > /dev/null`.
 // Memory: the resident set before a pass and its peak during the pass (VmHWM, reset before
 // each pass through /proc/self/clear_refs).
 // With --driver-floor, each PostgreSQL run also gives the floor of what any reader through the
@@ -13,9 +15,11 @@
 //    text made of the values, under each driver setting of --floor-settings (all by default);
 //  - psql reading the same query through a cursor as the driver does (BEGIN; DECLARE; FETCH
 //    10,000 at a time to /dev/null), which is the server's and the wire's share of such a read.
-//     bench_sql [--pg-rows N] [--runs N] [--skip-postgres] [--skip-sqlite] [--driver-floor]
-//               [--floor-settings NAME,NAME,...] [--floor-only (the floor without our reader)]
+//     bench_sql [--pg-rows N] [--my-rows N] [--runs N] [--skip-postgres] [--skip-mariadb]
+//               [--skip-sqlite] [--driver-floor] [--floor-settings NAME,NAME,...]
+//               [--floor-only (the floor without our reader)]
 
+#include "../../tests/support/mariadbfixture.h"
 #include "../../tests/support/postgresfixture.h"
 #include "suite/datasources/dsndatasource.h"
 #include "suite/datasources/sqlitedatasource.h"
@@ -208,6 +212,7 @@ struct FloorSetting
     bool binaryText = false; // text columns as SQL_C_BINARY (the driver's bytes as they came)
     bool nativeDates = false; // dates only as SQL_C_TYPE_DATE
     SQLLEN textWidth = 64; // bytes bound per value of a column bound as text
+    bool nativeTimestamps = false; // timestamps as SQL_C_TYPE_TIMESTAMP
 };
 
 const QString serverCursor = QStringLiteral("UseDeclareFetch=1;Fetch=10000;");
@@ -235,6 +240,8 @@ QVector<FloorSetting> floorSettings()
          true, 1024 * 3 + 1},
         {QStringLiteral("native-date-w256"), serverCursor, 1024, false, false, false, false, false,
          true, 256 * 3 + 1},
+        {QStringLiteral("native-timestamps"), serverCursor, 1024, false, true, false, false, false,
+         false, 64, true},
         {QStringLiteral("native-int-bintext"), serverCursor, 1024, false, false, false, true, true},
         {QStringLiteral("bintext"), serverCursor, 1024, false, false, false, false, true},
         {QStringLiteral("native-int-rowwise"), serverCursor, 1024, true, false, false, true},
@@ -334,6 +341,8 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
                 bound[i] = {SQL_C_SBIGINT, SQLLEN(sizeof(SQLBIGINT))};
             else if (setting.binaryText && text)
                 bound[i] = {SQL_C_BINARY, 64};
+            else if (setting.nativeTimestamps && type == SQL_TYPE_TIMESTAMP)
+                bound[i] = {SQL_C_TYPE_TIMESTAMP, SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT))};
             else if ((setting.nativeTypes || setting.nativeDates) && type == SQL_TYPE_DATE)
                 bound[i] = {SQL_C_TYPE_DATE, SQLLEN(sizeof(SQL_DATE_STRUCT))};
             else if (setting.textWidth != 64)
@@ -428,8 +437,8 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
         psql.start(PostgresFixture::psql(),
                    server.psqlArguments()
                        << QStringLiteral("-c")
-                       << QStringLiteral("\\copy (SELECT id, code, qty, price, made FROM sales.big "
-                                         "ORDER BY id) TO '/dev/null'"));
+                       << QStringLiteral("\\copy (SELECT id, code, qty, price, made, checked, "
+                                         "active FROM sales.big ORDER BY id) TO '/dev/null'"));
         if (!psql.waitForFinished(600000) || psql.exitCode() != 0) {
             out << "  psql failed: " << psql.readAllStandardError() << Qt::endl;
             return -1.0;
@@ -440,8 +449,8 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
     // The server's share of a cursor read: the driver's own statements (a cursor in a
     // transaction, fetched in blocks of 10,000 rows), through psql, to /dev/null.
     const QString query =
-        QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\" FROM \"sales\".\"big\" "
-                       "ORDER BY \"id\"");
+        QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\",\"checked\",\"active\" "
+                       "FROM \"sales\".\"big\" ORDER BY \"id\"");
     // MOVE instead of FETCH: the server runs the query through the cursor but sends nothing.
     const auto psqlCursor = [&server, &query, rows](const QByteArray &verb) {
         QByteArray script = "BEGIN;\nDECLARE c NO SCROLL CURSOR FOR " + query.toUtf8() + ";\n";
@@ -534,6 +543,85 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
         << Qt::endl;
 }
 
+void mariadbFigures(int rows, int runs)
+{
+    out << QStringLiteral("MariaDB through Connector/ODBC: %1 rows, beside mariadb --batch -e "
+                          "\"SELECT ...\" > /dev/null")
+               .arg(rows)
+        << Qt::endl;
+    if (MariaDbFixture::server().isEmpty() || MariaDbFixture::odbcDriver().isEmpty()) {
+        out << "  skipped: MariaDB's server or its ODBC driver is not installed" << Qt::endl;
+        return;
+    }
+    MariaDbFixture server(rows);
+    QElapsedTimer setup;
+    setup.start();
+    if (!server.start()
+        || !server.writeOdbcConfiguration({{QStringLiteral("BenchMy"), server.dsn(true)}})) {
+        out << "  fixture failed: " << server.errorString() << Qt::endl;
+        return;
+    }
+    out << QStringLiteral("  server made and filled in %1 ms").arg(setup.elapsed()) << Qt::endl;
+
+    // The client as the DSN reads: the reader's login over TCP on 127.0.0.1, its password in
+    // the client's environment rather than on its command line.
+    const auto client = [&server]() {
+        QProcess mariadb;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MYSQL_PWD"), server.readerPassword());
+        mariadb.setProcessEnvironment(environment);
+        mariadb.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        mariadb.start(MariaDbFixture::client(),
+                      {QStringLiteral("--no-defaults"), QStringLiteral("--host=127.0.0.1"),
+                       QStringLiteral("--port=%1").arg(server.port()),
+                       QStringLiteral("--user=") + MariaDbFixture::reader(),
+                       QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch"),
+                       QStringLiteral("-e"),
+                       QStringLiteral("SELECT id, code, qty, price, made, checked, active FROM big "
+                                      "ORDER BY id"),
+                       MariaDbFixture::database()});
+        if (!mariadb.waitForFinished(600000) || mariadb.exitCode() != 0) {
+            out << "  mariadb failed: " << mariadb.readAllStandardError() << Qt::endl;
+            return -1.0;
+        }
+        return clock.nsecsElapsed() / 1e6;
+    };
+
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("BenchMy"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("big"));
+    if (!source.lastError().isEmpty()) {
+        out << "  " << source.lastError() << Qt::endl;
+        return;
+    }
+    client(); // warm the server's cache
+    for (int run = 1; run <= runs; ++run) {
+        const double before = client();
+        const Pass cursor = cursorPass(source);
+        const double after = client();
+        const double reference = std::min(before, after);
+        out << QStringLiteral("  run %1: mariadb --batch: %2 ms and %3 ms (before and after ours)")
+                   .arg(run)
+                   .arg(before, 0, 'f', 1)
+                   .arg(after, 0, 'f', 1)
+            << Qt::endl;
+        report(QStringLiteral("record cursor"), cursor, reference);
+        if (run == runs) {
+            const Pass values = valuePass(source, rows);
+            const double last = client();
+            report(QStringLiteral("value() record by record"), values, std::min(after, last));
+        }
+    }
+    const SqlReadStatistics done = source.readStatistics();
+    out << QStringLiteral("  value() pass: %1 connection(s), %2 query(ies), %3 rows fetched")
+               .arg(done.sessions)
+               .arg(done.queries)
+               .arg(done.rows)
+        << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -544,6 +632,10 @@ int main(int argc, char *argv[])
     const int rowsAt = arguments.indexOf(QStringLiteral("--pg-rows"));
     if (rowsAt > 0 && rowsAt + 1 < arguments.size())
         pgRows = arguments.at(rowsAt + 1).toInt();
+    int myRows = 1000000;
+    const int myRowsAt = arguments.indexOf(QStringLiteral("--my-rows"));
+    if (myRowsAt > 0 && myRowsAt + 1 < arguments.size())
+        myRows = arguments.at(myRowsAt + 1).toInt();
     int runs = 3;
     const int runsAt = arguments.indexOf(QStringLiteral("--runs"));
     if (runsAt > 0 && runsAt + 1 < arguments.size())
@@ -562,6 +654,22 @@ int main(int argc, char *argv[])
         postgresFigures(pgRows, runs,
                         floorOnly || arguments.contains(QStringLiteral("--driver-floor")),
                         floorOnly, names);
+    }
+    if (!arguments.contains(QStringLiteral("--skip-mariadb"))) {
+        if (arguments.contains(QStringLiteral("--skip-postgres"))) {
+            mariadbFigures(myRows, runs);
+        } else {
+            // The driver manager keeps the first ODBC configuration it read for the process:
+            // the MariaDB DSN is read by a process of its own.
+            out.flush();
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--skip-sqlite"), QStringLiteral("--skip-postgres"),
+                         QStringLiteral("--runs"), QString::number(runs),
+                         QStringLiteral("--my-rows"), QString::number(myRows)});
+            child.waitForFinished(-1);
+        }
     }
     return 0;
 }

@@ -2,16 +2,11 @@
 #include "suite/datasources/odbcsession.h"
 
 #include <QDate>
-#include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <algorithm>
-#include <langinfo.h>
 #include <map>
 
-#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -24,10 +19,11 @@ namespace {
 // Buffers of one block of rows stay below this many bytes.
 constexpr qint64 blockBytes = 2 * 1024 * 1024;
 constexpr qint64 maxRowsPerBlock = 1024;
-// Characters bound per value; longer values are fetched on their own.
-constexpr qint64 maxBoundWidth = 8192;
-// Rows the PostgreSQL driver fetches from the server cursor at a time.
-constexpr int serverFetchRows = 10000;
+// Characters bound per value; the rest of a longer value is read on its own (SQLGetData).
+// Drivers describe text columns of no declared length as thousands of characters wide (psqlODBC:
+// 8,190); bound so wide, a block would hold a few dozen rows, each block one hand-over between
+// the fetching thread and the reader.
+constexpr qint64 maxBoundWidth = 256;
 
 const SQLWCHAR *wide(const QString &text)
 {
@@ -47,143 +43,6 @@ QString withoutSecrets(QString text)
         QRegularExpression::CaseInsensitiveOption);
     text.replace(secret, QStringLiteral("(password withheld)"));
     return text;
-}
-
-// A key of an odbc.ini or odbcinst.ini section, found as the driver manager finds it ("ODBC.INI":
-// the user's DSNs, then the system's). *whole is false when the value did not fit.
-QString profileString(const QString &section, const QString &key, const QString &file,
-                      bool *whole = nullptr)
-{
-    char value[8192] = {};
-    const QByteArray s = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const QByteArray f = file.toUtf8();
-    const int length = SQLGetPrivateProfileString(s.constData(), k.constData(), "", value,
-                                                  sizeof(value), f.constData());
-    if (whole)
-        *whole = length < int(sizeof(value)) - 1;
-    return QString::fromUtf8(value);
-}
-
-bool isLibpqUri(const QString &options)
-{
-    return options.startsWith(QLatin1String("postgresql://"))
-        || options.startsWith(QLatin1String("postgres://"));
-}
-
-// libpq's connection options `options` as libpq reads them: "keyword = value" pairs, values
-// bare or in single quotes with backslash escapes; or a postgresql:// URI, whose query
-// parameters are the options. *readable is false when they do not read to the end, so that
-// nothing may be added to them (after a trailing backslash or an open quote, whatever followed
-// would join the last value).
-QMap<QString, QString> libpqOptionValues(const QString &options, bool *readable)
-{
-    QMap<QString, QString> values;
-    *readable = true;
-    const QString text = options.trimmed();
-    if (isLibpqUri(text)) {
-        const int query = text.indexOf(QLatin1Char('?'));
-        if (query < 0)
-            return values;
-        const QStringList parameters = text.mid(query + 1).split(QLatin1Char('&'));
-        for (const QString &parameter : parameters) {
-            values.insert(
-                QUrl::fromPercentEncoding(parameter.section(QLatin1Char('='), 0, 0).toUtf8()),
-                QUrl::fromPercentEncoding(parameter.section(QLatin1Char('='), 1).toUtf8()));
-        }
-        return values;
-    }
-    const int n = text.size();
-    int i = 0;
-    const auto skipSpaces = [&] {
-        while (i < n && text.at(i).isSpace())
-            ++i;
-    };
-    while (true) {
-        skipSpaces();
-        if (i >= n)
-            return values;
-        const int start = i;
-        while (i < n && text.at(i) != QLatin1Char('=') && !text.at(i).isSpace())
-            ++i;
-        const QString name = text.mid(start, i - start);
-        skipSpaces();
-        if (i >= n || text.at(i) != QLatin1Char('=')) {
-            *readable = false;
-            return values;
-        }
-        ++i;
-        skipSpaces();
-        QString value;
-        const bool quoted = i < n && text.at(i) == QLatin1Char('\'');
-        if (quoted)
-            ++i;
-        while (true) {
-            if (i >= n) {
-                if (quoted) {
-                    *readable = false;
-                    return values;
-                }
-                break;
-            }
-            const QChar c = text.at(i);
-            if (quoted ? c == QLatin1Char('\'') : c.isSpace()) {
-                ++i;
-                break;
-            }
-            if (c == QLatin1Char('\\')) {
-                if (i + 1 >= n) {
-                    *readable = false;
-                    return values;
-                }
-                ++i;
-            }
-            value += text.at(i++);
-        }
-        values.insert(name, value);
-    }
-}
-
-// The libpq options for the PostgreSQL driver: every option of the DSN's own `pqopt` as the
-// user wrote it (TLS, application name, target session ...), and libpq's connect timeout of
-// `seconds` only when the user set none (`seconds` 0: none).
-QString libpqOptions(const QString &own, int seconds)
-{
-    const QString text = own.trimmed();
-    if (seconds <= 0)
-        return own;
-    const QString timeout = QStringLiteral("connect_timeout=%1").arg(seconds);
-    if (text.isEmpty())
-        return timeout;
-    if (isLibpqUri(text))
-        return text + (text.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
-            + timeout;
-    return text + QLatin1Char(' ') + timeout;
-}
-
-// A value for an ODBC connection string: in braces, a closing brace inside doubled, so no
-// character of it (';', '=', '}') can end it or add a keyword.
-QString bracedValue(const QString &value)
-{
-    QString text = value;
-    text.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + text + QLatin1Char('}');
-}
-
-// The PostgreSQL driver reads the whole result into memory unless told to use a server-side
-// cursor; its DSN may not say so, so the connection string does. The file name of the DSN's
-// driver when it is the PostgreSQL driver, else empty.
-QString postgresDriver(const QString &dsn)
-{
-    QString driver = profileString(dsn, QStringLiteral("Driver"), QStringLiteral("ODBC.INI"));
-    if (!driver.contains(QLatin1Char('/'))) {
-        const QString file =
-            profileString(driver, QStringLiteral("Driver"), QStringLiteral("ODBCINST.INI"));
-        if (!file.isEmpty())
-            driver = file;
-    }
-    const QString file = QFileInfo(driver).fileName();
-    return file.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive) ? file : QString();
 }
 
 QString quotedWith(const QString &identifier, const QString &quote)
@@ -227,6 +86,43 @@ int driverDateText(const SQL_DATE_STRUCT &date, char *text)
     length += decimalText(date.month, text + length, 2);
     text[length++] = '-';
     length += decimalText(date.day, text + length, 2);
+    return length;
+}
+
+// The PostgreSQL driver's text of a timestamp for a character buffer: the date and time with at
+// least 4, 2, 2, 2, 2 and 2 digits ("%.4d-%.2d-%.2d %.2d:%.2d:%.2d"), the fraction of a second
+// cut to the column's digits without its trailing zeros, and " BC" for a year before Christ
+// (the driver's year is then negative; infinity comes as 9999-12-31 23:59:59, minus infinity as
+// 9999-01-01 00:00:00 BC).
+int driverTimestampText(const SQL_TIMESTAMP_STRUCT &time, int digits, char *text)
+{
+    const bool beforeChrist = time.year < 0;
+    int length = decimalText(beforeChrist ? -qint64(time.year) : time.year, text, 4);
+    const auto part = [&](char separator, qint64 value) {
+        text[length++] = separator;
+        length += decimalText(value, text + length, 2);
+    };
+    part('-', time.month);
+    part('-', time.day);
+    part(' ', time.hour);
+    part(':', time.minute);
+    part(':', time.second);
+    if (digits > 0 && time.fraction > 0) {
+        char fraction[16];
+        decimalText(time.fraction % 1000000000u, fraction, 9);
+        int kept = std::min(digits, 9);
+        while (kept > 0 && fraction[kept - 1] == '0')
+            --kept;
+        if (kept > 0) {
+            text[length++] = '.';
+            memcpy(text + length, fraction, size_t(kept));
+            length += kept;
+        }
+    }
+    if (beforeChrist) {
+        memcpy(text + length, " BC", 3);
+        length += 3;
+    }
     return length;
 }
 
@@ -277,41 +173,17 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
         return nullptr;
     }
 
-    // For the PostgreSQL driver: a server-side cursor fetched in blocks (UseDeclareFetch,
-    // Fetch). A keyword of the connection string replaces the DSN's own, so `pqopt` carries
-    // every libpq option the DSN sets itself (TLS among them), read from the DSN's entry as the
-    // driver reads it.
-    QString connectionString = QStringLiteral("DSN=") + dsn + QLatin1Char(';');
-    const QString driverFile = postgresDriver(dsn);
+    std::unique_ptr<OdbcDialect> dialect = OdbcDialect::forDsn(dsn);
     int loginSeconds = timeoutSeconds;
-    if (!driverFile.isEmpty()) {
-        bool whole = true;
-        const QString own =
-            profileString(dsn, QStringLiteral("pqopt"), QStringLiteral("ODBC.INI"), &whole);
-        if (!whole)
-            return fail(QStringLiteral("the DSN's pqopt setting is too long"));
-        bool readable = true;
-        const QMap<QString, QString> options = libpqOptionValues(own, &readable);
-        // The driver gives libpq the login timeout as connect_timeout and refuses a pqopt
-        // that sets another: the user's own timeout wins, so the driver gets none then.
-        if (options.contains(QStringLiteral("connect_timeout")))
-            loginSeconds = 0;
-        // Likewise the driver always gives libpq its SSLmode ("disable" when the DSN sets
-        // none): a DSN that requires TLS only in pqopt gets that mode as its SSLmode too, so
-        // that it holds rather than failing on the difference. One set in both places stays
-        // as the user wrote it (the driver refuses a difference).
-        static const QRegularExpression mode(QStringLiteral("^[a-z-]+$"));
-        const QString sslmode = options.value(QStringLiteral("sslmode"));
-        if (readable && mode.match(sslmode).hasMatch()
-            && profileString(dsn, QStringLiteral("SSLmode"), QStringLiteral("ODBC.INI")).isEmpty())
-            connectionString += QStringLiteral("SSLmode=%1;").arg(sslmode);
-        connectionString += QStringLiteral("UseDeclareFetch=1;Fetch=%1;pqopt=%2;")
-                                .arg(serverFetchRows)
-                                .arg(bracedValue(libpqOptions(own, readable ? loginSeconds : 0)));
-    }
+    QString optionsProblem;
+    const QString connectionString = QStringLiteral("DSN=") + dsn + QLatin1Char(';')
+        + dialect->connectionOptions(dsn, timeoutSeconds, &loginSeconds, &optionsProblem);
+    if (!optionsProblem.isEmpty())
+        return fail(optionsProblem);
 
     std::unique_ptr<OdbcSession> session(new OdbcSession);
     session->m_dsn = dsn;
+    session->m_dialect = std::move(dialect);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->m_environment))
         || !SQL_SUCCEEDED(SQLSetEnvAttr(session->m_environment, SQL_ATTR_ODBC_VERSION,
                                         reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
@@ -337,19 +209,11 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
         return fail(reason.isEmpty() ? QStringLiteral("the driver gave no reason") : reason);
     }
 
-    // The Unicode PostgreSQL driver talks UTF-8 with the server; character values bound as
-    // SQL_C_CHAR come in the process's character set, which under a UTF-8 locale is UTF-8 as
-    // it came, without the driver's conversion of each value to UTF-16 (about a fifth of the
-    // read). Under any other locale it would convert (or refuse) them: UTF-16 then.
-    session->m_narrow = driverFile.startsWith(QLatin1String("psqlodbcw"), Qt::CaseInsensitive)
-        && qstrcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    session->m_postgres = !driverFile.isEmpty();
-
     SQLWCHAR info[256] = {};
     SQLSMALLINT length = 0;
     if (SQL_SUCCEEDED(
             SQLGetInfoW(session->m_connection, SQL_DBMS_NAME, info, sizeof(info), &length)))
-        session->m_dbms = fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR)));
+        session->m_dialect->setDbmsName(fromWide(info, length / SQLSMALLINT(sizeof(SQLWCHAR))));
     length = 0;
     if (SQL_SUCCEEDED(SQLGetInfoW(session->m_connection, SQL_IDENTIFIER_QUOTE_CHAR, info,
                                   sizeof(info), &length)))
@@ -399,8 +263,27 @@ QStringList OdbcSession::tables()
         return QStringList();
     }
     const QString type = QStringLiteral("TABLE");
-    SQLRETURN status = SQLTablesW(statement, nullptr, 0, nullptr, 0, nullptr, 0,
-                                  const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
+    // Where the server's other databases would be listed too: the tables of the connection's
+    // database only, compared again below as the driver may take the name as a pattern.
+    QString catalog;
+    if (m_dialect->currentCatalogOnly()) {
+        SQLWCHAR name[512] = {};
+        SQLINTEGER length = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, name,
+                                             sizeof(name), &length)))
+            catalog = fromWide(
+                name,
+                std::min<qint64>(length / qint64(sizeof(SQLWCHAR)), qint64(std::size(name)) - 1));
+        if (catalog.isEmpty()) {
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            m_error = QStringLiteral("DSN %1 names no database").arg(m_dsn);
+            return QStringList();
+        }
+    }
+    SQLRETURN status =
+        SQLTablesW(statement, catalog.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(catalog)),
+                   catalog.isEmpty() ? 0 : SQL_NTS, nullptr, 0, nullptr, 0,
+                   const_cast<SQLWCHAR *>(wide(type)), SQL_NTS);
     QStringList result;
     if (SQL_SUCCEEDED(status)) {
         const auto column = [statement](SQLUSMALLINT index) {
@@ -422,6 +305,9 @@ QStringList OdbcSession::tables()
         };
         while (SQL_SUCCEEDED(status = SQLFetch(statement))) {
             TableEntry entry;
+            entry.catalog = column(1);
+            if (!catalog.isEmpty() && entry.catalog != catalog)
+                continue;
             entry.schema = column(2);
             entry.name = column(3);
             if (entry.name.isEmpty())
@@ -523,8 +409,10 @@ QStringList OdbcSession::orderColumns(const QString &table) const
     SQLHSTMT statement = SQL_NULL_HSTMT;
     std::unique_lock<std::mutex> driver(m_driver);
     if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement))) {
+        const bool byCatalog = m_dialect->currentCatalogOnly();
         const SQLRETURN status = SQLPrimaryKeysW(
-            statement, nullptr, 0,
+            statement, byCatalog ? const_cast<SQLWCHAR *>(wide(entry.catalog)) : nullptr,
+            byCatalog ? SQL_NTS : 0,
             entry.schema.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(entry.schema)),
             entry.schema.isEmpty() ? 0 : SQL_NTS, const_cast<SQLWCHAR *>(wide(entry.name)),
             SQL_NTS);
@@ -563,15 +451,17 @@ QStringList OdbcSession::orderColumns(const QString &table) const
 
 QString OdbcSession::offsetClause(qint64 offset) const
 {
-    const QString n = QString::number(offset);
-    if (m_dbms.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral(" OFFSET ") + n;
-    if (m_dbms.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral(" LIMIT -1 OFFSET ") + n;
-    if (m_dbms.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
-        || m_dbms.compare(QLatin1String("MariaDB"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral(" LIMIT 18446744073709551615 OFFSET ") + n;
-    return QString();
+    return m_dialect->offsetClause(offset);
+}
+
+qint64 OdbcSession::pageRows() const
+{
+    return m_dialect->pageRows();
+}
+
+QString OdbcSession::pageClause(qint64 offset, qint64 rows) const
+{
+    return m_dialect->pageClause(offset, rows);
 }
 
 bool OdbcSession::execute(const QString &statementText)
@@ -592,9 +482,12 @@ bool OdbcSession::execute(const QString &statementText)
         finish();
         return false;
     }
+    const bool narrow = m_dialect->narrowText();
     SQLSMALLINT count = 0;
     SQLNumResultCols(m_statement, &count);
     m_columns.resize(count);
+    // One row: each column's length (SQLLEN), then its value, 8-byte aligned.
+    const auto aligned = [](qint64 bytes) { return (bytes + 7) / 8 * 8; };
     qint64 rowBytes = 0;
     for (SQLSMALLINT i = 0; i < count; ++i) {
         SQLSMALLINT type = 0;
@@ -609,17 +502,13 @@ bool OdbcSession::execute(const QString &statementText)
         SQLDescribeColW(m_statement, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)),
                         &nameLength, &type, &size, &digits, &nullable);
         Column &column = m_columns[i];
-        if (m_postgres && (type == SQL_TYPE_DATE || type == SQL_DATE)) {
-            // The PostgreSQL driver parses a date and prints it again for a character buffer,
-            // about a sixth of reading the benchmark's table of five columns; a date structure
-            // skips the printing, and the session writes the same text (driverDateText()).
-            column.kind = Column::Date;
+        column.binding = m_dialect->binding(type);
+        column.digits = digits;
+        if (column.binding == OdbcDialect::Binding::Date) {
             column.bytes = qint64(sizeof(SQL_DATE_STRUCT));
-        } else if (m_postgres
-                   && (type == SQL_SMALLINT || type == SQL_INTEGER || type == SQL_BIGINT)) {
-            // The driver's integer types (int2, int4, int8, oid, xid) have one text, the
-            // decimal number; as a number the driver does no text handling of its own.
-            column.kind = Column::Integer;
+        } else if (column.binding == OdbcDialect::Binding::Timestamp) {
+            column.bytes = qint64(sizeof(SQL_TIMESTAMP_STRUCT));
+        } else if (column.binding == OdbcDialect::Binding::Integer) {
             column.bytes = qint64(sizeof(SQLBIGINT));
         } else {
             // Room for a sign, a decimal point and an exponent beside the declared digits.
@@ -627,39 +516,34 @@ bool OdbcSession::execute(const QString &statementText)
             const qint64 characters = declared > 0 && declared < maxBoundWidth - 16
                 ? std::max<qint64>(declared + 16, 40)
                 : maxBoundWidth;
-            // UTF-8 takes up to three bytes for a UTF-16 unit; longer values are read alone.
-            column.bytes =
-                m_narrow ? characters * 3 + 1 : (characters + 1) * qint64(sizeof(SQLWCHAR));
+            column.bytes = narrow ? characters * m_dialect->bytesPerCharacter() + 1
+                                  : (characters + 1) * qint64(sizeof(SQLWCHAR));
         }
-        rowBytes += column.bytes + qint64(sizeof(SQLLEN));
+        column.lengthAt = rowBytes;
+        column.valueAt = rowBytes + qint64(sizeof(SQLLEN));
+        rowBytes = aligned(column.valueAt + column.bytes);
     }
-    // One slot: each column's lengths, then its values, for m_rowsPerSlot rows. The slots lie
-    // one after the other, and the driver fetches into the one the bind offset points at.
-    m_rowsPerSlot =
-        int(std::clamp<qint64>(rowBytes > 0 ? blockBytes / rowBytes : 1, 1, maxRowsPerBlock));
-    const auto aligned = [](qint64 bytes) { return (bytes + 63) / 64 * 64; };
-    qint64 at = 0;
-    for (Column &column : m_columns) {
-        column.lengthAt = at;
-        at += aligned(m_rowsPerSlot * qint64(sizeof(SQLLEN)));
-        column.valueAt = at;
-        at += aligned(m_rowsPerSlot * column.bytes);
-    }
-    m_slotBytes = std::max<qint64>(at, 64);
+    // Rows are bound row-wise: a slot is m_rowsPerSlot rows one after the other, the slots
+    // lie one after the other, and the driver fetches to where the bind offset points.
+    m_rowBytes = std::max<qint64>(rowBytes, 8);
+    m_rowsPerSlot = int(std::clamp<qint64>(blockBytes / m_rowBytes, 1, maxRowsPerBlock));
+    m_slotBytes = m_rowBytes * m_rowsPerSlot;
     m_slots = QByteArray(int(m_slotBytes * slotCount), Qt::Uninitialized);
     m_bindOffset = 0;
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_TYPE,
-                   reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_rowsPerSlot)), 0);
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_rowBytes)), 0);
+    const SQLULEN arrayRows = m_dialect->blockFetch() ? SQLULEN(m_rowsPerSlot) : 1;
+    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arrayRows),
+                   0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsInBlock, 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_OFFSET_PTR, &m_bindOffset, 0);
     for (SQLSMALLINT i = 0; i < count; ++i) {
         const Column &column = m_columns.at(i);
-        const SQLSMALLINT type = column.kind == Column::Date ? SQL_C_TYPE_DATE
-            : column.kind == Column::Integer                 ? SQL_C_SBIGINT
-            : m_narrow                                       ? SQL_C_CHAR
-                                                             : SQL_C_WCHAR;
+        const SQLSMALLINT type = column.binding == OdbcDialect::Binding::Date ? SQL_C_TYPE_DATE
+            : column.binding == OdbcDialect::Binding::Timestamp               ? SQL_C_TYPE_TIMESTAMP
+            : column.binding == OdbcDialect::Binding::Integer                 ? SQL_C_SBIGINT
+            : narrow                                                          ? SQL_C_CHAR
+                                                                              : SQL_C_WCHAR;
         if (!SQL_SUCCEEDED(
                 SQLBindCol(m_statement, SQLUSMALLINT(i + 1), type, m_slots.data() + column.valueAt,
                            SQLLEN(column.bytes),
@@ -719,27 +603,34 @@ QString OdbcSession::text(int column) const
             return *whole;
     }
     const Column &c = m_columns.at(column);
-    const char *slot = m_slots.constData() + m_current.slot * m_slotBytes;
+    const char *row =
+        m_slots.constData() + m_current.slot * m_slotBytes + m_rowInCurrent * m_rowBytes;
     SQLLEN length = 0;
-    memcpy(&length, slot + c.lengthAt + m_rowInCurrent * qint64(sizeof(SQLLEN)), sizeof(length));
+    memcpy(&length, row + c.lengthAt, sizeof(length));
     if (length == SQL_NULL_DATA)
         return QString();
-    const char *data = slot + c.valueAt + m_rowInCurrent * c.bytes;
-    char text[32];
-    if (c.kind == Column::Date) {
+    const char *data = row + c.valueAt;
+    char text[48];
+    if (c.binding == OdbcDialect::Binding::Timestamp) {
+        SQL_TIMESTAMP_STRUCT time;
+        memcpy(&time, data, sizeof(time));
+        return QString::fromLatin1(text, driverTimestampText(time, c.digits, text));
+    }
+    if (c.binding == OdbcDialect::Binding::Date) {
         SQL_DATE_STRUCT date;
         memcpy(&date, data, sizeof(date));
         return QString::fromLatin1(text, driverDateText(date, text));
     }
-    if (c.kind == Column::Integer) {
+    if (c.binding == OdbcDialect::Binding::Integer) {
         qint64 number = 0;
         memcpy(&number, data, sizeof(number));
         return QString::fromLatin1(text, decimalText(number, text));
     }
     // Longer than its buffer and not read whole: what the buffer holds.
-    const qint64 capacity = c.bytes - (m_narrow ? 1 : qint64(sizeof(SQLWCHAR)));
+    const bool narrow = m_dialect->narrowText();
+    const qint64 capacity = c.bytes - (narrow ? 1 : qint64(sizeof(SQLWCHAR)));
     const qint64 bytes = length == SQL_NO_TOTAL || length > capacity ? capacity : length;
-    if (m_narrow)
+    if (narrow)
         return QString::fromUtf8(data, int(bytes));
     return fromWide(reinterpret_cast<const SQLWCHAR *>(data), bytes / qint64(sizeof(SQLWCHAR)));
 }
@@ -782,6 +673,8 @@ void OdbcSession::produce()
     constexpr qint64 wholeLimit = 2 * 1024 * 1024;
     constexpr std::size_t readyViews = slotCount - 2;
     const int columns = m_columns.size();
+    const bool block = m_dialect->blockFetch();
+    const bool narrow = m_dialect->narrowText();
     const auto handOver = [&](View &view, bool last, const QString &error) {
         std::unique_lock<std::mutex> lock(m_queueLock);
         m_queueChanged.wait(lock, [&] { return m_stop || m_ready.size() < readyViews; });
@@ -800,6 +693,49 @@ void OdbcSession::produce()
         view = View();
         return !last;
     };
+    // The values of a row of the slot that its buffers do not hold: read whole into the view.
+    const auto readLongValues = [&](const char *base, int row, View &view) {
+        qint64 bytes = 0;
+        const char *record = base + row * m_rowBytes;
+        for (int column = 0; column < columns; ++column) {
+            const Column &c = m_columns.at(column);
+            if (c.binding == OdbcDialect::Binding::Integer)
+                continue;
+            SQLLEN length = 0;
+            memcpy(&length, record + c.lengthAt, sizeof(length));
+            if (length == SQL_NULL_DATA)
+                continue;
+            if (c.binding == OdbcDialect::Binding::Date) {
+                // driverDateText() is the driver's text of a date, except where the driver
+                // could not parse the server's text (infinity, a year past 9999): its text
+                // has zeros there, but a date structure gets those parts from the local date
+                // of the query instead. So a value on such a month and day is read again.
+                SQL_DATE_STRUCT date;
+                memcpy(&date, record + c.valueAt, sizeof(date));
+                if ((date.year == 0 && date.month == 0 && date.day == 0)
+                    || (!m_anyDayFilledIn && !m_filledInDays.contains(date.month * 32 + date.day)))
+                    continue;
+            } else if (c.binding == OdbcDialect::Binding::Timestamp) {
+                // As a date: a timestamp the driver could not parse (a year past 9999) has
+                // zeros in its text, the local date of the query at midnight in the structure.
+                SQL_TIMESTAMP_STRUCT time;
+                memcpy(&time, record + c.valueAt, sizeof(time));
+                if (time.hour != 0 || time.minute != 0 || time.second != 0 || time.fraction != 0
+                    || (!m_anyDayFilledIn && !m_filledInDays.contains(time.month * 32 + time.day)))
+                    continue;
+            } else {
+                const qint64 capacity = c.bytes - (narrow ? 1 : qint64(sizeof(SQLWCHAR)));
+                if (length != SQL_NO_TOTAL && length <= capacity)
+                    continue;
+            }
+            const QString whole = longValue(column, row, block);
+            if (!whole.isNull()) {
+                view.whole.insert(row * columns + column, whole);
+                bytes += whole.size() * qint64(sizeof(QChar));
+            }
+        }
+        return bytes;
+    };
     for (int slot = 0;; slot = (slot + 1) % slotCount) {
         {
             // The reader may still be on this slot: wait until no part of it is left.
@@ -809,10 +745,39 @@ void OdbcSession::produce()
                 return;
         }
         std::unique_lock<std::mutex> driver(m_driver);
+        const char *base = m_slots.constData() + slot * m_slotBytes;
+        View view;
+        view.slot = slot;
+        if (!block) {
+            // One row per fetch, each to the next row of the slot; the long values of a row
+            // are read while the driver is on it.
+            SQLRETURN status = SQL_SUCCESS;
+            int rows = 0;
+            qint64 wholeBytes = 0;
+            while (rows < m_rowsPerSlot && wholeBytes < wholeLimit) {
+                m_bindOffset = quint64(slot * m_slotBytes + rows * m_rowBytes);
+                m_rowsInBlock = 0;
+                status = SQLFetch(m_statement);
+                if (!SQL_SUCCEEDED(status) || m_rowsInBlock == 0)
+                    break;
+                if (rows == 0)
+                    noteFilledInDays();
+                wholeBytes += readLongValues(base, rows, view);
+                ++rows;
+            }
+            const bool last = !SQL_SUCCEEDED(status) || m_rowsInBlock == 0;
+            const QString error = last && status != SQL_NO_DATA && !SQL_SUCCEEDED(status)
+                ? diagnostics(SQL_HANDLE_STMT, m_statement)
+                : QString();
+            driver.unlock();
+            view.end = rows;
+            if (!handOver(view, last, error))
+                return;
+            continue;
+        }
         m_bindOffset = quint64(slot * m_slotBytes);
         m_rowsInBlock = 0;
         const SQLRETURN status = SQLFetch(m_statement);
-        View view;
         if (status == SQL_NO_DATA || (SQL_SUCCEEDED(status) && m_rowsInBlock == 0)) {
             driver.unlock();
             handOver(view, true, QString());
@@ -826,9 +791,7 @@ void OdbcSession::produce()
         }
         const int rows = int(m_rowsInBlock);
         noteFilledInDays();
-        view.slot = slot;
         qint64 wholeBytes = 0;
-        const char *base = m_slots.constData() + slot * m_slotBytes;
         for (int row = 0; row < rows; ++row) {
             if (wholeBytes >= wholeLimit) {
                 // Hand over what is done; the driver stays on these rows meanwhile.
@@ -841,36 +804,7 @@ void OdbcSession::produce()
                 view.first = row;
                 wholeBytes = 0;
             }
-            for (int column = 0; column < columns; ++column) {
-                const Column &c = m_columns.at(column);
-                if (c.kind == Column::Integer)
-                    continue;
-                SQLLEN length = 0;
-                memcpy(&length, base + c.lengthAt + row * qint64(sizeof(SQLLEN)), sizeof(length));
-                if (length == SQL_NULL_DATA)
-                    continue;
-                if (c.kind == Column::Date) {
-                    // driverDateText() is the driver's text of a date, except where the driver
-                    // could not parse the server's text (infinity, a year past 9999): its text
-                    // has zeros there, but a date structure gets those parts from the local date
-                    // of the query instead. So a value on such a month and day is read again.
-                    SQL_DATE_STRUCT date;
-                    memcpy(&date, base + c.valueAt + row * c.bytes, sizeof(date));
-                    if ((date.year == 0 && date.month == 0 && date.day == 0)
-                        || (!m_anyDayFilledIn
-                            && !m_filledInDays.contains(date.month * 32 + date.day)))
-                        continue;
-                } else {
-                    const qint64 capacity = c.bytes - (m_narrow ? 1 : qint64(sizeof(SQLWCHAR)));
-                    if (length != SQL_NO_TOTAL && length <= capacity)
-                        continue;
-                }
-                const QString whole = longValue(column, row);
-                if (!whole.isNull()) {
-                    view.whole.insert(row * columns + column, whole);
-                    wholeBytes += whole.size() * qint64(sizeof(QChar));
-                }
-            }
+            wholeBytes += readLongValues(base, row, view);
         }
         view.end = rows;
         driver.unlock();
@@ -892,32 +826,45 @@ void OdbcSession::noteFilledInDays()
     }
 }
 
-QString OdbcSession::longValue(int column, long row) const
+QString OdbcSession::longValue(int column, long row, bool position) const
 {
-    // A value longer than its bound buffer: position on its row and read it in parts.
-    if (!SQL_SUCCEEDED(
+    // A value longer than its bound buffer, read in parts from its start: after positioning on
+    // its row of the block, or from the one row just fetched. Text comes as the buffers have
+    // it (UTF-8 or UTF-16); UTF-8 is put together before it is decoded, as a part may end
+    // inside a character.
+    if (position
+        && !SQL_SUCCEEDED(
             SQLSetPos(m_statement, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         return QString();
-    QString text;
-    SQLWCHAR buffer[4096];
+    const bool narrow =
+        m_dialect->narrowText() && m_columns.at(column).binding == OdbcDialect::Binding::Text;
+    QByteArray bytes;
+    char buffer[8192];
+    const qint64 unit = narrow ? 1 : qint64(sizeof(SQLWCHAR));
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN status = SQLGetData(m_statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR,
-                                            buffer, sizeof(buffer), &length);
+        const SQLRETURN status =
+            SQLGetData(m_statement, SQLUSMALLINT(column + 1), narrow ? SQL_C_CHAR : SQL_C_WCHAR,
+                       buffer, sizeof(buffer), &length);
         if (status == SQL_NO_DATA)
             break;
-        if (!SQL_SUCCEEDED(status))
-            return text.isEmpty() ? QString() : text;
+        if (!SQL_SUCCEEDED(status)) {
+            if (bytes.isEmpty())
+                return QString();
+            break;
+        }
         if (length == SQL_NULL_DATA)
             return QString();
-        const qint64 chars = length == SQL_NO_TOTAL || length >= qint64(sizeof(buffer))
-            ? qint64(std::size(buffer)) - 1
-            : length / qint64(sizeof(SQLWCHAR));
-        text += fromWide(buffer, chars);
+        const qint64 room = qint64(sizeof(buffer)) - unit;
+        const qint64 got = length == SQL_NO_TOTAL || length > room ? room : length;
+        bytes.append(buffer, int(got));
         if (status == SQL_SUCCESS)
             break;
     }
-    return text;
+    if (narrow)
+        return QString::fromUtf8(bytes);
+    return fromWide(reinterpret_cast<const SQLWCHAR *>(bytes.constData()),
+                    bytes.size() / qint64(sizeof(SQLWCHAR)));
 }
 
 void OdbcSession::finish()
@@ -930,6 +877,7 @@ void OdbcSession::finish()
     m_columns.clear();
     m_slots.clear();
     m_slotBytes = 0;
+    m_rowBytes = 0;
     m_rowsInBlock = 0;
     m_current = View();
     m_rowInCurrent = -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include "suite/datasources/odbcdialect.h"
 #include "suite/datasources/sqlcursor.h"
 
 #include <QHash>
@@ -13,9 +14,12 @@
 #include <thread>
 
 // A connection to an ODBC data source name through unixODBC's C interface, kept while a
-// source reads its records. Rows are fetched in blocks into bound buffers; for the PostgreSQL
-// driver the connection also asks for a server-side cursor (UseDeclareFetch), so a large
-// table never sits in memory whole.
+// source reads its records. Rows are fetched into bound buffers of at most 256 characters a
+// value (the rest of a longer value is read on its own), row-wise into slots of many rows.
+// What differs between servers and their drivers is the DSN's OdbcDialect (odbcdialect.h):
+// for PostgreSQL the connection asks for a server-side cursor (UseDeclareFetch) and rows come
+// in blocks; for MariaDB, whose driver keeps a whole result in memory, rows come one fetch at a
+// time and a large table is read in pages; so a large table never sits in memory whole.
 //
 // While a query runs, a worker thread of the session fetches the next blocks into slots of
 // bound buffers, a few slots ahead of the reader (a bounded queue); fetch() and text() only
@@ -47,13 +51,15 @@ public:
     /// Column names of a table given in the readable form, in column order.
     QStringList columns(const QString &table);
     /// The database product's name, as the driver gives it.
-    QString dbmsName() const { return m_dbms; }
+    QString dbmsName() const { return m_dialect->dbmsName(); }
 
     QString quotedTable(const QString &table) const override;
     QString quotedColumn(const QString &column) const override;
     /// The primary key's columns in key order, else every column.
     QStringList orderColumns(const QString &table) const override;
     QString offsetClause(qint64 offset) const override;
+    qint64 pageRows() const override;
+    QString pageClause(qint64 offset, qint64 rows) const override;
     bool execute(const QString &statement) override;
     bool fetch() override;
     QString text(int column) const override;
@@ -63,15 +69,17 @@ public:
 private:
     struct Column
     {
-        // How the driver gives the values: as text, or (the PostgreSQL driver) dates as date
+        // How the driver gives the values: as text, or (the dialect says) dates as date
         // structures and integers as 64-bit numbers, which the session writes as text.
-        enum Kind { Text, Date, Integer } kind = Text;
+        OdbcDialect::Binding binding = OdbcDialect::Binding::Text;
+        int digits = 0; // a timestamp's digits of a second
         qint64 bytes = 0; // bytes per value in the buffer, with the end mark
-        qint64 lengthAt = 0; // where the column's lengths (SQLLEN per row) start in a slot
-        qint64 valueAt = 0; // where its values start in a slot
+        qint64 lengthAt = 0; // where the column's length (SQLLEN) is in a row
+        qint64 valueAt = 0; // where its value is in a row
     };
     struct TableEntry
     {
+        QString catalog;
         QString schema;
         QString name;
     };
@@ -94,7 +102,7 @@ private:
     QString diagnostics(short handleType, void *handle) const;
     bool findTable(const QString &table, TableEntry *entry) const;
     QString quotedPart(const QString &identifier) const;
-    QString longValue(int column, long row) const;
+    QString longValue(int column, long row, bool position) const;
     void noteFilledInDays();
     void startWorker();
     void stopWorker();
@@ -104,14 +112,12 @@ private:
     void *m_connection = nullptr;
     void *m_statement = nullptr;
     QString m_dsn;
-    QString m_dbms;
+    std::unique_ptr<OdbcDialect> m_dialect;
     QString m_quote;
     QString m_error;
     QVector<TableEntry> m_tables;
     mutable QHash<QString, QStringList> m_order; // orderColumns() by table
     bool m_tablesListed = false;
-    bool m_narrow = false; // values bound as UTF-8 (SQL_C_CHAR) rather than UTF-16
-    bool m_postgres = false; // the PostgreSQL driver: dates are bound as date structures
     qint64 m_executedDay = 0; // the local day (Julian day) the running query was started
     // Month * 32 + day of each local day since then (the worker's side), or any day at all.
     QVector<int> m_filledInDays;
@@ -119,6 +125,7 @@ private:
     QVector<Column> m_columns;
     QByteArray m_slots; // slotCount slots of m_slotBytes, each of m_rowsPerSlot rows
     qint64 m_slotBytes = 0;
+    qint64 m_rowBytes = 0; // one row of a slot
     int m_rowsPerSlot = 0;
     quint64 m_bindOffset = 0; // where in m_slots the driver fetches to (worker's side)
     quint64 m_rowsInBlock = 0; // rows of the driver's current block (worker's side)

@@ -23,13 +23,21 @@ bool SqlRecordCursor::restart(qint64 offset)
     m_running = false;
     m_atEnd = false;
     m_values.clear();
+    // A driver may allow no other statement while a result is open (the primary key is
+    // asked for below).
+    m_session->finish();
     QStringList select;
     for (const QString &column : qAsConst(m_columns))
         select.append(m_session->quotedColumn(column));
     const QString base = QStringLiteral("SELECT ") + select.join(QLatin1Char(','))
         + QStringLiteral(" FROM ") + m_session->quotedTable(m_table);
-    const QString offsetText = offset > 0 ? m_session->offsetClause(offset) : QString();
+    const qint64 page = m_session->pageRows();
+    const QString pageText = page > 0 ? m_session->pageClause(offset, page) : QString();
+    const QString offsetText = !pageText.isEmpty() ? pageText
+        : offset > 0                               ? m_session->offsetClause(offset)
+                                                   : QString();
     const qint64 start = offsetText.isEmpty() ? 0 : offset;
+    m_pageEnd = pageText.isEmpty() ? -1 : offset + page;
 
     const QStringList order = m_ordered ? m_session->orderColumns(m_table) : QStringList();
     bool ok = false;
@@ -71,6 +79,12 @@ bool SqlRecordCursor::seek(qint64 record)
     }
     while (m_position < record) {
         if (!m_session->fetch()) {
+            // The end of a full page: the next page is a query of its own.
+            if (m_session->errorString().isEmpty() && m_position + 1 == m_pageEnd) {
+                if (!restart(m_position + 1))
+                    return false;
+                continue;
+            }
             m_error = m_session->errorString();
             m_atEnd = true;
             m_values.clear();

@@ -24,6 +24,16 @@ public:
     /// The clause that makes a query start at row `offset` (0-based), or empty when the
     /// database is not known to take one (the rows before are then stepped over).
     virtual QString offsetClause(qint64 offset) const = 0;
+    /// Rows one query reads at most; 0 (the default): one query reads the whole table. Where
+    /// the database's driver keeps a whole result in memory, the cursor reads a table in pages
+    /// of this many rows, each a query of its own ending in pageClause().
+    virtual qint64 pageRows() const { return 0; }
+    virtual QString pageClause(qint64 offset, qint64 rows) const
+    {
+        Q_UNUSED(offset)
+        Q_UNUSED(rows)
+        return QString();
+    }
 
     /// Runs a statement, ending any query before it; false with errorString() on failure.
     virtual bool execute(const QString &statement) = 0;
@@ -47,7 +57,8 @@ struct SqlReadStatistics
 
 // The records of one table, read through one forward-only query in a stable order. Reading
 // records in order fetches every row once; a step back or a jump far ahead starts a new query
-// at that row (OFFSET) instead of reading everything before it again.
+// at that row (OFFSET) instead of reading everything before it again. Where the session reads
+// in pages (pageRows()), the end of a full page starts the query of the next page.
 class SqlRecordCursor
 {
 public:
@@ -85,6 +96,7 @@ private:
     bool m_atEnd = false; // the open query has no further rows
     bool m_ordered = true; // false once an ORDER BY was refused by the database
     qint64 m_position = -1; // the current record, -1 before the first
+    qint64 m_pageEnd = -1; // the record after the open query's page; -1: the query reads to the end
     qint64 m_count = -1;
     QStringList m_values;
     QString m_error;

@@ -8,13 +8,20 @@
 
 namespace {
 
+QString readError(const QString &location, const QString &error)
+{
+    return QStringLiteral("Cannot read the records of %1: %2").arg(location, error);
+}
+
 // A pass over every record on a connection of its own, so a run of records and the record bar
-// of the window do not move each other's query.
+// of the window do not move each other's query. A failure reads as value()'s does.
 class SqlTableRecordCursor : public HxRecordCursor
 {
 public:
-    SqlTableRecordCursor(std::unique_ptr<SqlRecordCursor> cursor, const QString &error)
+    SqlTableRecordCursor(std::unique_ptr<SqlRecordCursor> cursor, const QString &location,
+                         const QString &error)
         : m_cursor(std::move(cursor))
+        , m_location(location)
     {
         setErrorString(error);
     }
@@ -25,7 +32,8 @@ public:
             return false;
         const int record = this->record() + 1;
         if (!m_cursor->seek(record)) {
-            setErrorString(m_cursor->errorString());
+            if (m_cursor->failed())
+                setErrorString(readError(m_location, m_cursor->errorString()));
             m_cursor.reset();
             return false;
         }
@@ -35,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<SqlRecordCursor> m_cursor;
+    QString m_location;
 };
 
 } // namespace
@@ -44,15 +53,16 @@ SqlTableDatasource::~SqlTableDatasource() = default;
 std::unique_ptr<HxRecordCursor> SqlTableDatasource::recordCursor() const
 {
     if (m_table.isEmpty())
-        return std::make_unique<SqlTableRecordCursor>(nullptr, QString());
+        return std::make_unique<SqlTableRecordCursor>(nullptr, location(), QString());
     QString error;
     std::unique_ptr<SqlSession> session = openSession(&error);
     if (!session) {
-        return std::make_unique<SqlTableRecordCursor>(
-            nullptr, QStringLiteral("Cannot read the records of %1: %2").arg(location(), error));
+        return std::make_unique<SqlTableRecordCursor>(nullptr, location(),
+                                                      readError(location(), error));
     }
     return std::make_unique<SqlTableRecordCursor>(
-        std::make_unique<SqlRecordCursor>(std::move(session), m_table, fields()), QString());
+        std::make_unique<SqlRecordCursor>(std::move(session), m_table, fields()), location(),
+        QString());
 }
 
 QStringList SqlTableDatasource::recordValues(int record) const
@@ -175,8 +185,7 @@ void SqlTableDatasource::readFailed(const QString &error) const
     m_failedAt.start();
     m_readFailed = true;
     // lastError() belongs to the source; a failed read is reported there like a failed load.
-    const_cast<SqlTableDatasource *>(this)->setLastError(
-        QStringLiteral("Cannot read the records of %1: %2").arg(location(), error));
+    const_cast<SqlTableDatasource *>(this)->setLastError(readError(location(), error));
 }
 
 int SqlTableDatasource::recordCount() const

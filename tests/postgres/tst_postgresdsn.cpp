@@ -82,8 +82,11 @@ private slots:
     void loginFailures();
     void userLibpqOptionsKept_data();
     void userLibpqOptionsKept();
+    void longValuesWhole_data();
+    void longValuesWhole();
     void largeTableStreamed();
     void datesAndNumbersAsTheDriverWritesThem();
+    void timestampsAsTheDriverWritesThem();
     void readStoppedMidway_data();
     void readStoppedMidway();
     void serverStoppedMidSession();
@@ -353,23 +356,78 @@ void TestPostgresDsn::userLibpqOptionsKept()
     QVERIFY2(names.split(QLatin1Char('\n')).contains(application), qPrintable(names));
 }
 
+void TestPostgresDsn::longValuesWhole_data()
+{
+    // Around the end of the bound buffer: 768 bytes of UTF-8 (a UTF-8 locale), 256 UTF-16 units
+    // (any other); two-byte characters ending on it and across it, a surrogate pair across it,
+    // and far longer values.
+    QTest::addColumn<QString>("text");
+    const QString o = QStringLiteral("Ø");
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("767 ASCII bytes") << QString(767, QLatin1Char('a'));
+    QTest::newRow("768 ASCII bytes") << QString(768, QLatin1Char('b'));
+    QTest::newRow("769 ASCII bytes") << QString(769, QLatin1Char('c'));
+    QTest::newRow("384 two-byte characters, 768 bytes") << o.repeated(384);
+    QTest::newRow("a two-byte character across 768 bytes") << QStringLiteral("x") + o.repeated(384);
+    QTest::newRow("255 characters") << o.repeated(255);
+    QTest::newRow("256 characters") << o.repeated(256);
+    QTest::newRow("257 characters") << o.repeated(257);
+    QTest::newRow("a surrogate pair across 256 units") << QStringLiteral("x") + face.repeated(128);
+    QTest::newRow("100,000 characters") << (QStringLiteral("label ") + o + face).repeated(10000);
+}
+
+// A value longer than its buffer is read whole, by value() and by the cursor.
+void TestPostgresDsn::longValuesWhole()
+{
+    QFETCH(QString, text);
+    QString literal = text;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    QVERIFY2(
+        m_server->runSql(QStringLiteral("CREATE TABLE sales.lengths (n integer PRIMARY KEY, "
+                                        "t text); INSERT INTO sales.lengths VALUES (1, 'short'), "
+                                        "(2, '%1'), (3, 'after');"
+                                        "GRANT SELECT ON sales.lengths TO fieldmate_reader;")
+                             .arg(literal)),
+        qPrintable(m_server->errorString()));
+    const auto dropped = qScopeGuard([this] { m_server->runSql("DROP TABLE sales.lengths;"); });
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.lengths"));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.value(QStringLiteral("t"), 1), text);
+    QCOMPARE(source.value(QStringLiteral("t"), 2), QStringLiteral("after"));
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QList<QStringList> read;
+    while (cursor->next())
+        read.append(cursor->values());
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(read, (QList<QStringList> {{"1", "short"}, {"2", text}, {"3", "after"}}));
+}
+
 void TestPostgresDsn::largeTableStreamed()
 {
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
-    QCOMPARE(source.fields(), (QStringList {"id", "code", "qty", "price", "made"}));
+    QCOMPARE(source.fields(),
+             (QStringList {"id", "code", "qty", "price", "made", "checked", "active"}));
     QCOMPARE(source.recordCount(), bigRows);
 
     // Every record in key order, through one query.
     {
         const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
         int count = 0;
+        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
         while (cursor->next()) {
             const int id = count + 1;
             if (cursor->value(0) != QString::number(id)
+                || cursor->value(1) != QStringLiteral("LOT-%1").arg(id, 7, 10, QLatin1Char('0'))
                 || cursor->value(2) != QString::number(id % 1000)
-                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate))
+                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate)
+                || cursor->value(5)
+                    != start.addSecs(qint64(id) * 60)
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                || cursor->value(6) != QString::number(id % 2))
                 QFAIL(qPrintable(
                     QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
             ++count;
@@ -431,6 +489,51 @@ void TestPostgresDsn::datesAndNumbersAsTheDriverWritesThem()
     QCOMPARE(read, expected);
     QVERIFY(source.value(QStringLiteral("made"), 7).isNull());
     QVERIFY(source.value(QStringLiteral("big"), 4).isNull());
+}
+
+void TestPostgresDsn::timestampsAsTheDriverWritesThem()
+{
+    // Timestamps come as the driver writes them for text: fractions cut to the column's digits
+    // without trailing zeros, infinities as the years 9999 and 9999 BC, years before Christ with
+    // " BC", a year it cannot parse as zeros, and today's date at midnight as it is.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY(m_server->runSql(
+        QStringLiteral(
+            "CREATE TABLE sales.times (n integer PRIMARY KEY, ts timestamp, ts3 timestamp(3),"
+            " tz timestamptz);"
+            "INSERT INTO sales.times VALUES (1, '2020-01-01 00:01:00', NULL, NULL),"
+            " (2, 'infinity', '-infinity', 'infinity'), (3, '-infinity', NULL, NULL),"
+            " (4, '0044-03-15 10:00:00 BC', NULL, NULL), (5, '12000-01-02 03:04:05', NULL, NULL),"
+            " (6, '2024-02-29 08:15:00.123456', '2024-02-29 08:15:00.1',"
+            " '2024-02-29 08:15:00.5+00'), (7, '2024-02-29 08:15:00.100000',"
+            " '2024-02-29 08:15:00.120', '2024-07-01 00:00:00+00'), (8, '0001-01-01 00:00:00',"
+            " NULL, NULL), (9, '%1 00:00:00', '%1 00:00:00.001', NULL);"
+            "GRANT SELECT ON sales.times TO fieldmate_reader;"
+            // The time zone's values in UTC whatever the machine's zone.
+            "ALTER ROLE fieldmate_reader SET TimeZone = 'UTC';")
+            .arg(today)));
+    const auto dropped = qScopeGuard([this] {
+        m_server->runSql("DROP TABLE sales.times; ALTER ROLE fieldmate_reader RESET TimeZone;");
+    });
+    const QList<QStringList> expected {
+        {"1", "2020-01-01 00:01:00", "", ""},
+        {"2", "9999-12-31 23:59:59", "9999-01-01 00:00:00 BC", "9999-12-31 23:59:59"},
+        {"3", "9999-01-01 00:00:00 BC", "", ""},
+        {"4", "0044-03-15 10:00:00 BC", "", ""},
+        {"5", "0000-00-00 00:00:00", "", ""},
+        {"6", "2024-02-29 08:15:00.123456", "2024-02-29 08:15:00.1", "2024-02-29 08:15:00.5"},
+        {"7", "2024-02-29 08:15:00.1", "2024-02-29 08:15:00.12", "2024-07-01 00:00:00"},
+        {"8", "0001-01-01 00:00:00", "", ""},
+        {"9", today + " 00:00:00", today + " 00:00:00.001", ""}};
+
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.times"));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QList<QStringList> read;
+    for (int r = 0; r < expected.size(); ++r)
+        read.append(allValues(source, r));
+    QCOMPARE(read, expected);
 }
 
 void TestPostgresDsn::readStoppedMidway_data()
@@ -506,8 +609,24 @@ void TestPostgresDsn::serverStoppedMidSession()
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("inventory.lots"));
     QCOMPARE(source.value(QStringLiteral("code"), 0), QStringLiteral("L-001"));
+    // A pass over the large table, under way when the server stops.
+    DsnDatasource big;
+    big.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    big.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
+    auto cursor = big.recordCursor();
+    for (int r = 0; r < 10; ++r)
+        QVERIFY2(cursor->next(), qPrintable(cursor->errorString()));
 
     QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
+    // The cursor ends with the connection's error, worded as value()'s.
+    int read = 10;
+    while (cursor->next())
+        ++read;
+    QVERIFY2(read < bigRows, qPrintable(QString::number(read)));
+    QVERIFY2(
+        cursor->errorString().startsWith(QLatin1String("Cannot read the records of FieldmatePg: ")),
+        qPrintable(cursor->errorString()));
+    cursor.reset();
     // The kept connection is gone: a message, no value, no crash; nothing answers while down.
     QCOMPARE(source.value(QStringLiteral("code"), 5000), QString());
     QVERIFY2(source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmatePg")),

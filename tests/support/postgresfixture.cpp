@@ -49,9 +49,10 @@ INSERT INTO sales.lots VALUES (1, 'ACME');
 CREATE TABLE sales."o'neil ""q""" ("it's" text, "say ""hi""" text);
 INSERT INTO sales."o'neil ""q""" VALUES ('a', 'b');
 CREATE TABLE sales.big (id integer PRIMARY KEY, code text NOT NULL, qty integer,
-    price numeric(10,2), made date);
+    price numeric(10,2), made date, checked timestamp, active boolean);
 INSERT INTO sales.big SELECT g, 'LOT-' || lpad(g::text, 7, '0'), g % 1000, (g % 10000) / 100.0,
-    DATE '2020-01-01' + (g % 2000) FROM generate_series(1, %2) g;
+    DATE '2020-01-01' + (g % 2000), TIMESTAMP '2020-01-01 00:00:00' + g * INTERVAL '1 minute',
+    g % 2 = 1 FROM generate_series(1, %2) g;
 GRANT USAGE ON SCHEMA inventory, sales TO fieldmate_reader;
 GRANT SELECT ON ALL TABLES IN SCHEMA inventory, sales TO fieldmate_reader;
 ANALYZE;

@@ -24,7 +24,8 @@
 //   inventory."bin list"  no key; a table name with a blank
 //   sales.lots            same name as in inventory, other columns
 //   sales."o'neil ""q"""  a table name with both quotes
-//   sales.big             id integer primary key, code, qty, price, made; bigRows() rows
+//   sales.big             id integer primary key, code, qty, price, made, checked (timestamp),
+//                         active (boolean); bigRows() rows
 //                         (only with bigRows > 0), made with generate_series
 // writeOdbcConfiguration() writes odbcinst.ini (driver "FieldmatePostgreSQL") and a user
 // odbc.ini into the folder and points ODBCSYSINI and ODBCINI at them.

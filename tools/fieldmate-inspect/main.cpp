@@ -5,13 +5,15 @@
 // create dialog would make of it: its data-source type, the tables or sheets offered, the
 // columns read per table, and the default table or sheets. The answer comes from an embedded
 // FieldmateController on an empty in-memory label, through the same dataSourceFileSelected()
-// the window calls, so the tool and the window cannot disagree.
+// the window calls, so the tool and the window cannot disagree. An argument "dsn:NAME" or
+// "dsn:NAME/TABLE" names an ODBC data source instead (dsninspect.h).
 //
 // Exit status: 0 when every file can be used, 1 when at least one cannot (empty type), 2 on a
 // usage error.
 
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_version.h"
+#include "dsninspect.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/hxdatasourcemanager.h"
@@ -33,7 +35,8 @@ void printUsage(FILE *stream)
     std::fputs(
         "usage: fieldmate-inspect FILE...\n"
         "Prints one JSON object per file: path, shortName, type, tables, columns,\n"
-        "defaultTable, problem. Exit status 1 when a file cannot be used as a data source.\n",
+        "defaultTable, problem. Exit status 1 when a file cannot be used as a data source.\n"
+        "dsn:NAME lists every table of an ODBC data source name, dsn:NAME/TABLE one table.\n",
         stream);
 }
 
@@ -72,7 +75,9 @@ int main(int argc, char **argv)
         "(and problem when the file cannot be used). Exit status 1 when a file cannot be used\n"
         "as a data source, 2 on a usage error."));
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("The data files to inspect."),
+                                 QStringLiteral("The data files to inspect; dsn:NAME for every "
+                                                "table of an ODBC data source name, "
+                                                "dsn:NAME/TABLE for one."),
                                  QStringLiteral("FILE..."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -109,6 +114,13 @@ int main(int argc, char **argv)
 
     bool allUsable = true;
     for (const QString &file : arguments) {
+        if (DsnInspect::isDsn(file)) {
+            if (!DsnInspect::inspect(file, writeLine, &allUsable)) {
+                std::perror("fieldmate-inspect: cannot write to standard output");
+                return 1;
+            }
+            continue;
+        }
         const int before = answers;
         controller.dataSourceFileSelected(file);
         if (answers != before + 1) {
