@@ -270,8 +270,10 @@ void TestLabelFile::badInputIsReported_data()
         << json(with(minimalLabel(), "items", QJsonObject {})) << false << "\"items\"" << 1 << 1;
 
     QTest::newRow("x as text") << json(minimalLabel({good, with(item("text", 2), "x", "12")}))
-                               << true << "item 2 (entry 2): \"x\" must be a number; skipped" << 1
-                               << 0;
+                               << true
+                               << "item 2 (entry 2): \"x\" must be a number; the item is kept but "
+                                  "cannot be shown"
+                               << 1 << 0;
     QTest::newRow("duplicate id") << json(minimalLabel({good, item("barcode", 1)})) << true
                                   << "item 1 (entry 2): the id is already used" << 1 << 0;
     QTest::newRow("id out of range")
@@ -362,6 +364,19 @@ void TestLabelFile::badInputIsReported()
         QVERIFY2(logged.join('\n').contains(error), qPrintable(error));
     QCOMPARE(label.canvas.canvasItems().size(), items);
     QCOMPARE(label.manager.ids().size(), sources);
+    if (used) {
+        // Nothing was changed, so saving writes back what was read, the unusable parts too.
+        const QString copy = m_dir.filePath(QStringLiteral("copy-of-bad.json"));
+        QVERIFY(label.files.saveLabel(copy));
+        QFile written(copy);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonDocument back = QJsonDocument::fromJson(written.readAll());
+        const QJsonDocument original = QJsonDocument::fromJson(bytes);
+        QVERIFY2(back == original,
+                 (back.toJson(QJsonDocument::Compact) + "\nis not\n"
+                  + original.toJson(QJsonDocument::Compact))
+                     .constData());
+    }
     if (!used) {
         QCOMPARE(label.canvas.itemById(77), before);
         QVERIFY(label.manager.getDatasources().contains(9));
@@ -434,11 +449,23 @@ void TestLabelFile::relativePathsAreResolvedAndKept()
     QCOMPARE(pathOf(saved, 0, "Path"), QStringLiteral("data/stock.csv"));
     QCOMPARE(pathOf(saved, 1, "Folder"), QStringLiteral("data/photos"));
 
-    // Saved beside the original: the picture stays relative, the data outside becomes absolute.
+    // Saved beside the original: the paths are written as the file had them, also the one
+    // outside its folder; a path set anew outside the folder is written absolute.
     QVERIFY(loaded.files.saveLabel(root.filePath(QStringLiteral("shop/labels/copy.json"))));
     saved = savedObject(root.filePath(QStringLiteral("shop/labels/copy.json")));
     QCOMPARE(fileOf(saved), QStringLiteral("art/badge.png"));
-    QCOMPARE(pathOf(saved, 0, "Path"), root.filePath(QStringLiteral("shop/data/stock.csv")));
+    QCOMPARE(pathOf(saved, 0, "Path"), QStringLiteral("../data/stock.csv"));
+    QCOMPARE(pathOf(saved, 1, "Folder"), QStringLiteral("../data/photos"));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("stock.csv")),
+                        root.filePath(QStringLiteral("shop/data/other.csv"))));
+    csv->setDatasourceProperty(QStringLiteral("Path"),
+                               root.filePath(QStringLiteral("shop/data/other.csv")));
+    QVERIFY(loaded.files.saveLabel(root.filePath(QStringLiteral("shop/labels/copy.json"))));
+    saved = savedObject(root.filePath(QStringLiteral("shop/labels/copy.json")));
+    QCOMPARE(pathOf(saved, 0, "Path"), root.filePath(QStringLiteral("shop/data/other.csv")));
+    QCOMPARE(pathOf(saved, 1, "Folder"), QStringLiteral("../data/photos"));
+    csv->setDatasourceProperty(QStringLiteral("Path"),
+                               root.filePath(QStringLiteral("shop/data/stock.csv")));
 
     Label again;
     QVERIFY(again.files.loadLabel(root.filePath(QStringLiteral("shop/shelf.json")), true, true));
