@@ -70,7 +70,8 @@ public:
 
     /// The label file as it was stored (the whole JSON object) and as the loader read it (the
     /// same keys as saving writes, from the models just after loading; an entry of "items" or
-    /// "datasources" that was kept without being used is null there). FileController::saveLabel
+    /// "datasources" that was kept without being used is null there, one read exactly as
+    /// stored is true). FileController::saveLabel
     /// writes the stored form of everything that has not changed since, and keeps what it
     /// could not use. Empty when the model was not loaded from a file. folder: the file's
     /// folder, against which the stored relative paths hold.

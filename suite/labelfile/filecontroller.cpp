@@ -555,6 +555,13 @@ QJsonObject mergedEntry(const QJsonObject &stored, const QJsonObject &read, cons
     return out;
 }
 
+// An entry as read, for the list of what the loader made of the file: true when it is the
+// entry as stored (a file this program wrote), so that the label is not held twice.
+QJsonValue readForm(const QJsonObject &read, const QJsonObject &stored)
+{
+    return read == stored ? QJsonValue(true) : QJsonValue(read);
+}
+
 QJsonObject withoutLists(QJsonObject root)
 {
     root.remove(QLatin1String("items"));
@@ -590,7 +597,8 @@ QJsonArray mergedList(const QJsonArray &stored, const QJsonArray &read, const QL
     QJsonArray out;
     QSet<int> written;
     for (int i = 0; i < stored.size(); ++i) {
-        const QJsonValue before = read.at(i);
+        // true: read as stored (the common case, kept without a copy).
+        const QJsonValue before = read.at(i).isBool() ? stored.at(i) : read.at(i);
         if (!before.isObject()) {
             out.append(stored.at(i));
             continue;
@@ -768,6 +776,7 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
     for (int i = 0; i < storedRoot.value(QLatin1String("datasources")).toArray().size(); ++i)
         readSources.append(QJsonValue::Null);
     const QDir labelDir = info.absoluteDir();
+    const QJsonArray storedItems = storedRoot.value(QLatin1String("items")).toArray();
 
     for (ParsedItem &parsed : label.items) {
         if (auto *link = dynamic_cast<IDatasourceItem *>(parsed.item.get())) {
@@ -786,13 +795,18 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
             link->setDatasourceId(id);
             link->setDatasourceField(field);
         }
-        readItems[parsed.entry] = itemEntry(*parsed.item, labelDir);
+        readItems[parsed.entry] =
+            readForm(itemEntry(*parsed.item, labelDir), storedItems.at(parsed.entry).toObject());
         m_canvasModel->addCanvasItem(parsed.item.release());
     }
     if (loadDatasources && manager) {
         for (const ParsedSource &parsed : label.sources) {
             if (const HxDatasource *source = manager->getDatasources().value(parsed.id))
-                readSources[parsed.entry] = sourceEntry(parsed.id, *source, labelDir);
+                readSources[parsed.entry] = readForm(sourceEntry(parsed.id, *source, labelDir),
+                                                     storedRoot.value(QLatin1String("datasources"))
+                                                         .toArray()
+                                                         .at(parsed.entry)
+                                                         .toObject());
         }
         // The sources kept without being used keep their ids.
         QSet<int> reserved = clearFirst ? QSet<int>() : manager->reservedIds();
