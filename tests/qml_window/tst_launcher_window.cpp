@@ -175,6 +175,25 @@ QString waitUntilRowsDrawn(const QString &picture)
         .arg(qRound(firstRowLowerHalf.y()));
 }
 
+// Shell lines for a script that has started the launcher ($pid, its window $wid): the window's
+// picture is taken into the file named by the variable picture until the shell condition
+// holds, at most 60 s (status `status` when it never does). The condition reads the picture's
+// pixels with `px X Y` (hex colour), `white HEX` and its size with `size` ("W H").
+QString waitForPicture(const QString &picture, const QString &condition, int status)
+{
+    return QStringLiteral(
+               "px() { convert \"$%1\" -format \"%[hex:p{$1,$2}]\" info:; }\n"
+               "size() { convert \"$%1\" -format '%w %h' info:; }\n"
+               "white() { case \"$1\" in FFFFFF | FFFFFFFF) return 0 ;; esac; return 1; }\n"
+               "deadline=$(( $(date +%s) + 60 ))\n"
+               "until import -window \"$wid\" \"$%1\" 2>/dev/null && %2; do\n"
+               "    [ \"$(date +%s)\" -lt \"$deadline\" ] || { kill \"$pid\"; exit %3; }\n"
+               "    sleep 0.1\n"
+               "done\n")
+        .arg(picture, condition)
+        .arg(status);
+}
+
 // The example label and its files, copied into folder: the launcher may write the label.
 bool copyExamples(const QTemporaryDir &folder)
 {
@@ -275,13 +294,24 @@ void TestLauncherWindow::dragThenOk()
         + waitUntilRowsDrawn(QStringLiteral("PROBE"))
         + QStringLiteral(
               "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
-              "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
-              "sleep 0.5; import -window \"$wid\" \"$SHOT\" || { kill \"$pid\"; exit 103; }\n"
-              "xdotool mousemove --window \"$wid\" %4 %5 click 1\n"
-              "wait \"$pid\"\n")
+              "kill -0 \"$pid\" 2>/dev/null || exit 101\n")
               .arg(qRound(firstHandle.x()))
               .arg(qRound(firstHandle.y()))
               .arg(moves)
+        // The picture is taken once the drop is drawn: the row's second swatch, in the card's
+        // colour (status 103 when it never is).
+        + waitForPicture(QStringLiteral("SHOT"),
+                         QStringLiteral("[ \"$(px %1 %2)\" != \"$(px %3 %4)\" ] && "
+                                        "[ \"$(px %5 %6)\" = \"$(px %1 %2)\" ]")
+                             .arg(qRound(firstRowSecondSwatch.x()))
+                             .arg(qRound(firstRowSecondSwatch.y()))
+                             .arg(qRound(firstRowLowerHalf.x()))
+                             .arg(qRound(firstRowLowerHalf.y()))
+                             .arg(qRound(targetCorner.x() + 3))
+                             .arg(qRound(targetCorner.y() + 10)),
+                         103)
+        + QStringLiteral("xdotool mousemove --window \"$wid\" %1 %2 click 1\n"
+                         "wait \"$pid\"\n")
               .arg(qRound(okButton.x()))
               .arg(qRound(okButton.y()));
 
@@ -353,22 +383,24 @@ void TestLauncherWindow::grownWindow()
     const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-1400x900.png");
     QFile::remove(shot);
 
-    // The window is made 1400 x 900 once it shows its rows; the picture is taken when the
-    // first row's swatch is drawn at the new size, then the program is ended.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n"
-        "sleep 1; xdotool windowsize \"$wid\" 1400 900\n"
-        "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
-        "'%w %h' info:)\" = '1400 900' ]; do\n"
-        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
-        "    sleep 0.2\n"
-        "done\n"
-        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
-        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    // The window is made 1400 x 900 once it shows its rows; the picture is taken when it is
+    // drawn at the new size (the left column reaching the foot, Cancel at the bottom right),
+    // then the program is ended.
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+                       "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n")
+        + waitUntilRowsDrawn(QStringLiteral("SHOT"))
+        + QStringLiteral("xdotool windowsize \"$wid\" 1400 900\n")
+        + waitForPicture(QStringLiteral("SHOT"),
+                         QStringLiteral("[ \"$(size)\" = '1400 900' ] && "
+                                        "white \"$(px 150 880)\" && "
+                                        "[ \"$(px %1 %2)\" != \"$(px 700 897)\" ]")
+                             .arg(1400 - 5 - 550 / 6)
+                             .arg(900 - 5 - 24),
+                         104)
+        + QStringLiteral("kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run = runInVirtualX(QStringLiteral("1600x1000x24"), script,
                                           {{QStringLiteral("LAUNCHER"), launcherPath},
                                            {QStringLiteral("LABEL"), label},
@@ -416,20 +448,26 @@ void TestLauncherWindow::scaledWindow()
 
     // The window shown first may be replaced once its device pixel ratio is known: the last
     // one of the program is looked at, when its picture has the size the hints ask for.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-        "xdotool search --sync --onlyvisible --pid \"$pid\" >/dev/null\n"
-        "sleep 2; wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "xprop -id \"$wid\" WM_NORMAL_HINTS\n"
-        "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
-        "'%w %h' info:)\" = '2048 1100' ]; do\n"
-        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
-        "    sleep 0.2\n"
-        "done\n"
-        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
-        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    // The picture is taken once it is drawn whole: the left column down to its foot, OK's and
+    // Cancel's faces at the ends of the button row.
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+                       "xdotool search --sync --onlyvisible --pid \"$pid\" >/dev/null\n"
+                       "latest() { wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1); "
+                       "[ -n \"$wid\" ]; }\n"
+                       "latest || { kill \"$pid\"; exit 102; }\n")
+        + waitForPicture(QStringLiteral("SHOT"),
+                         QStringLiteral("latest && [ \"$(size)\" = '2048 1100' ] && "
+                                        "white \"$(px 300 1080)\" && "
+                                        "[ \"$(px %1 %2)\" != \"$(px 640 1096)\" ] && "
+                                        "[ \"$(px %3 %4)\" = \"$(px %1 %2)\" ]")
+                             .arg(int(2 * okButton.x()))
+                             .arg(int(2 * okButton.y()))
+                             .arg(2 * (1024 - 5 - 550 / 6))
+                             .arg(2 * (550 - 5 - 24)),
+                         104)
+        + QStringLiteral("xprop -id \"$wid\" WM_NORMAL_HINTS\n"
+                         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run =
         runInVirtualX(QStringLiteral("2400x1400x24"), script,
                       {{QStringLiteral("LAUNCHER"), launcherPath},
