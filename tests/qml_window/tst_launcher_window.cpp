@@ -501,7 +501,9 @@ void TestLauncherWindow::scaledWindow()
 // holds the new connection afterwards.
 void TestLauncherWindow::keyboardOnlySession()
 {
-    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"));
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                          QStringLiteral("import"), QStringLiteral("convert"),
+                          QStringLiteral("awk"));
     QVERIFY2(QFile::exists(launcherPath), qPrintable(launcherPath));
 
     QTemporaryDir labelFolder;
@@ -516,38 +518,68 @@ void TestLauncherWindow::keyboardOnlySession()
         file.write("Colour,Size\nred,S\ngreen,M\n");
     }
 
-    // Each step waits a little for the window to follow; the wizard's first page, the file
-    // browser and the columns page each take the keyboard when they show. Status 101: the
-    // launcher was still running after OK.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n"
-        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
-        "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
-        // The add button (after the close cross) opens the wizard; Choose File is its third
-        // stop; the path field is the browser's fourth.
-        "k Tab Tab; k space; sleep 0.5\n"
-        "k Tab Tab Tab; k space; sleep 0.8\n"
-        "k Tab Tab Tab Tab; k ctrl+a; xdotool type --delay 30 \"$CSV\"; sleep 0.3\n"
-        // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
-        "k Return; sleep 1; k Return; sleep 1; k Return; sleep 1.5\n"
-        // Back on the add button: the search field, the field, the next free item, connect.
-        "k Tab Tab; xdotool type --delay 30 colour; k Return; sleep 0.5\n"
-        "k Tab Tab; k space; k Right; k Return; sleep 0.5\n"
-        // From the connected row back through the search, the combo, the add button, the
-        // close cross, Cancel and Reset to OK.
-        "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
-        "k space\n"
-        "for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.5; done\n"
-        "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
-        "wait \"$pid\"\n");
+    // Each key goes to the window once the item it is meant for has the keyboard: Qt logs
+    // every focus change (qt.quick.focus) into $FOCUS, and `to PATTERN` waits until an item
+    // given the focus since the last keys matches (at most 60 s; status 105 when none
+    // does). The wizard's first page, the file browser and the columns page each take the
+    // keyboard when they show. Status 101: the launcher was still running 60 s after OK.
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" 2>\"$FOCUS\" & pid=$!\n"
+                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+        + waitUntilRowsDrawn(QStringLiteral("PROBE"))
+        + QStringLiteral(
+            "xdotool windowfocus --sync \"$wid\"\n"
+            "given() { tail -n +\"$((mark + 1))\" \"$FOCUS\" | awk '/setFocusInScope/ { f = 1; "
+            "next } f && /    item:/ { print; f = 0 }'; }\n"
+            "to() {\n"
+            "    deadline=$(( $(date +%s) + 60 ))\n"
+            "    until given | grep -q \"$1\"; do\n"
+            "        [ \"$(date +%s)\" -lt \"$deadline\" ] || { echo \"never reached $1 after "
+            "line $mark: $(given)\"; kill \"$pid\"; exit 105; }\n"
+            "        sleep 0.1\n"
+            "    done\n"
+            "}\n"
+            "k() { mark=$(wc -l <\"$FOCUS\"); xdotool key --delay 60 \"$@\"; }\n"
+            // The add button (after the close cross) opens the wizard; Choose File is its
+            // third stop; the path field is the browser's fourth.
+            "k Tab Tab; to 'name = \"addButton\"'; k space; to 'name = "
+            "\"createDataSourceDialog\"'\n"
+            "k Tab Tab Tab; to 'name = \"chooseFileButton\"'; k space; to 'name = \"fileDialog\"'\n"
+            "k Tab Tab Tab Tab; to 'name = \"currentFolderText\"'\n"
+            "k ctrl+a; xdotool type --delay 30 \"$CSV\"\n"
+            // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
+            "k Return; to 'name = \"chooseFileButton\"'\n"
+            "k Return; to 'name = \"csvPreviewRow0\"'\n"
+            "k Return; to 'name = \"addButton\"'\n"
+            // Back on the add button: the search field, the field, the next free item,
+            // connect.
+            "k Tab Tab; to 'name = \"searchField\"'; xdotool type --delay 30 colour; k Return\n"
+            "k Tab; to 'name = \"searchButton\"'; k Tab; to DataSourceFieldDelegate\n"
+            "k space; to 'name = \"keyboardConnect\"'; k Right Return\n"
+            "to 'name = \"selFieldsListView\"'\n"
+            // From the connected row back through the search, the combo, the add button, the
+            // close cross, Cancel and Reset to OK.
+            "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
+            "to 'name = \"mainOkButton\"'; k space\n"
+            "deadline=$(( $(date +%s) + 60 ))\n"
+            "while kill -0 \"$pid\" 2>/dev/null; do\n"
+            "    [ \"$(date +%s)\" -lt \"$deadline\" ] || { kill \"$pid\"; exit 101; }\n"
+            "    sleep 0.1\n"
+            "done\n"
+            "wait \"$pid\"\n");
 
-    const VirtualXRun run = runInVirtualX(QStringLiteral("1400x900x24"), script,
-                                          {{QStringLiteral("LAUNCHER"), launcherPath},
-                                           {QStringLiteral("LABEL"), label},
-                                           {QStringLiteral("CSV"), csv}},
-                                          90000);
+    QTemporaryDir logs;
+    QVERIFY2(logs.isValid(), qPrintable(logs.errorString()));
+    const VirtualXRun run =
+        runInVirtualX(QStringLiteral("1400x900x24"), script,
+                      {{QStringLiteral("LAUNCHER"), launcherPath},
+                       {QStringLiteral("LABEL"), label},
+                       {QStringLiteral("CSV"), csv},
+                       {QStringLiteral("FOCUS"), logs.filePath("focus.log")},
+                       {QStringLiteral("PROBE"), logs.filePath("probe.png")},
+                       {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.quick.focus=true")}},
+                      180000);
     QVERIFY2(run.finished, run.output.constData());
     QVERIFY2(run.exitCode == 0,
              qPrintable(QStringLiteral("exit code %1\n%2")
