@@ -9,6 +9,7 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
+#include "tests/support/jsonedit.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,49 +128,6 @@ int fieldOwner(const FieldmateController &controller, const QString &sourceName)
             return source.dataSourceId;
     }
     return -1;
-}
-
-// The entry of a list ("items", "datasources") with the given id; -1 when there is none.
-int entryWithId(const QJsonArray &list, int id)
-{
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).toObject().value("id") == QJsonValue(id))
-            return i;
-    }
-    return -1;
-}
-
-// Sets the value at a path such as "canvas/grid", "items[7]/datasourceField" (the item with
-// id 7) or "datasources[+]" (a new last entry); a null value removes the key.
-void setAt(QJsonObject &object, QStringList path, const QJsonValue &value)
-{
-    const QString step = path.takeFirst();
-    const int bracket = step.indexOf('[');
-    if (bracket < 0) {
-        if (path.isEmpty()) {
-            if (value.isNull())
-                object.remove(step);
-            else
-                object.insert(step, value);
-            return;
-        }
-        QJsonObject inner = object.value(step).toObject();
-        setAt(inner, path, value);
-        object.insert(step, inner);
-        return;
-    }
-    const QString key = step.left(bracket);
-    const QString index = step.mid(bracket + 1).chopped(1);
-    QJsonArray list = object.value(key).toArray();
-    if (index == "+") {
-        list.append(value);
-    } else {
-        const int at = entryWithId(list, index.toInt());
-        QJsonObject entry = list.at(at).toObject();
-        setAt(entry, path, value);
-        list.replace(at, entry);
-    }
-    object.insert(key, list);
 }
 
 QJsonObject jsonObject(const QByteArray &text)
@@ -331,18 +289,9 @@ void TestLabelSave::okKeepsWhatTheLoaderCannotUse()
     QTemporaryDir dir;
     QVERIFY(copyExample(dir.path()));
     const QString path = dir.filePath("product-label.json");
-    auto apply = [](QJsonObject &label, const QStringList &settings) {
-        for (const QString &setting : settings) {
-            const int equals = setting.indexOf('=');
-            const QByteArray value = "[" + setting.mid(equals + 1).toUtf8() + "]";
-            QJsonParseError error;
-            const QJsonDocument parsed = QJsonDocument::fromJson(value, &error);
-            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(setting));
-            setAt(label, setting.left(equals).split('/'), parsed.array().at(0));
-        }
-    };
+    QString bad;
     QJsonObject input = jsonObject(bytesOf(path));
-    apply(input, additions);
+    QVERIFY2(jsonedit::apply(input, additions, &bad), qPrintable(bad));
     QVERIFY(writeBytes(path, QJsonDocument(input).toJson()));
 
     {
@@ -377,7 +326,7 @@ void TestLabelSave::okKeepsWhatTheLoaderCannotUse()
     }
 
     QJsonObject expected = input;
-    apply(expected, changes);
+    QVERIFY2(jsonedit::apply(expected, changes, &bad), qPrintable(bad));
     const QJsonObject saved = jsonObject(bytesOf(path));
     QVERIFY2(
         saved == expected,
