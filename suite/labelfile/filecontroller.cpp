@@ -569,10 +569,6 @@ QJsonObject withoutLists(QJsonObject root)
     return root;
 }
 
-// The entries of one list ("items" or "datasources") to write: the file's entries in the
-// file's order, each as mergedEntry() makes it from what the model holds now under its id,
-// left out when the model no longer holds it; an entry kept without being used (null in read)
-// as it was stored; then, in ascending id order, what the model holds that the file did not.
 // A relative path in an entry holds for the folder it was read from: saved elsewhere, the
 // path is written as the new place needs it. Removes key (of the object under inner, when
 // given) from entry.
@@ -590,6 +586,11 @@ QJsonObject withoutKey(QJsonObject entry, const char *inner, const char *key)
     return entry;
 }
 
+// The entries of one list ("items" or "datasources") to write: the file's entries in the
+// file's order, each as mergedEntry() makes it from what the model holds now under its id,
+// left out when the model no longer holds it; an entry kept without being used (null in read)
+// as it was stored; then, in ascending id order, what the model holds that the file did not.
+// replace(stored, read) adjusts the two forms of an entry before they are merged.
 template<typename Lookup, typename Entry, typename Place>
 QJsonArray mergedList(const QJsonArray &stored, const QJsonArray &read, const QList<int> &ids,
                       Lookup lookup, Entry entry, Place replace)
