@@ -29,6 +29,7 @@
 #include <QGraphicsItem>
 #include <QImage>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -342,7 +343,9 @@ QString FieldmateController::getDataSourceDirectory(const QString &dataSourceNam
     const QStringList properties = getDataSourceProperties(dataSourceName);
     if (properties.isEmpty() || properties.first().isEmpty())
         return QString();
-    const QFileInfo info(properties.first());
+    // The folder holding what the path names: for "/data/photos/" that is "/data", as for
+    // "/data/photos" (a trailing separator names the same folder, not a file inside it).
+    const QFileInfo info(QDir::cleanPath(properties.first()));
     if (!info.exists())
         return QString();
     return info.absolutePath();
@@ -625,6 +628,15 @@ void FieldmateController::updateInfoOnOk()
     const QList<int> deletedDataSourceIds = working.deletedSources();
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         fieldUse.insert(it.key(), QStringList());
+    // The sources whose connections changed: only they are given the list derived here, the
+    // others keep the one they have (its order, repeats, or an empty list).
+    QSet<int> changed;
+    for (const int id : working.addedSources())
+        changed.insert(id);
+    for (const int id : working.propertiesBeforeEdit().keys())
+        changed.insert(id);
+    for (const int id : working.namesBeforeRename().keys())
+        changed.insert(id);
 
     const QList<QGraphicsItem *> items = canvasModel->items();
     for (QGraphicsItem *graphicsItem : items) {
@@ -654,11 +666,35 @@ void FieldmateController::updateInfoOnOk()
             }
             continue;
         }
+        if (dataItem->datasourceId() != record->dataSourceId
+            || dataItem->datasourceField() != record->dataSourceField) {
+            changed.insert(dataItem->datasourceId());
+            changed.insert(record->dataSourceId);
+        }
         dataItem->setDatasourceId(record->dataSourceId);
         dataItem->setDatasourceField(record->dataSourceField);
         if (record->dataSourceId >= 0)
             fieldUse[record->dataSourceId].append(record->dataSourceField);
         addFunctionReferences(sources.value(record->dataSourceId), fieldUse);
+    }
+    // A function source whose items or text changed changes the use of the fields it reads,
+    // those it read before an edit included.
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        if (!changed.contains(it.key()) || it->dataSourceType != DatasourceTypeName::Function)
+            continue;
+        QStringList texts {it->dataSourceProperties.value(0)};
+        texts.append(working.propertiesBeforeEdit().value(it.key()).value(0));
+        for (const QString &text : qAsConst(texts)) {
+            const QMap<int, QStringList> referenced = functionsHelper->checkFieldNames(text);
+            for (auto ref = referenced.cbegin(); ref != referenced.cend(); ++ref)
+                changed.insert(ref.key());
+        }
+    }
+    for (auto it = fieldUse.begin(); it != fieldUse.end(); ++it) {
+        if (changed.contains(it.key()))
+            continue;
+        if (const HxDatasource *source = datasourceController->getDatasource(it.key()))
+            it.value() = source->selectedFields();
     }
     applyData(fieldUse);
 

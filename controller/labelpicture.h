@@ -19,8 +19,10 @@ class QGraphicsItem;
 // The picture of the label the window shows, and the positions of its data-aware items on it.
 //
 // A snapshot copies the label's canvas into a preview model of its own (the label itself is
-// never drawn on), takes the data-aware items out of the copy and renders the rest. The items
-// taken out are kept: they are what the window lists, at the picture's scale and zoom.
+// never drawn on) and renders the whole copy, the data-aware items included, so the picture
+// shows the label as it prints. The copy's data-aware items that the window offers (not the
+// print-only ones) are listed as well: they are what the window shows as cards, at the
+// picture's scale and zoom.
 class FIELDMATE_EXPORT LabelPicture
 {
 public:
@@ -29,7 +31,7 @@ public:
     LabelPicture(const LabelPicture &) = delete;
     LabelPicture &operator=(const LabelPicture &) = delete;
 
-    /// Copies the label into the preview and renders it without its data-aware items; a null
+    /// Copies the label into the preview and renders all of it, data-aware items too; a null
     /// image when the picture cannot be made. At four pixels per canvas unit, lower for a
     /// canvas so large that the picture would pass 64 Mi pixels.
     QImage snapshot();

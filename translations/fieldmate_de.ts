@@ -646,8 +646,8 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <translation>es gibt kein Datenquellenmodell; die Datenquellen wurden nicht geladen</translation>
     </message>
     <message>
-        <source>data source %1: a %2 cannot be created; skipped</source>
-        <translation>Datenquelle %1: eine %2 kann nicht angelegt werden; übersprungen</translation>
+        <source>data source %1: a %2 cannot be created; it is kept but cannot be used</source>
+        <translation>Datenquelle %1: eine %2 kann nicht angelegt werden; sie bleibt erhalten, kann aber nicht verwendet werden</translation>
     </message>
     <message>
         <source>data source %1 &quot;%2&quot;: %3</source>

@@ -235,3 +235,11 @@ void HxCanvasModel::clearScene()
     clear();
     m_itemsById.clear(); // the items left it as they went; this is only a safeguard
 }
+
+void HxCanvasModel::setFileEntry(const QJsonObject &stored, const QJsonObject &read,
+                                 const QString &folder)
+{
+    m_storedFileEntry = stored;
+    m_readFileEntry = read;
+    m_fileFolder = folder;
+}

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QGraphicsScene>
+#include <QJsonObject>
 #include <QList>
 #include <QMultiHash>
 #include <QRectF>
@@ -67,6 +68,18 @@ public:
     /// Removes and deletes all items.
     void clearScene();
 
+    /// The label file as it was stored (the whole JSON object) and as the loader read it (the
+    /// same keys as saving writes, from the models just after loading; an entry of "items" or
+    /// "datasources" that was kept without being used is null there, one read exactly as
+    /// stored is true). FileController::saveLabel
+    /// writes the stored form of everything that has not changed since, and keeps what it
+    /// could not use. Empty when the model was not loaded from a file. folder: the file's
+    /// folder, against which the stored relative paths hold.
+    void setFileEntry(const QJsonObject &stored, const QJsonObject &read, const QString &folder);
+    QJsonObject storedFileEntry() const { return m_storedFileEntry; }
+    QJsonObject readFileEntry() const { return m_readFileEntry; }
+    QString fileFolder() const { return m_fileFolder; }
+
 private:
     friend class Item;
     // The index of items by id, kept by Item as it joins or leaves the scene or changes its
@@ -83,4 +96,7 @@ private:
     bool m_textBoxesState = true;
     int m_labelsPerPage = 1;
     QRectF m_printableRect;
+    QJsonObject m_storedFileEntry;
+    QJsonObject m_readFileEntry;
+    QString m_fileFolder;
 };

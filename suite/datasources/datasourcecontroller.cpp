@@ -49,6 +49,9 @@ int DatasourceController::createDatasource(const QString &type)
         names.insert(it.value()->name());
         id = std::max(id, it.key() + 1);
     }
+    // Ids of sources the label keeps without using them stay theirs.
+    for (const int reserved : m_manager->reservedIds())
+        id = std::max(id, reserved + 1);
     // The lowest number not yet taken keeps names short after sources were deleted.
     const QString base = entry->displayName;
     int number = 1;

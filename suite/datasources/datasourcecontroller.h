@@ -24,7 +24,8 @@ public:
     HxDatasource *getDatasource(int id) const;
 
     /// Creates an empty source of the type with a unique readable name ("CSV 1", "Sequence 2",
-    /// ...) and returns its new id (one above the highest id in use; -1 for an unknown type).
+    /// ...) and returns its new id (one above the highest id in use or reserved, see HxDatasourceManager::reservedIds(); -1
+    /// for an unknown type).
     int createDatasource(const QString &type);
     /// Stores a source under a chosen id (label loading); takes ownership.
     void insertDatasource(int id, HxDatasource *datasource);

@@ -244,11 +244,18 @@ void DatasourceTypes::applyPropertyList(HxDatasource *source, const QStringList 
     switch (type->listForm) {
     case DatasourceType::ListForm::WholeList: values.insert(keys.first(), properties); break;
     case DatasourceType::ListForm::Positional:
-        for (int i = 0; i < keys.size() && i < properties.size(); ++i) {
-            if (properties.at(i).isEmpty() && type->optionalKeys.contains(keys.at(i))
+        for (int i = 0; i < keys.size(); ++i) {
+            // propertyList() leaves empty optional keys off the end, so an optional key past
+            // the end of a list is empty: a source that has a value for it loses it (Cancel
+            // after a delimiter was chosen puts the list from before back).
+            const bool optional = type->optionalKeys.contains(keys.at(i));
+            if (i >= properties.size() && !optional)
+                continue;
+            const QString value = properties.value(i);
+            if (value.isEmpty() && optional
                 && source->datasourceProperty(keys.at(i)).toString().isEmpty())
                 continue;
-            values.insert(keys.at(i), properties.at(i));
+            values.insert(keys.at(i), value);
         }
         break;
     case DatasourceType::ListForm::FirstAndLast:

@@ -86,7 +86,8 @@ public:
 
     /// Writes a properties list onto a source of the type named (the source's own type when
     /// empty), all keys at once, so the source reads its location once. Types refreshed off
-    /// the GUI thread are left alone.
+    /// the GUI thread are left alone. An optional key past the end of a positional list is
+    /// empty (as propertyList() leaves it out); other keys past the end stay as they are.
     static void applyPropertyList(HxDatasource *source, const QStringList &properties,
                                   const QString &typeName = QString());
     /// The properties list of a source: its values in propertyKeys order, as text.

@@ -43,6 +43,7 @@ void HxDatasourceManager::clear()
     const QHash<int, HxDatasource *> old = m_datasources;
     m_datasources.clear();
     qDeleteAll(old);
+    m_reservedIds.clear();
     setDatasourceIndex(-1);
     emit datasourcesChanged();
 }

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 class HxDatasource;
 
@@ -22,11 +23,17 @@ public:
     void insertDatasource(int id, HxDatasource *datasource);
     /// Removes and deletes; false when there was none.
     bool removeDatasource(int id);
-    /// Removes and deletes every source; the index becomes -1.
+    /// Removes and deletes every source and forgets the reserved ids; the index becomes -1.
     void clear();
     /// Ids in ascending order.
     QList<int> ids() const;
     void setDatasourceIndex(int index);
+
+    /// Ids the label file gives to sources this program keeps but cannot use (of an unknown
+    /// type, or with a setting it cannot read): a new source never takes one of them, so that
+    /// saving writes them back under their own ids.
+    void setReservedIds(const QSet<int> &ids) { m_reservedIds = ids; }
+    QSet<int> reservedIds() const { return m_reservedIds; }
 
 signals:
     void datasourcesChanged();
@@ -35,4 +42,5 @@ signals:
 private:
     QHash<int, HxDatasource *> m_datasources;
     int m_index = -1;
+    QSet<int> m_reservedIds;
 };

@@ -89,6 +89,7 @@ bool isNumber(const QJsonValue &v)
 
 struct ParsedItem
 {
+    int entry = -1; // position in the file's "items"
     std::unique_ptr<Item> item;
     int datasourceId = -1;
     QString datasourceField;
@@ -96,6 +97,7 @@ struct ParsedItem
 
 struct ParsedSource
 {
+    int entry = -1; // position in the file's "datasources"
     int id = -1;
     QString type;
     QString name;
@@ -170,6 +172,7 @@ public:
         const QJsonArray itemArray = items.toArray();
         for (int i = 0; i < itemArray.size(); ++i) {
             ParsedItem parsed;
+            parsed.entry = i;
             if (readItem(itemArray.at(i), i, &itemIds, &parsed))
                 label->items.push_back(std::move(parsed));
         }
@@ -177,6 +180,7 @@ public:
         const QJsonArray sourceArray = sources.toArray();
         for (int i = 0; i < sourceArray.size(); ++i) {
             ParsedSource parsed;
+            parsed.entry = i;
             if (readSource(sourceArray.at(i), i, &sourceIds, &parsed))
                 label->sources.push_back(std::move(parsed));
         }
@@ -243,8 +247,9 @@ private:
     bool readItem(const QJsonValue &value, int index, QSet<qint16> *ids, ParsedItem *parsed)
     {
         QString where = QStringLiteral("item entry %1").arg(index + 1);
+        // An entry that cannot be used stays in the file as it is: saving writes it back.
         auto skip = [&](const QString &why) {
-            problem(QStringLiteral("%1: %2; skipped").arg(where, why));
+            problem(QStringLiteral("%1: %2; the item is kept but cannot be shown").arg(where, why));
             return false;
         };
         if (!value.isObject())
@@ -347,8 +352,10 @@ private:
     bool readSource(const QJsonValue &value, int index, QSet<int> *ids, ParsedSource *parsed)
     {
         QString where = QStringLiteral("data source entry %1").arg(index + 1);
+        // As with items, a source that cannot be used is written back as it was read.
         auto skip = [&](const QString &why) {
-            problem(QStringLiteral("%1: %2; skipped").arg(where, why));
+            problem(QStringLiteral("%1: %2; the data source is kept but cannot be used")
+                        .arg(where, why));
             return false;
         };
         if (!value.isObject())
@@ -379,7 +386,8 @@ private:
         const QStringList keys = propertyKeys(parsed->type);
         for (auto it = properties.begin(); it != properties.end(); ++it) {
             if (!keys.contains(it.key()))
-                problem(QStringLiteral("%1: \"%2\" is not a property of a %3; ignored")
+                problem(QStringLiteral("%1: \"%2\" is not a property of a %3; kept but not "
+                                       "used")
                             .arg(where, it.key(), parsed->type));
         }
         for (const QString &key : keys) {
@@ -439,6 +447,179 @@ bool hasDisplay()
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")
         && platform != QLatin1String("minimalegl");
+}
+
+// What saving writes for the label as a whole, without its items and sources.
+QJsonObject rootEntry(const HxCanvasModel &model, const HxDatasourceManager *manager)
+{
+    const QSizeF size = model.getCanvasSize();
+    const QRectF printable = model.getPrintableCanvasRect();
+    const QColor background = model.canvasBackgroundColor();
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), formatName);
+    root.insert(QStringLiteral("version"), formatVersion);
+    root.insert(QStringLiteral("canvas"),
+                QJsonObject {{QStringLiteral("width"), size.width()},
+                             {QStringLiteral("height"), size.height()},
+                             {QStringLiteral("background"),
+                              background.alpha() == 255 ? background.name(QColor::HexRgb)
+                                                        : background.name(QColor::HexArgb)},
+                             {QStringLiteral("labelsPerPage"), model.getLabelsPerPageCount()},
+                             {QStringLiteral("printableRect"),
+                              QJsonObject {{QStringLiteral("x"), printable.x()},
+                                           {QStringLiteral("y"), printable.y()},
+                                           {QStringLiteral("width"), printable.width()},
+                                           {QStringLiteral("height"), printable.height()}}}});
+    if (manager)
+        root.insert(QStringLiteral("currentDatasource"), manager->getDatasourceIndex());
+    return root;
+}
+
+// What saving writes for one item; paths relative to dir where they lie below it.
+QJsonObject itemEntry(const Item &item, const QDir &dir)
+{
+    QJsonObject entry {
+        {QStringLiteral("kind"), item.kind()},
+        {QStringLiteral("id"), int(item.itemId())},
+        {QStringLiteral("x"), item.pos().x()},
+        {QStringLiteral("y"), item.pos().y()},
+        {QStringLiteral("width"), item.size().width()},
+        {QStringLiteral("height"), item.size().height()},
+        {QStringLiteral("rotation"), item.rotation()},
+        {QStringLiteral("z"), item.zValue()},
+        {QStringLiteral("movable"), bool(item.flags() & QGraphicsItem::ItemIsMovable)},
+        {QStringLiteral("printOnly"), item.isPrintOnly()},
+        {QStringLiteral("connectorExcluded"), item.isConnectorExcluded()}};
+    if (const auto *link = dynamic_cast<const IDatasourceItem *>(&item)) {
+        entry.insert(QStringLiteral("datasourceId"), link->datasourceId());
+        entry.insert(QStringLiteral("datasourceField"), link->datasourceField());
+    }
+    QJsonObject content = item.content();
+    if (item.type() == Item::ImageType) {
+        content.insert(QStringLiteral("file"),
+                       storedPath(content.value(QLatin1String("file")).toString(), dir));
+    }
+    entry.insert(QStringLiteral("content"), content);
+    return entry;
+}
+
+// What saving writes for one data source.
+QJsonObject sourceEntry(int id, const HxDatasource &source, const QDir &dir)
+{
+    QJsonObject properties;
+    const DatasourceType *type = DatasourceTypes::find(source.datasourceType());
+    for (const QString &key : propertyKeys(source.datasourceType())) {
+        const QVariant value = source.datasourceProperty(key);
+        // Keys newer than the format's first version are written only when set.
+        if (type && type->optionalKeys.contains(key) && value.toString().isEmpty())
+            continue;
+        if (isListKey(key))
+            properties.insert(key, QJsonArray::fromStringList(value.toStringList()));
+        else if (isPathKey(key))
+            properties.insert(key, storedPath(value.toString(), dir));
+        else
+            properties.insert(key, value.toString());
+    }
+    QJsonObject entry {{QStringLiteral("id"), id},
+                       {QStringLiteral("type"), source.datasourceType()},
+                       {QStringLiteral("name"), source.name()},
+                       {QStringLiteral("properties"), properties}};
+    if (!source.selectedFields().isEmpty())
+        entry.insert(QStringLiteral("selectedFields"),
+                     QJsonArray::fromStringList(source.selectedFields()));
+    return entry;
+}
+
+// The entry to write: what the file stored, with every key whose value the models changed
+// since loading (now differs from read) taken from now. A key the file left out and that is
+// unchanged stays out; a key the loader did not know (not in read) stays as stored; objects
+// (content, properties, canvas) are merged key by key in the same way.
+QJsonObject mergedEntry(const QJsonObject &stored, const QJsonObject &read, const QJsonObject &now)
+{
+    QJsonObject out = stored;
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        if (!now.contains(it.key()))
+            out.remove(it.key());
+    }
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const QJsonValue before = read.value(it.key());
+        if (!before.isUndefined() && before == it.value())
+            continue;
+        const QJsonValue kept = stored.value(it.key());
+        if (it.value().isObject() && before.isObject() && kept.isObject())
+            out.insert(it.key(),
+                       mergedEntry(kept.toObject(), before.toObject(), it.value().toObject()));
+        else
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+// An entry as read, for the list of what the loader made of the file: true when it is the
+// entry as stored (a file this program wrote), so that the label is not held twice.
+QJsonValue readForm(const QJsonObject &read, const QJsonObject &stored)
+{
+    return read == stored ? QJsonValue(true) : QJsonValue(read);
+}
+
+QJsonObject withoutLists(QJsonObject root)
+{
+    root.remove(QLatin1String("items"));
+    root.remove(QLatin1String("datasources"));
+    return root;
+}
+
+// A relative path in an entry holds for the folder it was read from: saved elsewhere, the
+// path is written as the new place needs it. Removes key (of the object under inner, when
+// given) from entry.
+QJsonObject withoutKey(QJsonObject entry, const char *inner, const char *key)
+{
+    if (!inner) {
+        entry.remove(QLatin1String(key));
+        return entry;
+    }
+    QJsonObject object = entry.value(QLatin1String(inner)).toObject();
+    if (!object.contains(QLatin1String(key)))
+        return entry;
+    object.remove(QLatin1String(key));
+    entry.insert(QLatin1String(inner), object);
+    return entry;
+}
+
+// The entries of one list ("items" or "datasources") to write: the file's entries in the
+// file's order, each as mergedEntry() makes it from what the model holds now under its id,
+// left out when the model no longer holds it; an entry kept without being used (null in read)
+// as it was stored; then, in ascending id order, what the model holds that the file did not.
+// replace(stored, read) adjusts the two forms of an entry before they are merged.
+template<typename Lookup, typename Entry, typename Place>
+QJsonArray mergedList(const QJsonArray &stored, const QJsonArray &read, const QList<int> &ids,
+                      Lookup lookup, Entry entry, Place replace)
+{
+    QJsonArray out;
+    QSet<int> written;
+    for (int i = 0; i < stored.size(); ++i) {
+        // true: read as stored (the common case, kept without a copy).
+        const QJsonValue before = read.at(i).isBool() ? stored.at(i) : read.at(i);
+        if (!before.isObject()) {
+            out.append(stored.at(i));
+            continue;
+        }
+        const int id = before.toObject().value(QLatin1String("id")).toInt();
+        const auto *now = lookup(id);
+        if (!now || written.contains(id))
+            continue;
+        written.insert(id);
+        QJsonObject storedEntry = stored.at(i).toObject(), readEntry = before.toObject();
+        replace(&storedEntry, &readEntry);
+        out.append(mergedEntry(storedEntry, readEntry, entry(id, *now)));
+    }
+    for (const int id : ids) {
+        if (written.contains(id))
+            continue;
+        if (const auto *now = lookup(id))
+            out.append(entry(id, *now));
+    }
+    return out;
 }
 
 } // namespace
@@ -558,9 +739,10 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
             for (const ParsedSource &parsed : label.sources) {
                 HxDatasource *source = createDatasourceOfType(parsed.type);
                 if (!source) {
-                    problems.append(tr("data source %1: a %2 cannot be created; skipped")
-                                        .arg(parsed.id)
-                                        .arg(parsed.type));
+                    problems.append(
+                        tr("data source %1: a %2 cannot be created; it is kept but cannot be used")
+                            .arg(parsed.id)
+                            .arg(parsed.type));
                     continue;
                 }
                 source->setName(parsed.name);
@@ -587,6 +769,16 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
         }
     }
 
+    // What the loader made of the file, entry by entry, for saving (see mergedEntry()).
+    const QJsonObject storedRoot = document.object();
+    QJsonArray readItems, readSources;
+    for (int i = 0; i < storedRoot.value(QLatin1String("items")).toArray().size(); ++i)
+        readItems.append(QJsonValue::Null);
+    for (int i = 0; i < storedRoot.value(QLatin1String("datasources")).toArray().size(); ++i)
+        readSources.append(QJsonValue::Null);
+    const QDir labelDir = info.absoluteDir();
+    const QJsonArray storedItems = storedRoot.value(QLatin1String("items")).toArray();
+
     for (ParsedItem &parsed : label.items) {
         if (auto *link = dynamic_cast<IDatasourceItem *>(parsed.item.get())) {
             int id = parsed.datasourceId;
@@ -604,7 +796,41 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
             link->setDatasourceId(id);
             link->setDatasourceField(field);
         }
+        readItems[parsed.entry] =
+            readForm(itemEntry(*parsed.item, labelDir), storedItems.at(parsed.entry).toObject());
         m_canvasModel->addCanvasItem(parsed.item.release());
+    }
+    if (loadDatasources && manager) {
+        for (const ParsedSource &parsed : label.sources) {
+            if (const HxDatasource *source = manager->getDatasources().value(parsed.id))
+                readSources[parsed.entry] = readForm(sourceEntry(parsed.id, *source, labelDir),
+                                                     storedRoot.value(QLatin1String("datasources"))
+                                                         .toArray()
+                                                         .at(parsed.entry)
+                                                         .toObject());
+        }
+        // The sources kept without being used keep their ids.
+        QSet<int> reserved = clearFirst ? QSet<int>() : manager->reservedIds();
+        const QJsonArray storedSources = storedRoot.value(QLatin1String("datasources")).toArray();
+        for (int i = 0; i < storedSources.size(); ++i) {
+            const QJsonValue id = storedSources.at(i).toObject().value(QLatin1String("id"));
+            if (readSources.at(i).isNull() && isInteger(id, 0, std::numeric_limits<int>::max()))
+                reserved.insert(id.toInt());
+        }
+        manager->setReservedIds(reserved);
+    }
+    if (clearFirst) {
+        QJsonObject readRoot = rootEntry(*m_canvasModel, loadDatasources ? manager : nullptr);
+        readRoot.insert(QStringLiteral("items"), readItems);
+        QJsonObject keptRoot = storedRoot;
+        if (loadDatasources && manager) {
+            readRoot.insert(QStringLiteral("datasources"), readSources);
+        } else {
+            // Sources that were not read are not the models' to write back.
+            keptRoot.remove(QLatin1String("datasources"));
+            keptRoot.remove(QLatin1String("currentDatasource"));
+        }
+        m_canvasModel->setFileEntry(keptRoot, readRoot, labelDir.absolutePath());
     }
 
     for (const QString &problem : qAsConst(problems))
@@ -632,89 +858,56 @@ bool FileController::saveLabel(const QString &path)
     if (!dir.exists())
         return fail(tr("the folder %1 does not exist").arg(QDir::toNativeSeparators(dir.path())));
 
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), formatName);
-    root.insert(QStringLiteral("version"), formatVersion);
-    const QSizeF size = m_canvasModel->getCanvasSize();
-    const QRectF printable = m_canvasModel->getPrintableCanvasRect();
-    const QColor background = m_canvasModel->canvasBackgroundColor();
-    root.insert(
-        QStringLiteral("canvas"),
-        QJsonObject {{QStringLiteral("width"), size.width()},
-                     {QStringLiteral("height"), size.height()},
-                     {QStringLiteral("background"),
-                      background.alpha() == 255 ? background.name(QColor::HexRgb)
-                                                : background.name(QColor::HexArgb)},
-                     {QStringLiteral("labelsPerPage"), m_canvasModel->getLabelsPerPageCount()},
-                     {QStringLiteral("printableRect"),
-                      QJsonObject {{QStringLiteral("x"), printable.x()},
-                                   {QStringLiteral("y"), printable.y()},
-                                   {QStringLiteral("width"), printable.width()},
-                                   {QStringLiteral("height"), printable.height()}}}});
-
-    QJsonArray items;
-    for (const Item *item : m_canvasModel->canvasItems()) {
-        QJsonObject entry {
-            {QStringLiteral("kind"), item->kind()},
-            {QStringLiteral("id"), int(item->itemId())},
-            {QStringLiteral("x"), item->pos().x()},
-            {QStringLiteral("y"), item->pos().y()},
-            {QStringLiteral("width"), item->size().width()},
-            {QStringLiteral("height"), item->size().height()},
-            {QStringLiteral("rotation"), item->rotation()},
-            {QStringLiteral("z"), item->zValue()},
-            {QStringLiteral("movable"), bool(item->flags() & QGraphicsItem::ItemIsMovable)},
-            {QStringLiteral("printOnly"), item->isPrintOnly()},
-            {QStringLiteral("connectorExcluded"), item->isConnectorExcluded()}};
-        if (const auto *link = dynamic_cast<const IDatasourceItem *>(item)) {
-            entry.insert(QStringLiteral("datasourceId"), link->datasourceId());
-            entry.insert(QStringLiteral("datasourceField"), link->datasourceField());
-        }
-        QJsonObject content = item->content();
-        if (item->type() == Item::ImageType) {
-            content.insert(QStringLiteral("file"),
-                           storedPath(content.value(QLatin1String("file")).toString(), dir));
-        }
-        entry.insert(QStringLiteral("content"), content);
-        items.append(entry);
-    }
-    root.insert(QStringLiteral("items"), items);
-
     HxDatasourceManager *manager =
         m_datasourceController ? m_datasourceController->getDatasourceManager() : nullptr;
-    QJsonArray sources;
+    const QJsonObject stored = m_canvasModel->storedFileEntry();
+    const QJsonObject read = m_canvasModel->readFileEntry();
+    // Saved into another folder, relative paths are written anew for it.
+    const bool moved = !stored.isEmpty() && m_canvasModel->fileFolder() != dir.absolutePath();
+    QJsonObject root =
+        mergedEntry(withoutLists(stored), withoutLists(read), rootEntry(*m_canvasModel, manager));
+
+    QList<int> itemIds;
+    for (const Item *item : m_canvasModel->canvasItems())
+        itemIds.append(item->itemId());
+    const QJsonArray items = mergedList(
+        stored.value(QLatin1String("items")).toArray(),
+        read.value(QLatin1String("items")).toArray(), itemIds,
+        [this](int id) -> const Item * {
+            return id < std::numeric_limits<qint16>::min()
+                    || id > std::numeric_limits<qint16>::max()
+                ? nullptr
+                : m_canvasModel->itemById(qint16(id));
+        },
+        [&dir](int, const Item &item) { return itemEntry(item, dir); },
+        [moved](QJsonObject *storedEntry, QJsonObject *readEntry) {
+            if (!moved)
+                return;
+            *storedEntry = withoutKey(*storedEntry, "content", "file");
+            *readEntry = withoutKey(*readEntry, "content", "file");
+        });
+    // A file without the list and with nothing to put in it goes on without it.
+    if (!items.isEmpty() || stored.contains(QLatin1String("items")) || stored.isEmpty())
+        root.insert(QStringLiteral("items"), items);
+
+    QJsonArray sources = stored.value(QLatin1String("datasources")).toArray();
     if (manager) {
         const QHash<int, HxDatasource *> all = manager->getDatasources();
-        for (const int id : manager->ids()) {
-            const HxDatasource *source = all.value(id);
-            if (!source)
-                continue;
-            QJsonObject properties;
-            const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
-            for (const QString &key : propertyKeys(source->datasourceType())) {
-                const QVariant value = source->datasourceProperty(key);
-                // Keys newer than the format's first version are written only when set.
-                if (type && type->optionalKeys.contains(key) && value.toString().isEmpty())
-                    continue;
-                if (isListKey(key))
-                    properties.insert(key, QJsonArray::fromStringList(value.toStringList()));
-                else if (isPathKey(key))
-                    properties.insert(key, storedPath(value.toString(), dir));
-                else
-                    properties.insert(key, value.toString());
-            }
-            QJsonObject entry {{QStringLiteral("id"), id},
-                               {QStringLiteral("type"), source->datasourceType()},
-                               {QStringLiteral("name"), source->name()},
-                               {QStringLiteral("properties"), properties}};
-            if (!source->selectedFields().isEmpty())
-                entry.insert(QStringLiteral("selectedFields"),
-                             QJsonArray::fromStringList(source->selectedFields()));
-            sources.append(entry);
-        }
-        root.insert(QStringLiteral("currentDatasource"), manager->getDatasourceIndex());
+        sources = mergedList(
+            sources, read.value(QLatin1String("datasources")).toArray(), manager->ids(),
+            [&all](int id) -> const HxDatasource * { return all.value(id); },
+            [&dir](int id, const HxDatasource &source) { return sourceEntry(id, source, dir); },
+            [moved](QJsonObject *storedEntry, QJsonObject *readEntry) {
+                if (!moved)
+                    return;
+                for (const char *key : {"Path", "Folder"}) {
+                    *storedEntry = withoutKey(*storedEntry, "properties", key);
+                    *readEntry = withoutKey(*readEntry, "properties", key);
+                }
+            });
     }
-    root.insert(QStringLiteral("datasources"), sources);
+    if (!sources.isEmpty() || stored.contains(QLatin1String("datasources")) || stored.isEmpty())
+        root.insert(QStringLiteral("datasources"), sources);
 
     // Written beside the target and renamed over it, so a failed save leaves the old file.
     // QSaveFile keeps the permissions and flushes to disk before the rename. Unbuffered, a

@@ -22,6 +22,7 @@ private slots:
     void unknownNamesGiveEmptyResults();
     void dateTimeIndexes_data();
     void dateTimeIndexes();
+    void directoryOfSource_data();
     void directoryOfSource();
     void propertiesByType();
     void dsnListStartsWithNone();
@@ -191,18 +192,49 @@ void tst_ControllerCatalogue::dateTimeIndexes()
     QCOMPARE(controller.getDateTimeIndexesForDataSource(QStringLiteral("Today")), expected);
 }
 
+void tst_ControllerCatalogue::directoryOfSource_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("location"); // below the fixture's folder
+    QTest::addColumn<QString>("expected"); // below the fixture's folder; "-" for ""
+    QTest::newRow("a file") << "CsvDatasource"
+                            << "shelf/Kept.csv"
+                            << "shelf";
+    QTest::newRow("a file moved away") << "CsvDatasource"
+                                       << "shelf/Gone.csv"
+                                       << "-";
+    QTest::newRow("a folder") << "ImageFolderDatasource"
+                              << "shelf/photos"
+                              << "shelf";
+    QTest::newRow("a folder ending in /") << "ImageFolderDatasource"
+                                          << "shelf/photos/"
+                                          << "shelf";
+    QTest::newRow("a folder that is gone") << "ImageFolderDatasource"
+                                           << "shelf/old/"
+                                           << "-";
+}
+
 void tst_ControllerCatalogue::directoryOfSource()
 {
+    QFETCH(QString, type);
+    QFETCH(QString, location);
+    QFETCH(QString, expected);
     LabelFixture label;
     label.addItem(1, QRectF(0, 0, 10, 10));
-    label.addCsv(QStringLiteral("Kept"), "A\n1\n");
-    label.addCsv(QStringLiteral("Moved"), "A\n1\n");
+    QVERIFY(QDir(label.dir.path()).mkpath(QStringLiteral("shelf/photos")));
+    QFile kept(label.dir.filePath(QStringLiteral("shelf/Kept.csv")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    QVERIFY(kept.write("A\n1\n") == 4);
+    kept.close();
+    const QString key = type == "CsvDatasource" ? "Path" : "Folder";
+    label.addSource(type, QStringLiteral("Source"), {{key, label.dir.filePath(location)}});
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QVERIFY(QFile::remove(label.dir.filePath(QStringLiteral("Moved.csv"))));
-    QCOMPARE(controller.getDataSourceDirectory(QStringLiteral("Kept")),
-             QFileInfo(label.dir.path()).absoluteFilePath());
-    QCOMPARE(controller.getDataSourceDirectory(QStringLiteral("Moved")), QString());
+    QCOMPARE(controller.getDataSourceProperties(QStringLiteral("Source")).value(0),
+             label.dir.filePath(location));
+    QCOMPARE(controller.getDataSourceDirectory(QStringLiteral("Source")),
+             expected == "-" ? QString()
+                             : QFileInfo(label.dir.filePath(expected)).absoluteFilePath());
 }
 
 void tst_ControllerCatalogue::propertiesByType()

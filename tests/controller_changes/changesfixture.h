@@ -244,7 +244,7 @@ inline QString quoted(const QStringList &list)
 }
 
 // One source of the label's model as text: id, name, type and every key of its type read with
-// datasourceProperty().
+// datasourceProperty(), CSV's optional keys only when set.
 inline QString describeSource(int id, HxDatasource *source)
 {
     QStringList parts;
@@ -257,6 +257,14 @@ inline QString describeSource(int id, HxDatasource *source)
         parts.append(key + QLatin1Char('=')
                      + (isListKey(key) ? quoted(value.toStringList())
                                        : QLatin1Char('"') + value.toString() + QLatin1Char('"')));
+    }
+    // The keys added to a type later, only when set (as a label file stores them).
+    if (source->datasourceType() == QLatin1String("CsvDatasource")) {
+        for (const char *key : {"Delimiter", "Encoding"}) {
+            const QString value = source->datasourceProperty(QLatin1String(key)).toString();
+            if (!value.isEmpty())
+                parts.append(QLatin1String(key) + QLatin1String("=\"") + value + QLatin1Char('"'));
+        }
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -164,6 +164,8 @@ private slots:
     void addCompletesProperties();
     void editTextListToEmptyStaysEmpty();
     void editTwiceThenCancelRestoresFirstValues();
+    void closingGivesEditedSettingsBack_data();
+    void closingGivesEditedSettingsBack();
     void editingAddedSourceThenCancel();
     void analyticsNames_data();
     void analyticsNames();
@@ -703,6 +705,53 @@ void tst_ControllerChanges::editTwiceThenCancelRestoresFirstValues()
     QCOMPARE(describeModel(fixture.label.manager), before);
 }
 
+void tst_ControllerChanges::closingGivesEditedSettingsBack_data()
+{
+    QTest::addColumn<QStringList>("edit"); // %1 stands for the source's file
+    QTest::addColumn<bool>("reset"); // Reset instead of Cancel
+    QTest::addColumn<bool>("semicolons"); // the source reads its file with semicolons first
+    QTest::newRow("delimiter, Cancel")
+        << QStringList {"%1", "true", "semicolon", ""} << false << false;
+    QTest::newRow("delimiter and encoding, Cancel")
+        << QStringList {"%1", "true", "semicolon", "Windows-1252"} << false << false;
+    QTest::newRow("encoding, Reset") << QStringList {"%1", "true", "", "UTF-16LE"} << true << false;
+    QTest::newRow("delimiter and headers, Reset")
+        << QStringList {"%1", "false", "pipe", "UTF-8"} << true << false;
+    QTest::newRow("delimiter taken away, Cancel") << QStringList {"%1", "true"} << false << true;
+    QTest::newRow("delimiter changed, Reset")
+        << QStringList {"%1", "true", "tab", "UTF-8"} << true << true;
+}
+
+void tst_ControllerChanges::closingGivesEditedSettingsBack()
+{
+    // The list taken before an edit leaves empty optional keys off its end: putting it back
+    // empties those keys again.
+    QFETCH(QStringList, edit);
+    QFETCH(bool, reset);
+    QFETCH(bool, semicolons);
+    ChangeLabel fixture;
+    QVERIFY(fixture.ready);
+    HxDatasource *products = fixture.source(fixture.products);
+    if (semicolons) {
+        QVERIFY(changes::writeFile(fixture.label.dir.filePath("Products.csv"),
+                                   "Name;Price;Code\nTea;1.5;T1\n"));
+        products->setDatasourceProperty("Delimiter", "semicolon");
+    }
+    const QString before = describeModel(fixture.label.manager);
+    const QStringList fieldsBefore = products->fields();
+    auto controller = fixture.open();
+    for (QString &entry : edit)
+        entry.replace("%1", fixture.label.dir.filePath("Products.csv"));
+    controller->editDataSource("Products", edit);
+    QVERIFY(describeModel(fixture.label.manager) != before);
+    if (reset)
+        QVERIFY(controller->restoreInfo());
+    else
+        controller->signalAndClose();
+    QCOMPARE(describeModel(fixture.label.manager), before);
+    QCOMPARE(products->fields(), fieldsBefore);
+}
+
 void tst_ControllerChanges::editingAddedSourceThenCancel()
 {
     ChangeLabel fixture;
@@ -986,8 +1035,9 @@ void tst_ControllerChanges::okAfterOneDrop()
     QCOMPARE(complete.first().first().toBool(), true);
     QCOMPARE(describeLinks(label.canvas), QStringLiteral("1:-1: 2:%1:Price").arg(products));
     QCOMPARE(label.controller.getDatasource(products)->selectedFields(), QStringList {"Price"});
-    QCOMPARE(label.controller.getDatasource(counter)->selectedFields(), QStringList());
-    QCOMPARE(label.controller.getDatasource(colours)->selectedFields(), QStringList());
+    // Nothing was connected to or from the other sources: they keep the lists they had.
+    QCOMPARE(label.controller.getDatasource(counter)->selectedFields(), QStringList {"stale"});
+    QCOMPARE(label.controller.getDatasource(colours)->selectedFields(), QStringList {"stale"});
 }
 
 void tst_ControllerChanges::twoItemsOnOneField()
@@ -999,7 +1049,8 @@ void tst_ControllerChanges::twoItemsOnOneField()
     controller->updateInfoOnOk();
     QCOMPARE(fixture.source(fixture.products)->selectedFields(), (QStringList {"Name", "Name"}));
     QCOMPARE(fixture.source(fixture.stock)->selectedFields(), QStringList {"Qty"});
-    QCOMPARE(fixture.source(fixture.counter)->selectedFields(), QStringList {"Counter"});
+    // Counter's connections did not change: it keeps the list it had (none in this fixture).
+    QCOMPARE(fixture.source(fixture.counter)->selectedFields(), QStringList());
 }
 
 void tst_ControllerChanges::removedConnectionWritesNone()
@@ -1160,9 +1211,9 @@ void tst_ControllerChanges::unofferedItemFieldStaysSelected()
     hidden->setConnectorExcluded(true);
     LabelFixture::link(hidden, fixture.stock, "Lot");
     auto controller = fixture.open();
-    controller->newPairCreated(fixture.products, 3, "Price");
+    controller->newPairCreated(fixture.stock, 3, "Qty");
     controller->updateInfoOnOk();
-    QCOMPARE(fixture.source(fixture.stock)->selectedFields(), QStringList {"Lot"});
+    QCOMPARE(sorted(fixture.source(fixture.stock)->selectedFields()), (QStringList {"Lot", "Qty"}));
 }
 
 // --- DSN -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
+#include "tests/support/jsonedit.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,11 @@ int fieldOwner(const FieldmateController &controller, const QString &sourceName)
     return -1;
 }
 
+QJsonObject jsonObject(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
 } // namespace
 
 class TestLabelSave : public QObject
@@ -138,6 +144,8 @@ class TestLabelSave : public QObject
 private slots:
     void initTestCase();
     void savedLabelHoldsExactlyTheChanges();
+    void okKeepsWhatTheLoaderCannotUse_data();
+    void okKeepsWhatTheLoaderCannotUse();
     void okOutcome_data();
     void okOutcome();
     void failedWriteLeavesOldFile_data();
@@ -208,6 +216,121 @@ void TestLabelSave::savedLabelHoldsExactlyTheChanges()
 
     QCOMPARE(QFileInfo(path).permissions() & 0x7077, permissions & 0x7077);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), filesBefore);
+}
+
+void TestLabelSave::okKeepsWhatTheLoaderCannotUse_data()
+{
+    // additions: "path=JSON" put into the example label before the session; session: the
+    // window's calls, "connect ITEM SOURCE FIELD", "disconnect ITEM SOURCE FIELD",
+    // "add TYPE VALUE,VALUE", "rename OLD NEW"; changes: "path=JSON" that the saved file
+    // differs in (null: the key is gone).
+    QTest::addColumn<QStringList>("additions");
+    QTest::addColumn<QStringList>("session");
+    QTest::addColumn<QStringList>("changes");
+
+    const QString connectOrigin = "connect 7 Products Origin";
+    const QString originLinked = "items[7]/datasourceId=0";
+    const QString originField = "items[7]/datasourceField=\"Origin\"";
+    const QString productsUse = "datasources[0]/selectedFields=[\"Origin\",\"Barcode\",\"Price\","
+                                "\"Name\"]";
+    QTest::newRow("an item of an unknown kind")
+        << QStringList {"items[+]={\"kind\":\"circle\",\"id\":40,\"x\":1,\"y\":2,\"width\":9,"
+                        "\"height\":9,\"datasourceId\":0,\"datasourceField\":\"Name\","
+                        "\"content\":{\"radius\":4}}"}
+        << QStringList {connectOrigin} << QStringList {originLinked, originField, productsUse};
+    QTest::newRow("a barcode of an unknown symbology")
+        << QStringList {"items[+]={\"kind\":\"barcode\",\"id\":41,\"x\":150,\"y\":100,"
+                        "\"width\":120,\"height\":30,\"datasourceId\":0,"
+                        "\"datasourceField\":\"Barcode\",\"content\":{\"value\":\"4006381333931\","
+                        "\"symbology\":\"ean13\",\"quietZones\":true}}"}
+        << QStringList {connectOrigin, "disconnect 3 Products Name"}
+        << QStringList {originLinked, originField, "items[3]/datasourceId=-1",
+                        "items[3]/datasourceField=\"\"",
+                        "datasources[0]/selectedFields=[\"Origin\",\"Barcode\",\"Price\"]"};
+    QTest::newRow("keys the loader does not know")
+        << QStringList {"designer={\"grid\":5,\"snap\":true}",
+                        "canvas/cornerMarks=\"crop\"",
+                        "items[3]/locked=true",
+                        "items[3]/content/kerning=1.5",
+                        "items[6]/content/quietZones=false",
+                        "datasources[0]/comment=\"from the ERP\"",
+                        "datasources[0]/properties/Quote=\"'\"",
+                        "datasources[2]/properties/TimeZone=\"UTC\""}
+        << QStringList {connectOrigin} << QStringList {originLinked, originField, productsUse};
+    QTest::newRow("a source of an unknown type")
+        << QStringList {"datasources[+]={\"id\":9,\"type\":\"FeedDatasource\",\"name\":\"Feed\","
+                        "\"properties\":{\"Url\":\"feed.xml\"},\"selectedFields\":[\"Title\"]}",
+                        "items[9]/datasourceId=9", "items[9]/datasourceField=\"Title\""}
+        << QStringList {connectOrigin, "add TextListDatasource a,b"}
+        << QStringList {originLinked, originField, productsUse,
+                        "datasources[+]={\"id\":10,\"type\":\"TextListDatasource\","
+                        "\"name\":\"Text List 1\",\"properties\":{\"TextList\":[\"a\",\"b\"]}}"};
+    QTest::newRow("untouched sources keep their lists")
+        << QStringList {"datasources[1]/selectedFields=[\"Lot\",\"Bin\",\"Lot\"]",
+                        "datasources[2]/selectedFields=[]"}
+        << QStringList {connectOrigin} << QStringList {originLinked, originField, productsUse};
+    QTest::newRow("a renamed source gets its list")
+        << QStringList {"datasources[1]/selectedFields=[\"Lot\",\"Bin\",\"Lot\"]",
+                        "datasources[2]/selectedFields=[\"Today\",\"Today\"]"}
+        << QStringList {"rename Today Now"}
+        << QStringList {"datasources[2]/name=\"Now\"", "items[10]/datasourceField=\"Now\"",
+                        "datasources[2]/selectedFields=[\"Now\"]"};
+}
+
+// The example label with parts the loader cannot use, changed through the window's calls and
+// saved on OK: the file is the one that was read but for the changes made (compared as JSON,
+// so spacing and key order do not count).
+void TestLabelSave::okKeepsWhatTheLoaderCannotUse()
+{
+    QFETCH(QStringList, additions);
+    QFETCH(QStringList, session);
+    QFETCH(QStringList, changes);
+
+    QTemporaryDir dir;
+    QVERIFY(copyExample(dir.path()));
+    const QString path = dir.filePath("product-label.json");
+    QString bad;
+    QJsonObject input = jsonObject(bytesOf(path));
+    QVERIFY2(jsonedit::apply(input, additions, &bad), qPrintable(bad));
+    QVERIFY(writeBytes(path, QJsonDocument(input).toJson()));
+
+    {
+        FieldmateController controller(path, nullptr);
+        controller.labelSaving()->setEnabled(true);
+        QSignalSpy failures(controller.labelSaving(), &LabelSave::saveFailed);
+        controller.getQmlImageSize(QSizeF(1152, 576), 800, 400);
+        for (const QString &call : qAsConst(session)) {
+            const QStringList words = call.split(' ');
+            if (words.first() == "connect" || words.first() == "disconnect") {
+                const int source = fieldOwner(controller, words.at(2));
+                QVERIFY2(source >= 0, qPrintable(call));
+                if (words.first() == "connect")
+                    controller.newPairCreated(source, words.at(1).toInt(), words.at(3));
+                else
+                    controller.newPairRemoved(source, words.at(1).toInt(), words.at(3));
+            } else if (words.first() == "add") {
+                controller.addNewDataSource(words.at(1), words.at(2).split(','));
+            } else {
+                QCOMPARE(words.first(), QString("rename"));
+                controller.renameDataSource(words.at(1), words.at(2));
+            }
+        }
+        // What cannot be used is not offered.
+        for (const int kept : {40, 41})
+            QVERIFY(!controller.workingCanvasItems().contains(kept));
+        QCOMPARE(fieldOwner(controller, "Feed"), -1);
+        controller.updateInfoOnOk();
+        QVERIFY(!controller.labelSaving()->hasUnsavedChanges());
+        QCoreApplication::processEvents();
+        QCOMPARE(failures.count(), 0);
+    }
+
+    QJsonObject expected = input;
+    QVERIFY2(jsonedit::apply(expected, changes, &bad), qPrintable(bad));
+    const QJsonObject saved = jsonObject(bytesOf(path));
+    QVERIFY2(
+        saved == expected,
+        qPrintable(QStringLiteral("saved:\n%1\nexpected:\n%2").arg(shown(saved), shown(expected))));
 }
 
 void TestLabelSave::okOutcome_data()

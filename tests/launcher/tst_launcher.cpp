@@ -370,12 +370,15 @@ void TestLauncher::windowShowsWithoutOpenGL()
 
     start({exampleLabel});
     QTRY_VERIFY_WITH_TIMEOUT(hasEvent(m_eventsPath, "AppOpenHit"), startTimeout);
-    // The window's first frames come once the event loop runs.
-    QTest::qWait(1000);
+    // The window's first frames come once the event loop runs: the launcher says which
+    // renderer it draws with, and goes on running.
+    const QString told = QStringLiteral("Qt Quick draws with its software renderer: no OpenGL "
+                                        "context could be made");
+    QTRY_VERIFY2_WITH_TIMEOUT(errorOutput().contains(told)
+                                  || m_process->state() != QProcess::Running,
+                              qPrintable(errorOutput()), startTimeout);
     QVERIFY2(m_process->state() == QProcess::Running, qPrintable(errorOutput()));
-    QVERIFY2(errorOutput().contains("Qt Quick draws with its software renderer: no OpenGL "
-                                    "context could be made"),
-             qPrintable(errorOutput()));
+    QVERIFY2(errorOutput().contains(told), qPrintable(errorOutput()));
     QCOMPARE(stop(), 0);
 }
 

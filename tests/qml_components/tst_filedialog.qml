@@ -261,7 +261,8 @@ Item {
             compare(dialog.selectedPath, folder + "/Bravo.DB")
             keyClick(Qt.Key_S)     // "bs" names nothing: the selection stays
             compare(dialog.activeIndex, 3)
-            wait(1100)             // a pause starts a new name
+            // A pause starts a new name: once the second has passed, the letters are gone.
+            tryCompare(dialog, "_typedPrefix", "", 5000)
             keyClick(Qt.Key_S)
             compare(dialog.activeIndex, 1)
             compare(dialog.selectedPath, "")

@@ -175,6 +175,25 @@ QString waitUntilRowsDrawn(const QString &picture)
         .arg(qRound(firstRowLowerHalf.y()));
 }
 
+// Shell lines for a script that has started the launcher ($pid, its window $wid): the window's
+// picture is taken into the file named by the variable picture until the shell condition
+// holds, at most 60 s (status `status` when it never does). The condition reads the picture's
+// pixels with `px X Y` (hex colour), `white HEX` and its size with `size` ("W H").
+QString waitForPicture(const QString &picture, const QString &condition, int status)
+{
+    return QStringLiteral(
+               "px() { convert \"$%1\" -format \"%[hex:p{$1,$2}]\" info:; }\n"
+               "size() { convert \"$%1\" -format '%w %h' info:; }\n"
+               "white() { case \"$1\" in FFFFFF | FFFFFFFF) return 0 ;; esac; return 1; }\n"
+               "deadline=$(( $(date +%s) + 60 ))\n"
+               "until import -window \"$wid\" \"$%1\" 2>/dev/null && %2; do\n"
+               "    [ \"$(date +%s)\" -lt \"$deadline\" ] || { kill \"$pid\"; exit %3; }\n"
+               "    sleep 0.1\n"
+               "done\n")
+        .arg(picture, condition)
+        .arg(status);
+}
+
 // The example label and its files, copied into folder: the launcher may write the label.
 bool copyExamples(const QTemporaryDir &folder)
 {
@@ -275,13 +294,24 @@ void TestLauncherWindow::dragThenOk()
         + waitUntilRowsDrawn(QStringLiteral("PROBE"))
         + QStringLiteral(
               "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
-              "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
-              "sleep 0.5; import -window \"$wid\" \"$SHOT\" || { kill \"$pid\"; exit 103; }\n"
-              "xdotool mousemove --window \"$wid\" %4 %5 click 1\n"
-              "wait \"$pid\"\n")
+              "kill -0 \"$pid\" 2>/dev/null || exit 101\n")
               .arg(qRound(firstHandle.x()))
               .arg(qRound(firstHandle.y()))
               .arg(moves)
+        // The picture is taken once the drop is drawn: the row's second swatch, in the card's
+        // colour (status 103 when it never is).
+        + waitForPicture(QStringLiteral("SHOT"),
+                         QStringLiteral("[ \"$(px %1 %2)\" != \"$(px %3 %4)\" ] && "
+                                        "[ \"$(px %5 %6)\" = \"$(px %1 %2)\" ]")
+                             .arg(qRound(firstRowSecondSwatch.x()))
+                             .arg(qRound(firstRowSecondSwatch.y()))
+                             .arg(qRound(firstRowLowerHalf.x()))
+                             .arg(qRound(firstRowLowerHalf.y()))
+                             .arg(qRound(targetCorner.x() + 3))
+                             .arg(qRound(targetCorner.y() + 10)),
+                         103)
+        + QStringLiteral("xdotool mousemove --window \"$wid\" %1 %2 click 1\n"
+                         "wait \"$pid\"\n")
               .arg(qRound(okButton.x()))
               .arg(qRound(okButton.y()));
 
@@ -353,22 +383,24 @@ void TestLauncherWindow::grownWindow()
     const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-1400x900.png");
     QFile::remove(shot);
 
-    // The window is made 1400 x 900 once it shows its rows; the picture is taken when the
-    // first row's swatch is drawn at the new size, then the program is ended.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n"
-        "sleep 1; xdotool windowsize \"$wid\" 1400 900\n"
-        "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
-        "'%w %h' info:)\" = '1400 900' ]; do\n"
-        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
-        "    sleep 0.2\n"
-        "done\n"
-        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
-        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    // The window is made 1400 x 900 once it shows its rows; the picture is taken when it is
+    // drawn at the new size (the left column reaching the foot, Cancel at the bottom right),
+    // then the program is ended.
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+                       "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n")
+        + waitUntilRowsDrawn(QStringLiteral("SHOT"))
+        + QStringLiteral("xdotool windowsize \"$wid\" 1400 900\n")
+        + waitForPicture(QStringLiteral("SHOT"),
+                         QStringLiteral("[ \"$(size)\" = '1400 900' ] && "
+                                        "white \"$(px 150 880)\" && "
+                                        "[ \"$(px %1 %2)\" != \"$(px 700 897)\" ]")
+                             .arg(1400 - 5 - 550 / 6)
+                             .arg(900 - 5 - 24),
+                         104)
+        + QStringLiteral("kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run = runInVirtualX(QStringLiteral("1600x1000x24"), script,
                                           {{QStringLiteral("LAUNCHER"), launcherPath},
                                            {QStringLiteral("LABEL"), label},
@@ -416,20 +448,26 @@ void TestLauncherWindow::scaledWindow()
 
     // The window shown first may be replaced once its device pixel ratio is known: the last
     // one of the program is looked at, when its picture has the size the hints ask for.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-        "xdotool search --sync --onlyvisible --pid \"$pid\" >/dev/null\n"
-        "sleep 2; wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "xprop -id \"$wid\" WM_NORMAL_HINTS\n"
-        "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
-        "'%w %h' info:)\" = '2048 1100' ]; do\n"
-        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
-        "    sleep 0.2\n"
-        "done\n"
-        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
-        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    // The picture is taken once it is drawn whole: the left column down to its foot, OK's and
+    // Cancel's faces at the ends of the button row.
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
+                       "xdotool search --sync --onlyvisible --pid \"$pid\" >/dev/null\n"
+                       "latest() { wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1); "
+                       "[ -n \"$wid\" ]; }\n"
+                       "latest || { kill \"$pid\"; exit 102; }\n")
+        + waitForPicture(QStringLiteral("SHOT"),
+                         QStringLiteral("latest && [ \"$(size)\" = '2048 1100' ] && "
+                                        "white \"$(px 300 1080)\" && "
+                                        "[ \"$(px %1 %2)\" != \"$(px 640 1096)\" ] && "
+                                        "[ \"$(px %3 %4)\" = \"$(px %1 %2)\" ]")
+                             .arg(int(2 * okButton.x()))
+                             .arg(int(2 * okButton.y()))
+                             .arg(2 * (1024 - 5 - 550 / 6))
+                             .arg(2 * (550 - 5 - 24)),
+                         104)
+        + QStringLiteral("xprop -id \"$wid\" WM_NORMAL_HINTS\n"
+                         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run =
         runInVirtualX(QStringLiteral("2400x1400x24"), script,
                       {{QStringLiteral("LAUNCHER"), launcherPath},
@@ -463,7 +501,9 @@ void TestLauncherWindow::scaledWindow()
 // holds the new connection afterwards.
 void TestLauncherWindow::keyboardOnlySession()
 {
-    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"));
+    SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
+                          QStringLiteral("import"), QStringLiteral("convert"),
+                          QStringLiteral("awk"));
     QVERIFY2(QFile::exists(launcherPath), qPrintable(launcherPath));
 
     QTemporaryDir labelFolder;
@@ -478,38 +518,68 @@ void TestLauncherWindow::keyboardOnlySession()
         file.write("Colour,Size\nred,S\ngreen,M\n");
     }
 
-    // Each step waits a little for the window to follow; the wizard's first page, the file
-    // browser and the columns page each take the keyboard when they show. Status 101: the
-    // launcher was still running after OK.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n"
-        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
-        "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
-        // The add button (after the close cross) opens the wizard; Choose File is its third
-        // stop; the path field is the browser's fourth.
-        "k Tab Tab; k space; sleep 0.5\n"
-        "k Tab Tab Tab; k space; sleep 0.8\n"
-        "k Tab Tab Tab Tab; k ctrl+a; xdotool type --delay 30 \"$CSV\"; sleep 0.3\n"
-        // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
-        "k Return; sleep 1; k Return; sleep 1; k Return; sleep 1.5\n"
-        // Back on the add button: the search field, the field, the next free item, connect.
-        "k Tab Tab; xdotool type --delay 30 colour; k Return; sleep 0.5\n"
-        "k Tab Tab; k space; k Right; k Return; sleep 0.5\n"
-        // From the connected row back through the search, the combo, the add button, the
-        // close cross, Cancel and Reset to OK.
-        "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
-        "k space\n"
-        "for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.5; done\n"
-        "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
-        "wait \"$pid\"\n");
+    // Each key goes to the window once the item it is meant for has the keyboard: Qt logs
+    // every focus change (qt.quick.focus) into $FOCUS, and `to PATTERN` waits until an item
+    // given the focus since the last keys matches (at most 60 s; status 105 when none
+    // does). The wizard's first page, the file browser and the columns page each take the
+    // keyboard when they show. Status 101: the launcher was still running 60 s after OK.
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" 2>\"$FOCUS\" & pid=$!\n"
+                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
+                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+        + waitUntilRowsDrawn(QStringLiteral("PROBE"))
+        + QStringLiteral(
+            "xdotool windowfocus --sync \"$wid\"\n"
+            "given() { tail -n +\"$((mark + 1))\" \"$FOCUS\" | awk '/setFocusInScope/ { f = 1; "
+            "next } f && /    item:/ { print; f = 0 }'; }\n"
+            "to() {\n"
+            "    deadline=$(( $(date +%s) + 60 ))\n"
+            "    until given | grep -q \"$1\"; do\n"
+            "        [ \"$(date +%s)\" -lt \"$deadline\" ] || { echo \"never reached $1 after "
+            "line $mark: $(given)\"; kill \"$pid\"; exit 105; }\n"
+            "        sleep 0.1\n"
+            "    done\n"
+            "}\n"
+            "k() { mark=$(wc -l <\"$FOCUS\"); xdotool key --delay 60 \"$@\"; }\n"
+            // The add button (after the close cross) opens the wizard; Choose File is its
+            // third stop; the path field is the browser's fourth.
+            "k Tab Tab; to 'name = \"addButton\"'; k space; to 'name = "
+            "\"createDataSourceDialog\"'\n"
+            "k Tab Tab Tab; to 'name = \"chooseFileButton\"'; k space; to 'name = \"fileDialog\"'\n"
+            "k Tab Tab Tab Tab; to 'name = \"currentFolderText\"'\n"
+            "k ctrl+a; xdotool type --delay 30 \"$CSV\"\n"
+            // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
+            "k Return; to 'name = \"chooseFileButton\"'\n"
+            "k Return; to 'name = \"csvPreviewRow0\"'\n"
+            "k Return; to 'name = \"addButton\"'\n"
+            // Back on the add button: the search field, the field, the next free item,
+            // connect.
+            "k Tab Tab; to 'name = \"searchField\"'; xdotool type --delay 30 colour; k Return\n"
+            "k Tab; to 'name = \"searchButton\"'; k Tab; to DataSourceFieldDelegate\n"
+            "k space; to 'name = \"keyboardConnect\"'; k Right Return\n"
+            "to 'name = \"selFieldsListView\"'\n"
+            // From the connected row back through the search, the combo, the add button, the
+            // close cross, Cancel and Reset to OK.
+            "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
+            "to 'name = \"mainOkButton\"'; k space\n"
+            "deadline=$(( $(date +%s) + 60 ))\n"
+            "while kill -0 \"$pid\" 2>/dev/null; do\n"
+            "    [ \"$(date +%s)\" -lt \"$deadline\" ] || { kill \"$pid\"; exit 101; }\n"
+            "    sleep 0.1\n"
+            "done\n"
+            "wait \"$pid\"\n");
 
-    const VirtualXRun run = runInVirtualX(QStringLiteral("1400x900x24"), script,
-                                          {{QStringLiteral("LAUNCHER"), launcherPath},
-                                           {QStringLiteral("LABEL"), label},
-                                           {QStringLiteral("CSV"), csv}},
-                                          90000);
+    QTemporaryDir logs;
+    QVERIFY2(logs.isValid(), qPrintable(logs.errorString()));
+    const VirtualXRun run =
+        runInVirtualX(QStringLiteral("1400x900x24"), script,
+                      {{QStringLiteral("LAUNCHER"), launcherPath},
+                       {QStringLiteral("LABEL"), label},
+                       {QStringLiteral("CSV"), csv},
+                       {QStringLiteral("FOCUS"), logs.filePath("focus.log")},
+                       {QStringLiteral("PROBE"), logs.filePath("probe.png")},
+                       {QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.quick.focus=true")}},
+                      180000);
     QVERIFY2(run.finished, run.output.constData());
     QVERIFY2(run.exitCode == 0,
              qPrintable(QStringLiteral("exit code %1\n%2")

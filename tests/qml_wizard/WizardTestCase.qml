@@ -68,10 +68,23 @@ TestCase {
         tryCompare(dialog, "visible", true)
     }
 
+    // Whether item and everything it lies in have been laid out since they last changed (a
+    // row of buttons places a button that just appeared before the next frame).
+    function laidOut(item) {
+        for (var up = item; up; up = up.parent) {
+            if (isPolishScheduled(up))
+                return false
+        }
+        return true
+    }
+
+    // A press as a user's: on the button where it is shown, so a click right after a page
+    // changed does not land where the button was before the row made room for another.
     function press(buttonName) {
         var button = part(buttonName)
         verify(button.visible, buttonName + " is hidden")
         verify(button.enabled, buttonName + " is disabled")
+        tryVerify(function() { return laidOut(button) }, 5000, buttonName + " is not laid out")
         mouseClick(button)
     }
 

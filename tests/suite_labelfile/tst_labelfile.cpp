@@ -6,6 +6,7 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
+#include "tests/support/jsonedit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,6 +117,8 @@ private slots:
     void badInputIsReported_data();
     void badInputIsReported();
     void relativePathsAreResolvedAndKept();
+    void savingChangesOnlyWhatChanged_data();
+    void savingChangesOnlyWhatChanged();
     void failedSaveIsReported();
     void mergingKeepsWhatWasThere();
     void exampleLabelLoads();
@@ -270,8 +273,10 @@ void TestLabelFile::badInputIsReported_data()
         << json(with(minimalLabel(), "items", QJsonObject {})) << false << "\"items\"" << 1 << 1;
 
     QTest::newRow("x as text") << json(minimalLabel({good, with(item("text", 2), "x", "12")}))
-                               << true << "item 2 (entry 2): \"x\" must be a number; skipped" << 1
-                               << 0;
+                               << true
+                               << "item 2 (entry 2): \"x\" must be a number; the item is kept but "
+                                  "cannot be shown"
+                               << 1 << 0;
     QTest::newRow("duplicate id") << json(minimalLabel({good, item("barcode", 1)})) << true
                                   << "item 1 (entry 2): the id is already used" << 1 << 0;
     QTest::newRow("id out of range")
@@ -362,6 +367,19 @@ void TestLabelFile::badInputIsReported()
         QVERIFY2(logged.join('\n').contains(error), qPrintable(error));
     QCOMPARE(label.canvas.canvasItems().size(), items);
     QCOMPARE(label.manager.ids().size(), sources);
+    if (used) {
+        // Nothing was changed, so saving writes back what was read, the unusable parts too.
+        const QString copy = m_dir.filePath(QStringLiteral("copy-of-bad.json"));
+        QVERIFY(label.files.saveLabel(copy));
+        QFile written(copy);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonDocument back = QJsonDocument::fromJson(written.readAll());
+        const QJsonDocument original = QJsonDocument::fromJson(bytes);
+        QVERIFY2(back == original,
+                 (back.toJson(QJsonDocument::Compact) + "\nis not\n"
+                  + original.toJson(QJsonDocument::Compact))
+                     .constData());
+    }
     if (!used) {
         QCOMPARE(label.canvas.itemById(77), before);
         QVERIFY(label.manager.getDatasources().contains(9));
@@ -434,15 +452,125 @@ void TestLabelFile::relativePathsAreResolvedAndKept()
     QCOMPARE(pathOf(saved, 0, "Path"), QStringLiteral("data/stock.csv"));
     QCOMPARE(pathOf(saved, 1, "Folder"), QStringLiteral("data/photos"));
 
-    // Saved beside the original: the picture stays relative, the data outside becomes absolute.
+    // Saved beside the original: the paths are written as the file had them, also the one
+    // outside its folder; a path set anew outside the folder is written absolute.
     QVERIFY(loaded.files.saveLabel(root.filePath(QStringLiteral("shop/labels/copy.json"))));
     saved = savedObject(root.filePath(QStringLiteral("shop/labels/copy.json")));
     QCOMPARE(fileOf(saved), QStringLiteral("art/badge.png"));
-    QCOMPARE(pathOf(saved, 0, "Path"), root.filePath(QStringLiteral("shop/data/stock.csv")));
+    QCOMPARE(pathOf(saved, 0, "Path"), QStringLiteral("../data/stock.csv"));
+    QCOMPARE(pathOf(saved, 1, "Folder"), QStringLiteral("../data/photos"));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("stock.csv")),
+                        root.filePath(QStringLiteral("shop/data/other.csv"))));
+    csv->setDatasourceProperty(QStringLiteral("Path"),
+                               root.filePath(QStringLiteral("shop/data/other.csv")));
+    QVERIFY(loaded.files.saveLabel(root.filePath(QStringLiteral("shop/labels/copy.json"))));
+    saved = savedObject(root.filePath(QStringLiteral("shop/labels/copy.json")));
+    QCOMPARE(pathOf(saved, 0, "Path"), root.filePath(QStringLiteral("shop/data/other.csv")));
+    QCOMPARE(pathOf(saved, 1, "Folder"), QStringLiteral("../data/photos"));
+    csv->setDatasourceProperty(QStringLiteral("Path"),
+                               root.filePath(QStringLiteral("shop/data/stock.csv")));
 
     Label again;
     QVERIFY(again.files.loadLabel(root.filePath(QStringLiteral("shop/shelf.json")), true, true));
     QCOMPARE(snapshot(again), snapshot(loaded));
+}
+
+void TestLabelFile::savingChangesOnlyWhatChanged_data()
+{
+    // change: what is done to the models after loading; differences: "path=JSON" that the
+    // saved file differs in from the one read (null: gone).
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("differences");
+    QTest::newRow("nothing") << "" << QStringList();
+    QTest::newRow("an item moved") << "move" << QStringList {"items[1]/x=15"};
+    QTest::newRow("a text changed") << "text" << QStringList {"items[1]/content/text=\"Oats\""};
+    QTest::newRow("a link removed")
+        << "unlink" << QStringList {"items[1]/datasourceId=-1", "items[1]/datasourceField=\"\""};
+    QTest::newRow("a picture chosen")
+        << "picture" << QStringList {"items[2]/content/file=\"art/badge.png\""};
+    QTest::newRow("a source renamed") << "rename" << QStringList {"datasources[0]/name=\"Goods\""};
+    QTest::newRow("fields told again")
+        << "fields" << QStringList {"datasources[0]/selectedFields=[\"Price\"]"};
+    QTest::newRow("no fields any more")
+        << "no fields" << QStringList {"datasources[0]/selectedFields=null"};
+    QTest::newRow("a source deleted")
+        << "delete" << QStringList {"datasources[2]=null", "currentDatasource=0"};
+    QTest::newRow("a source added")
+        << "add"
+        << QStringList {"datasources[+]={\"id\":3,\"type\":\"SequenceDatasource\","
+                        "\"name\":\"Sequence 1\",\"properties\":{\"Start\":\"\",\"End\":\"\","
+                        "\"Step\":\"\",\"ZeroPad\":\"\",\"Prefix\":\"\",\"Suffix\":\"\"}}"};
+}
+
+// A label written by hand (defaults left out, colours in capitals, WithHeaders as true/false,
+// keys of its own): saving after a change writes the file as it was but for that change.
+void TestLabelFile::savingChangesOnlyWhatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, differences);
+    const QDir root(m_dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("changes/art")));
+    QFile::remove(root.filePath(QStringLiteral("changes/art/badge.png")));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("badge.png")),
+                        root.filePath(QStringLiteral("changes/art/badge.png"))));
+    QJsonObject text = item("text", 1, {{"text", "Rye"}, {"color", "#20A0FF"}, {"serif", true}});
+    text["datasourceId"] = 0;
+    text["datasourceField"] = "Name";
+    text["note"] = "from the shop";
+    QJsonObject label = minimalLabel(
+        {text, item("image", 2, {{"file", "../badge.png"}}),
+         item("rectangle", 3, {{"lineColor", "#FF0000"}})},
+        {QJsonObject {{"id", 0},
+                      {"type", "CsvDatasource"},
+                      {"name", "Stock"},
+                      {"properties", QJsonObject {{"Path", "../stock.csv"}, {"WithHeaders", true}}},
+                      {"selectedFields", QJsonArray {"Name", "Name"}}},
+         QJsonObject {{"id", 2},
+                      {"type", "TextListDatasource"},
+                      {"name", "Sizes"},
+                      {"properties", QJsonObject {{"TextList", QJsonArray {"S", "M"}}}},
+                      {"selectedFields", QJsonArray {}}}});
+    label["currentDatasource"] = 1;
+    label["designer"] = QJsonObject {{"grid", 5}};
+    const QString path = root.filePath(QStringLiteral("changes/label.json"));
+    QVERIFY(writeFile(path, json(label)));
+
+    Label loaded;
+    QVERIFY(loaded.files.loadLabel(path, true, true));
+    QVERIFY2(loaded.files.lastErrors().isEmpty(), qPrintable(loaded.files.lastErrors().join('\n')));
+    auto *textItem = dynamic_cast<TextItem *>(loaded.canvas.itemById(1));
+    auto *image = dynamic_cast<ImageItem *>(loaded.canvas.itemById(2));
+    HxDatasource *stock = loaded.manager.getDatasources().value(0);
+    QVERIFY(textItem && image && stock);
+    if (change == "move") {
+        textItem->setPos(15, 20);
+    } else if (change == "text") {
+        textItem->setText(QStringLiteral("Oats"));
+    } else if (change == "unlink") {
+        textItem->setDatasourceId(-1);
+        textItem->setDatasourceField(QString());
+    } else if (change == "picture") {
+        QVERIFY(image->setFile(root.filePath(QStringLiteral("changes/art/badge.png"))));
+    } else if (change == "rename") {
+        stock->setName(QStringLiteral("Goods"));
+    } else if (change == "fields") {
+        stock->setSelectedFields({QStringLiteral("Price")});
+    } else if (change == "no fields") {
+        stock->setSelectedFields({});
+    } else if (change == "delete") {
+        loaded.datasources.deleteDatasource(2);
+    } else if (change == "add") {
+        QCOMPARE(loaded.datasources.createDatasource(QStringLiteral("SequenceDatasource")), 3);
+    }
+    QVERIFY(loaded.files.saveLabel(path));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject expected = label;
+    QString bad;
+    QVERIFY2(jsonedit::apply(expected, differences, &bad), qPrintable(bad));
+    QVERIFY2(saved == expected, (json(saved) + "\nis not\n" + json(expected)).constData());
 }
 
 void TestLabelFile::failedSaveIsReported()

@@ -61,6 +61,10 @@ HxGeneralComboBox {
         var list = popup.contentItem
         var index = highlightedIndex
         if (which >= 0 && popup.visible && list && index >= firstIconIndex && index < count) {
+            // A list that has just opened (or just moved its highlight) lays its entries out
+            // before its next frame; a key pressed before that would find no entry yet.
+            if (list.forceLayout)
+                list.forceLayout()
             list.positionViewAtIndex(index, ListView.Contain)
             var entry = list.itemAtIndex(index)
             var icon = entry ? entry.iconAt(which) : null
