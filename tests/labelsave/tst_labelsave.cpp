@@ -242,7 +242,7 @@ void TestLabelSave::okKeepsWhatTheLoaderCannotUse_data()
         << QStringList {"items[+]={\"kind\":\"barcode\",\"id\":41,\"x\":150,\"y\":100,"
                         "\"width\":120,\"height\":30,\"datasourceId\":0,"
                         "\"datasourceField\":\"Barcode\",\"content\":{\"value\":\"4006381333931\","
-                        "\"symbology\":\"ean13\",\"quietZones\":true}}"}
+                        "\"symbology\":\"aztec\",\"quietZones\":true}}"}
         << QStringList {connectOrigin, "disconnect 3 Products Name"}
         << QStringList {originLinked, originField, "items[3]/datasourceId=-1",
                         "items[3]/datasourceField=\"\"",
