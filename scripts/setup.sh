@@ -10,6 +10,22 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FIELDMATE_BUILD_DIR:-$here/build}"
 mode="${1:-build}"
+logs="$build/setup-logs"
+
+# One line for each step; what the step's programs print goes to a log file of its own, shown
+# (its end) only when the step fails.
+#   step "what is done" LOG-NAME command...
+step() {
+    local what=$1 log="$logs/$2.log"
+    shift 2
+    mkdir -p "$logs"
+    echo "==> $what (log: $log)"
+    if ! "$@" >"$log" 2>&1; then
+        echo "setup.sh: failed: $what; the end of $log:" >&2
+        tail -n 40 "$log" >&2
+        exit 1
+    fi
+}
 
 install_missing() {
     local wanted missing=()
@@ -20,14 +36,15 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    step "Reading the package lists" apt-update $sudo apt-get update -q
+    step "Installing ${#missing[@]} Debian packages: ${missing[*]}" apt-install \
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
 configure_and_build() {
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$build" -j"$(nproc)"
+    step "Configuring the build in $build" configure \
+        cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    step "Building (cmake --build, $(nproc) jobs)" build cmake --build "$build" -j"$(nproc)"
 }
 
 # The sample standard databases go to their standard folder unless databases are there already.
@@ -36,8 +53,8 @@ install_standard_databases() {
     [ -e "$folder/Arc_Flash/afl.db" ] && [ -e "$folder/GHS/chemicals" ] && [ -e "$folder/NFPA/nfpa.db" ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing the sample standard databases below $folder"
-    $sudo cmake --install "$build" --component standard-databases
+    step "Installing the sample standard databases below $folder" standard-databases \
+        $sudo cmake --install "$build" --component standard-databases
 }
 
 install_missing
@@ -47,6 +64,11 @@ install_standard_databases
 case "$mode" in
     run)
         label="${2:-$here/examples/product-label.json}"
+        # Without a display (and without a platform chosen) the window has nowhere to go.
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            exec sh "$here/scripts/run-without-display.sh" "$build/bin/fieldmate-launcher" \
+                "$label" "$build/window.png"
+        fi
         exec "$build/bin/fieldmate-launcher" "$label"
         ;;
     test)

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -65,6 +66,9 @@ private slots:
     void unresolvedModuleLeavesItRunning();
     void buildTreeModuleIsFound();
     void windowShowsWithoutOpenGL();
+    void withoutDisplay_data();
+    void withoutDisplay();
+    void runWithoutDisplayWritesPicture();
 
 private:
     void start(const QStringList &arguments, const QString &program = launcherPath);
@@ -377,6 +381,86 @@ void TestLauncher::windowShowsWithoutOpenGL()
                                     "context could be made"),
              qPrintable(errorOutput()));
     QCOMPARE(stop(), 0);
+}
+
+// No platform chosen and no display named: Qt's default platform would abort (status 134)
+// after its own messages. The launcher says in one line why it ends; what needs no window is
+// still answered, and a platform or display given on the command line is left to Qt.
+void TestLauncher::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+
+    const QString noDisplay = "fieldmate-launcher: no display to show the window on (DISPLAY is "
+                              "not set); run it in a desktop session, under xvfb-run, or with "
+                              "QT_QPA_PLATFORM=offscreen.\n";
+    QTest::newRow("label") << QStringList {exampleLabel} << 1 << noDisplay;
+    QTest::newRow("--save label") << QStringList {"--save", exampleLabel} << 1 << noDisplay;
+    QTest::newRow("no label") << QStringList() << 1 << noDisplay;
+    QTest::newRow("--version") << QStringList {"--version"} << 0 << "fieldmate-launcher ";
+    QTest::newRow("unknown option") << QStringList {"--sav", exampleLabel} << 2
+                                    << "fieldmate-launcher: unknown option \"--sav\"";
+    // Chosen on the command line: Qt's offscreen platform needs no display (and the missing
+    // label then ends the program as usual).
+    QTest::newRow("-platform offscreen")
+        << QStringList {"-platform", "offscreen"} << 255 << "no label file given";
+}
+
+void TestLauncher::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        m_environment.remove(name);
+    start(arguments);
+    QVERIFY(m_process->waitForFinished(startTimeout));
+    const QString printed = QString::fromUtf8(m_process->readAllStandardOutput()) + errorOutput();
+    QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_process->exitCode() == status, qPrintable(printed));
+    QVERIFY2(printed.contains(output), qPrintable(printed));
+    // The message is the whole of what is printed, with nothing of Qt's before it.
+    if (status == 1)
+        QCOMPARE(printed, output);
+    QVERIFY2(!QFile::exists(m_eventsPath), "no analytics event without a window");
+}
+
+// What "scripts/setup.sh run" does without a display: one line saying so, the example label
+// opened in a virtual X server, a picture of the window written and its path printed.
+void TestLauncher::runWithoutDisplayWritesPicture()
+{
+    for (const char *tool : {"xvfb-run", "xdotool", "import"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(QString("%1 is not installed").arg(tool)));
+    }
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        m_environment.remove(name);
+    const QString picture = m_dir.filePath("window.png");
+    start({FIELDMATE_SOURCE_DIR "/scripts/run-without-display.sh", launcherPath, exampleLabel,
+           picture},
+          "sh");
+    QVERIFY(m_process->waitForFinished(120000));
+    const QStringList lines =
+        QString::fromUtf8(m_process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(m_process->exitCode() == 0, qPrintable(lines.join('\n') + errorOutput()));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(
+        lines.first().startsWith("No display here (DISPLAY is not set): opening " + exampleLabel),
+        qPrintable(lines.first()));
+    QCOMPARE(lines.last(), "Picture of the window: " + picture);
+
+    // The window itself: at least its least width, with the connector drawn in it.
+    const QImage image(picture);
+    QVERIFY2(!image.isNull(), qPrintable(picture));
+    QVERIFY2(image.width() >= 1024 && image.height() >= 500,
+             qPrintable(QString("%1 x %2").arg(image.width()).arg(image.height())));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)
