@@ -12,20 +12,8 @@ build="${FIELDMATE_BUILD_DIR:-$here/build}"
 mode="${1:-build}"
 logs="$build/setup-logs"
 
-# One line for each step; what the step's programs print goes to a log file of its own, shown
-# (its end) only when the step fails.
-#   step "what is done" LOG-NAME command...
-step() {
-    local what=$1 log="$logs/$2.log"
-    shift 2
-    mkdir -p "$logs"
-    echo "==> $what (log: $log)"
-    if ! "$@" >"$log" 2>&1; then
-        echo "setup.sh: failed: $what; the end of $log:" >&2
-        tail -n 40 "$log" >&2
-        exit 1
-    fi
-}
+# One line for each step, the programs' own output in a log file each (see the file).
+. "$here/scripts/setup-steps.sh"
 
 install_missing() {
     local wanted missing=()

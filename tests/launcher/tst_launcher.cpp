@@ -69,6 +69,8 @@ private slots:
     void withoutDisplay_data();
     void withoutDisplay();
     void runWithoutDisplayWritesPicture();
+    void setupStepPrintsOneLine_data();
+    void setupStepPrintsOneLine();
 
 private:
     void start(const QStringList &arguments, const QString &program = launcherPath);
@@ -461,6 +463,59 @@ void TestLauncher::runWithoutDisplayWritesPicture()
             colours.insert(image.pixel(x, y));
     }
     QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+}
+
+// A step of scripts/setup.sh prints one line, however much its programs print (apt's progress
+// lines by the hundred); their output is in the step's log, and only a failing step shows the
+// end of it.
+void TestLauncher::setupStepPrintsOneLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("errorLines");
+
+    QTest::newRow("many lines") << "seq 1 300" << 0 << QStringList();
+    QTest::newRow("on standard error too") << "seq 1 300 >&2" << 0 << QStringList();
+    QTest::newRow("nothing") << "true" << 0 << QStringList();
+    QStringList lastLines;
+    for (int i = 161; i <= 200; ++i)
+        lastLines << QString::number(i);
+    QTest::newRow("failing") << "seq 1 200; exit 3" << 1
+                             << (QStringList {"setup.sh: failed: Doing the thing; the end of "
+                                              "LOG:"}
+                                 + lastLines);
+}
+
+void TestLauncher::setupStepPrintsOneLine()
+{
+    QFETCH(QString, command);
+    QFETCH(int, status);
+    QFETCH(QStringList, errorLines);
+    const QString logs = m_dir.filePath(QString("logs-%1").arg(QTest::currentDataTag()));
+    const QString log = logs + "/thing.log";
+    m_environment.insert("LOGS", logs);
+    m_environment.insert("COMMAND", command);
+    start({"-c",
+           ". " FIELDMATE_SOURCE_DIR "/scripts/setup-steps.sh; logs=$LOGS; step \"Doing the "
+           "thing\" thing sh -c \"$COMMAND\"; echo after"},
+          "bash");
+    QVERIFY(m_process->waitForFinished(startTimeout));
+    const QString printed = QString::fromUtf8(m_process->readAllStandardOutput());
+    QCOMPARE(m_process->exitCode(), status);
+    const QString stepLine = "==> Doing the thing (log: " + log + ")\n";
+    QCOMPARE(printed, status == 0 ? stepLine + "after\n" : stepLine);
+    QStringList expectedErrors = errorLines;
+    if (!expectedErrors.isEmpty())
+        expectedErrors.first().replace("LOG", log);
+    QCOMPARE(errorOutput().split('\n', Qt::SkipEmptyParts), expectedErrors);
+
+    // The step's own output is all in its log.
+    QProcess shell;
+    shell.start("sh", {"-c", command});
+    QVERIFY(shell.waitForFinished(startTimeout));
+    QFile logFile(log);
+    QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(log));
+    QCOMPARE(logFile.readAll(), shell.readAllStandardOutput() + shell.readAllStandardError());
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)
