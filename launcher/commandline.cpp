@@ -119,6 +119,31 @@ void useOffscreenPlatformForLauncherAnswers(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+bool launcherDisplayMissing(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const QStringList arguments = argumentsOf(argc, argv);
+    for (const QString &argument : arguments) {
+        if (argument == endOfOptions)
+            break;
+        for (const char *named : {"-platform", "--platform", "-display", "--display"}) {
+            if (argument == QLatin1String(named))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString launcherNoDisplayMessage()
+{
+    return QCoreApplication::translate(
+        "fieldmate-launcher",
+        "fieldmate-launcher: no display to show the window on (DISPLAY is not set); run it "
+        "in a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.");
+}
+
 void answerLauncherInformationOptions(const QCoreApplication &application)
 {
     // Qt has taken its own options out of the arguments by now.

@@ -33,3 +33,11 @@ void useOffscreenPlatformForLauncherAnswers(int argc, char **argv);
 // status 2) and answers --help and --version (exit status 0). Returns only when the launcher
 // is to open its window.
 void answerLauncherInformationOptions(const QCoreApplication &application);
+
+// True when the window has nowhere to go: no platform was chosen (QT_QPA_PLATFORM, -platform)
+// and no display is named (DISPLAY, WAYLAND_DISPLAY, -display), as on a server or in a
+// terminal without a desktop. Qt's default platform would end the program with an abort there.
+bool launcherDisplayMissing(int argc, char **argv);
+
+// The one line the launcher writes on standard error when there is no display (translated).
+QString launcherNoDisplayMessage();

@@ -62,10 +62,19 @@ int main(int argc, char *argv[])
     // drawn at the screen's device pixel ratio (also QT_SCALE_FACTOR).
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    // Without a display the application is made on the offscreen platform, so that --help,
+    // --version and a refused option are still answered; then the launcher says why it ends.
+    const bool displayMissing = launcherDisplayMissing(argc, argv);
+    if (displayMissing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     useOffscreenPlatformForLauncherAnswers(argc, argv);
     QApplication app(argc, argv);
     installFieldmateTranslations();
     answerLauncherInformationOptions(app);
+    if (displayMissing) {
+        std::fprintf(stderr, "%s\n", launcherNoDisplayMessage().toLocal8Bit().constData());
+        return 1;
+    }
     // Before the first window: where OpenGL runs on the CPU, the window is drawn without it.
     LOG_DEBUG().noquote() << chooseSceneGraph().describe();
 

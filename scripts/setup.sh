@@ -10,6 +10,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FIELDMATE_BUILD_DIR:-$here/build}"
 mode="${1:-build}"
+logs="$build/setup-logs"
+
+# One line for each step, the programs' own output in a log file each (see the file).
+. "$here/scripts/setup-steps.sh"
 
 install_missing() {
     local wanted missing=()
@@ -20,14 +24,15 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    step "Reading the package lists" apt-update $sudo apt-get update -q
+    step "Installing ${#missing[@]} Debian packages: ${missing[*]}" apt-install \
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
 configure_and_build() {
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$build" -j"$(nproc)"
+    step "Configuring the build in $build" configure \
+        cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    step "Building (cmake --build, $(nproc) jobs)" build cmake --build "$build" -j"$(nproc)"
 }
 
 # The sample standard databases go to their standard folder unless databases are there already.
@@ -36,8 +41,8 @@ install_standard_databases() {
     [ -e "$folder/Arc_Flash/afl.db" ] && [ -e "$folder/GHS/chemicals" ] && [ -e "$folder/NFPA/nfpa.db" ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Installing the sample standard databases below $folder"
-    $sudo cmake --install "$build" --component standard-databases
+    step "Installing the sample standard databases below $folder" standard-databases \
+        $sudo cmake --install "$build" --component standard-databases
 }
 
 install_missing
@@ -47,6 +52,11 @@ install_standard_databases
 case "$mode" in
     run)
         label="${2:-$here/examples/product-label.json}"
+        # Without a display (and without a platform chosen) the window has nowhere to go.
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            exec sh "$here/scripts/run-without-display.sh" "$build/bin/fieldmate-launcher" \
+                "$label" "$build/window.png"
+        fi
         exec "$build/bin/fieldmate-launcher" "$label"
         ;;
     test)

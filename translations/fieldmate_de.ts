@@ -1328,6 +1328,10 @@ Usage: fieldmate-launcher [--save] LABEL-FILE. Run &quot;fieldmate-launcher --he
         <translation>fieldmate-launcher: keine Etikettdatei angegeben
 Aufruf: fieldmate-launcher [--save] ETIKETTDATEI. „fieldmate-launcher --help“ zeigt mehr.</translation>
     </message>
+    <message>
+        <source>fieldmate-launcher: no display to show the window on (DISPLAY is not set); run it in a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.</source>
+        <translation>fieldmate-launcher: kein Bildschirm, auf dem das Fenster erscheinen kann (DISPLAY ist nicht gesetzt); starten Sie es in einer Desktop-Sitzung, unter xvfb-run oder mit QT_QPA_PLATFORM=offscreen.</translation>
+    </message>
 </context>
 <context>
     <name>host</name>

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -65,6 +66,11 @@ private slots:
     void unresolvedModuleLeavesItRunning();
     void buildTreeModuleIsFound();
     void windowShowsWithoutOpenGL();
+    void withoutDisplay_data();
+    void withoutDisplay();
+    void runWithoutDisplayWritesPicture();
+    void setupStepPrintsOneLine_data();
+    void setupStepPrintsOneLine();
 
 private:
     void start(const QStringList &arguments, const QString &program = launcherPath);
@@ -380,6 +386,139 @@ void TestLauncher::windowShowsWithoutOpenGL()
     QVERIFY2(m_process->state() == QProcess::Running, qPrintable(errorOutput()));
     QVERIFY2(errorOutput().contains(told), qPrintable(errorOutput()));
     QCOMPARE(stop(), 0);
+}
+
+// No platform chosen and no display named: Qt's default platform would abort (status 134)
+// after its own messages. The launcher says in one line why it ends; what needs no window is
+// still answered, and a platform or display given on the command line is left to Qt.
+void TestLauncher::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+
+    const QString noDisplay = "fieldmate-launcher: no display to show the window on (DISPLAY is "
+                              "not set); run it in a desktop session, under xvfb-run, or with "
+                              "QT_QPA_PLATFORM=offscreen.\n";
+    QTest::newRow("label") << QStringList {exampleLabel} << 1 << noDisplay;
+    QTest::newRow("--save label") << QStringList {"--save", exampleLabel} << 1 << noDisplay;
+    QTest::newRow("no label") << QStringList() << 1 << noDisplay;
+    QTest::newRow("--version") << QStringList {"--version"} << 0 << "fieldmate-launcher ";
+    QTest::newRow("unknown option") << QStringList {"--sav", exampleLabel} << 2
+                                    << "fieldmate-launcher: unknown option \"--sav\"";
+    // Chosen on the command line: Qt's offscreen platform needs no display (and the missing
+    // label then ends the program as usual).
+    QTest::newRow("-platform offscreen")
+        << QStringList {"-platform", "offscreen"} << 255 << "no label file given";
+}
+
+void TestLauncher::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        m_environment.remove(name);
+    start(arguments);
+    QVERIFY(m_process->waitForFinished(startTimeout));
+    const QString printed = QString::fromUtf8(m_process->readAllStandardOutput()) + errorOutput();
+    QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_process->exitCode() == status, qPrintable(printed));
+    QVERIFY2(printed.contains(output), qPrintable(printed));
+    // The message is the whole of what is printed, with nothing of Qt's before it.
+    if (status == 1)
+        QCOMPARE(printed, output);
+    QVERIFY2(!QFile::exists(m_eventsPath), "no analytics event without a window");
+}
+
+// What "scripts/setup.sh run" does without a display: one line saying so, the example label
+// opened in a virtual X server, a picture of the window written and its path printed.
+void TestLauncher::runWithoutDisplayWritesPicture()
+{
+    for (const char *tool : {"xvfb-run", "xdotool", "import"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(QString("%1 is not installed").arg(tool)));
+    }
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        m_environment.remove(name);
+    const QString picture = m_dir.filePath("window.png");
+    start({FIELDMATE_SOURCE_DIR "/scripts/run-without-display.sh", launcherPath, exampleLabel,
+           picture},
+          "sh");
+    QVERIFY(m_process->waitForFinished(120000));
+    const QStringList lines =
+        QString::fromUtf8(m_process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(m_process->exitCode() == 0, qPrintable(lines.join('\n') + errorOutput()));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(
+        lines.first().startsWith("No display here (DISPLAY is not set): opening " + exampleLabel),
+        qPrintable(lines.first()));
+    QCOMPARE(lines.last(), "Picture of the window: " + picture);
+
+    // The window itself: at least its least width, with the connector drawn in it.
+    const QImage image(picture);
+    QVERIFY2(!image.isNull(), qPrintable(picture));
+    QVERIFY2(image.width() >= 1024 && image.height() >= 500,
+             qPrintable(QString("%1 x %2").arg(image.width()).arg(image.height())));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+}
+
+// A step of scripts/setup.sh prints one line, however much its programs print (apt's progress
+// lines by the hundred); their output is in the step's log, and only a failing step shows the
+// end of it.
+void TestLauncher::setupStepPrintsOneLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("errorLines");
+
+    QTest::newRow("many lines") << "seq 1 300" << 0 << QStringList();
+    QTest::newRow("on standard error too") << "seq 1 300 >&2" << 0 << QStringList();
+    QTest::newRow("nothing") << "true" << 0 << QStringList();
+    QStringList lastLines;
+    for (int i = 161; i <= 200; ++i)
+        lastLines << QString::number(i);
+    QTest::newRow("failing") << "seq 1 200; exit 3" << 1
+                             << (QStringList {"setup.sh: failed: Doing the thing; the end of "
+                                              "LOG:"}
+                                 + lastLines);
+}
+
+void TestLauncher::setupStepPrintsOneLine()
+{
+    QFETCH(QString, command);
+    QFETCH(int, status);
+    QFETCH(QStringList, errorLines);
+    const QString logs = m_dir.filePath(QString("logs-%1").arg(QTest::currentDataTag()));
+    const QString log = logs + "/thing.log";
+    m_environment.insert("LOGS", logs);
+    m_environment.insert("COMMAND", command);
+    start({"-c",
+           ". " FIELDMATE_SOURCE_DIR "/scripts/setup-steps.sh; logs=$LOGS; step \"Doing the "
+           "thing\" thing sh -c \"$COMMAND\"; echo after"},
+          "bash");
+    QVERIFY(m_process->waitForFinished(startTimeout));
+    const QString printed = QString::fromUtf8(m_process->readAllStandardOutput());
+    QCOMPARE(m_process->exitCode(), status);
+    const QString stepLine = "==> Doing the thing (log: " + log + ")\n";
+    QCOMPARE(printed, status == 0 ? stepLine + "after\n" : stepLine);
+    QStringList expectedErrors = errorLines;
+    if (!expectedErrors.isEmpty())
+        expectedErrors.first().replace("LOG", log);
+    QCOMPARE(errorOutput().split('\n', Qt::SkipEmptyParts), expectedErrors);
+
+    // The step's own output is all in its log.
+    QProcess shell;
+    shell.start("sh", {"-c", command});
+    QVERIFY(shell.waitForFinished(startTimeout));
+    QFile logFile(log);
+    QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(log));
+    QCOMPARE(logFile.readAll(), shell.readAllStandardOutput() + shell.readAllStandardError());
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

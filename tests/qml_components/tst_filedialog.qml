@@ -251,6 +251,68 @@ Item {
             compare(findChild(dialog, "pathErrorBox").visible, !!data.error)
         }
 
+        function typeKeys(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i))
+        }
+
+        // Return in the path field opens what the user did last there: the entry the
+        // highlight was moved to (by the arrow keys or a click), or the path typed.
+        function test_returnInPathField_data() {
+            return [
+                { tag: "arrows to a file", steps: ["field", "down", "down", "down"],
+                  chosen: "/alpha.db" },
+                { tag: "arrows back up to a file", steps: ["field", "down", "down", "down", "down",
+                                                           "up"],
+                  chosen: "/alpha.db" },
+                { tag: "clicked file, then the field", steps: ["click:Bravo.DB", "field"],
+                  chosen: "/Bravo.DB" },
+                { tag: "arrows to a folder", steps: ["field", "down", "down"],
+                  folder: "/sub folder" },
+                { tag: "typed after moving", steps: ["field", "down", "down", "down",
+                                                     "type:%/sub folder"],
+                  folder: "/sub folder" },
+                { tag: "moved after typing", steps: ["field", "type:%/nothing", "down", "down",
+                                                     "down"],
+                  chosen: "/alpha.db" },
+                { tag: "nothing moved, nothing typed", steps: ["field"], folder: "" }
+            ]
+        }
+
+        function test_returnInPathField(data) {
+            openAt(folder)
+            waitForNames(rootNames)
+            var field = findChild(dialog, "currentFolderText")
+            for (var i = 0; i < data.steps.length; ++i) {
+                var step = data.steps[i]
+                if (step === "field") {
+                    mouseClick(field)
+                    verify(field.activeFocus)
+                } else if (step === "down") {
+                    keyClick(Qt.Key_Down)
+                } else if (step === "up") {
+                    keyClick(Qt.Key_Up)
+                } else if (step.indexOf("click:") === 0) {
+                    mouseClick(entry(step.substring(6)))
+                } else if (step.indexOf("type:") === 0) {
+                    field.selectAll()
+                    keyClick(Qt.Key_Delete)
+                    typeKeys(step.substring(5).replace("%", folder))
+                }
+            }
+            verify(field.activeFocus)
+            keyClick(Qt.Key_Return)
+            if (data.chosen) {
+                compare(root.events, ["fileSelected", "dialogClosed"])
+                compare(root.fileToOpenSeen, folder + data.chosen)
+                return
+            }
+            verify(dialog.visible)
+            compare(selectedSpy.count, 0)
+            compare(dialog.currentFolder, folder + data.folder)
+            compare(dialog.pathError, "")
+        }
+
         function test_keyboardSelectsOpensAndJumps() {
             openAt(folder)
             waitForNames(rootNames)

@@ -87,6 +87,44 @@ WindowTestCase {
         compare(field.text, "3")
     }
 
+    // Whatever is typed, once Return is pressed or the field is left it shows the record that
+    // is drawn, and the picture the record typed, kept within the records.
+    function test_numberFieldShowsTheRecordDrawn_data() {
+        return [
+            { tag: "0 and Return", from: 2, typed: "0", key: Qt.Key_Return, record: 1 },
+            { tag: "0 and Enter", from: 3, typed: "0", key: Qt.Key_Enter, record: 1 },
+            { tag: "0 and Tab", from: 2, typed: "0", key: Qt.Key_Tab, record: 1 },
+            { tag: "00 and Return", from: 3, typed: "00", key: Qt.Key_Return, record: 1 },
+            { tag: "nothing and Return", from: 2, typed: "", key: Qt.Key_Return, record: 2 },
+            { tag: "nothing and Tab", from: 3, typed: "", key: Qt.Key_Tab, record: 3 },
+            { tag: "2 and Tab", from: 1, typed: "2", key: Qt.Key_Tab, record: 2 },
+            { tag: "02 and Return", from: 1, typed: "02", key: Qt.Key_Return, record: 2 },
+            { tag: "beyond the last", from: 1, typed: "999999999", key: Qt.Key_Return, record: 3 },
+            // Not digits: not taken, the field shows the record again.
+            { tag: "minus one", from: 2, typed: "-1", key: Qt.Key_Return, record: 1 },
+            { tag: "letters", from: 2, typed: "ab", key: Qt.Key_Return, record: 2 }
+        ]
+    }
+
+    function test_numberFieldShowsTheRecordDrawn(data) {
+        switchOn()
+        live().showRecord(data.from)
+        var field = child("recordNumberField")
+        tryCompare(field, "text", String(data.from))
+        mouseClick(field)
+        verify(field.activeFocus)
+        field.selectAll()
+        keyClick(Qt.Key_Delete)
+        for (var i = 0; i < data.typed.length; ++i)
+            keyClick(data.typed.charAt(i))
+        keyClick(data.key)
+        tryCompare(live(), "recordNumber", data.record)
+        tryCompare(field, "text", String(data.record))
+        compare(live().shownValue(4), "No. 0" + data.record)
+        if (data.key === Qt.Key_Tab)
+            verify(!field.activeFocus)
+    }
+
     function test_offShowsTheLabelAsDesigned() {
         compare(live().recordsShown, false)
         compare(live().shownValue(1), "<<Name>>")

@@ -147,6 +147,61 @@ WizardTestCase {
         press("buttonCancel")
     }
 
+    // Each row shows its pattern beside its example, whole: entries that look alike at a
+    // given moment ("14:11:26" twice, 01-04-2027 and 04-01-2027 on 4 January) are told apart.
+    function test_datetime_rows_show_pattern_data() {
+        return [
+            { tag: "4 January, afternoon", moment: new Date(2027, 0, 4, 14, 11, 26) },
+            { tag: "longest names", moment: new Date(2027, 8, 29, 22, 58, 59) },
+            { tag: "one digit everywhere", moment: new Date(2027, 1, 1, 1, 2, 3) },
+            { tag: "31 December, midnight", moment: new Date(2026, 11, 31, 0, 0, 0) }
+        ]
+    }
+
+    function test_datetime_rows_show_pattern(data) {
+        var dateTimePage = openPage(3, "createDateTimeDataSource")
+        dateTimePage.showExamplesAt(data.moment)
+        var lists = [[part("dateListView", dateTimePage), dateTimePage.datePatterns],
+                     [part("timeListView", dateTimePage), dateTimePage.timePatterns]]
+        for (var l = 0; l < lists.length; ++l) {
+            var list = lists[l][0]
+            var patterns = lists[l][1]
+            var seen = {}
+            for (var i = 0; i < patterns.length; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                var row = list.itemAtIndex(i)
+                verify(row !== null, list.objectName + " row " + i)
+                var example = findChild(row, "listItemText")
+                var pattern = findChild(row, "listItemDetail")
+                compare(row.detailString, patterns[i])
+                compare(pattern.text, patterns[i])
+                compare(pattern.visible, i > 0)
+                // Both whole, side by side, inside the row.
+                // Both whole, apart (side by side or the pattern below), inside the row.
+                compare(example.truncated, false, patterns[i] + ": " + example.text)
+                verify(example.contentWidth <= example.width + 0.5, patterns[i])
+                if (i > 0) {
+                    compare(pattern.truncated, false, pattern.text)
+                    var a = row.mapFromItem(example, 0, (example.height - example.contentHeight) / 2,
+                                            example.contentWidth, example.contentHeight)
+                    var b = row.mapFromItem(pattern, 0, (pattern.height - pattern.contentHeight) / 2,
+                                            pattern.contentWidth, pattern.contentHeight)
+                    var apart = a.x + a.width <= b.x || b.y >= a.y + a.height
+                    verify(apart, example.text + " | " + pattern.text)
+                    verify(b.x >= 0 && b.x + b.width <= row.width && b.y + b.height <= row.height,
+                           pattern.text)
+                }
+                var key = example.text + " " + pattern.text
+                verify(!seen[key], key)
+                seen[key] = true
+            }
+            // Every entry shows without scrolling.
+            verify(list.contentHeight <= list.height, list.objectName + ": " + list.contentHeight
+                   + " > " + list.height)
+        }
+        press("buttonCancel")
+    }
+
     function test_datetime_done_data() {
         return [
             { tag: "at once", date: -1, time: -1, properties: ["", ""] },

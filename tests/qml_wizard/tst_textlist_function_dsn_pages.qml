@@ -43,9 +43,31 @@ WizardTestCase {
         keyClick(key)
     }
 
+    // Types an entry as a user adds one: into the entry that Return on the one before has
+    // opened, or, when none is open, into a new one made with "+".
     function addEntry(listPage, text, key) {
-        press("addButton")
+        if (editedRow(listPage) < 0)
+            press("addButton")
         typeEntry(listPage, text, key === undefined ? Qt.Key_Return : key)
+    }
+
+    // The row in edit mode, or -1.
+    function editedRow(listPage) {
+        var list = part("textListView", listPage)
+        for (var i = 0; i < list.count; ++i) {
+            if (row(listPage, i).editingState)
+                return i
+        }
+        return -1
+    }
+
+    // Escape on the empty entry that Return opened after the last one: adding ends.
+    function endAdding(listPage) {
+        var open = editedRow(listPage)
+        verify(open >= 0, "no entry is open")
+        compare(part("entryField", row(listPage, open)).text, "")
+        keyClick(Qt.Key_Escape)
+        compare(editedRow(listPage), -1)
     }
 
     function entries(listPage) {
@@ -56,13 +78,99 @@ WizardTestCase {
         return texts
     }
 
+    // Keyboard runs on a new list: "+" is clicked, then only keys. Return on a new entry
+    // stores it and opens the next; Return or Escape on that next one, still empty, ends
+    // adding. Done is enabled whenever there is an entry and takes what is being typed.
+    function test_textlist_keyboard_data() {
+        return [
+            { tag: "one after another", keys: ["Small", Qt.Key_Return, "Medium", Qt.Key_Return,
+                                               "Large", Qt.Key_Return],
+              entries: ["Small", "Medium", "Large", ""], open: 3, done: ["Small", "Medium", "Large"] },
+            { tag: "Return on the next entry ends adding",
+              keys: ["Small", Qt.Key_Return, "Medium", Qt.Key_Return, Qt.Key_Return],
+              entries: ["Small", "Medium"], open: -1, done: ["Small", "Medium"] },
+            { tag: "Escape on the next entry ends adding",
+              keys: ["Small", Qt.Key_Return, Qt.Key_Escape],
+              entries: ["Small"], open: -1, done: ["Small"] },
+            { tag: "Done takes what is typed", keys: ["Small", Qt.Key_Return, "Medium"],
+              entries: ["Small", ""], open: 1, done: ["Small", "Medium"] },
+            { tag: "Done on the first entry typed", keys: ["Small"],
+              entries: [""], open: 0, done: ["Small"] },
+            // "+" then Escape or Return keeps the empty entry, which Done sends.
+            { tag: "+ then Escape", keys: [Qt.Key_Escape], entries: [""], open: -1, done: [""] },
+            { tag: "+ then Return", keys: [Qt.Key_Return], entries: [""], open: -1, done: [""] },
+            { tag: "typed then Escape", keys: ["junk", Qt.Key_Escape], entries: [""], open: -1,
+              done: [""] }
+        ]
+    }
+
+    function test_textlist_keyboard(data) {
+        var before = sourceNames()
+        var listPage = openPage(2, "createTextListDataSource")
+        // Nothing to add yet.
+        compare(acceptButton().enabled, false)
+        press("addButton")
+        verify(acceptButton().enabled)
+        for (var k = 0; k < data.keys.length; ++k) {
+            var key = data.keys[k]
+            if (typeof key === "string") {
+                var field = part("entryField", row(listPage, editedRow(listPage)))
+                tryVerify(function() { return field.activeFocus })
+                for (var c = 0; c < key.length; ++c)
+                    keyClick(key.charAt(c))
+            } else {
+                keyClick(key)
+            }
+        }
+        compare(entries(listPage), data.entries)
+        compare(editedRow(listPage), data.open)
+        var addButton = part("addButton", listPage)
+        compare(addButton.enabled, data.open < 0)
+        if (data.open >= 0) {
+            // Typing goes on in the open entry, which has the keyboard.
+            var open = part("entryField", row(listPage, data.open))
+            verify(open.activeFocus)
+            compare(part("watermarkText", row(listPage, data.open)).text, "Press Enter to Add")
+        } else {
+            // The keyboard is on "+", shown there; no read-only entry keeps a focus ring.
+            verify(addButton.activeFocus)
+            verify(part("focusRing", addButton).visible)
+            for (var i = 0; i < data.entries.length; ++i) {
+                var entryField = part("entryField", row(listPage, i))
+                verify(!entryField.activeFocus, "entry " + i)
+                verify(!part("focusRing", entryField).visible, "entry " + i)
+            }
+        }
+        verify(acceptButton().enabled)
+        press("buttonAccept")
+        var added = addedSource(before)
+        compare(added.type, "TextListDatasource")
+        compare(added.properties, data.done)
+    }
+
+    // After adding ends on "+", Return there goes to Done: a whole list from the keyboard.
+    function test_textlist_return_after_adding_is_done() {
+        var before = sourceNames()
+        var listPage = openPage(2, "createTextListDataSource")
+        press("addButton")
+        var words = ["Small", "Medium", "Large", ""]
+        for (var w = 0; w < words.length; ++w) {
+            for (var c = 0; c < words[w].length; ++c)
+                keyClick(words[w].charAt(c))
+            keyClick(Qt.Key_Return)
+        }
+        verify(part("addButton", listPage).activeFocus)
+        keyClick(Qt.Key_Return)
+        compare(addedSource(before).properties, ["Small", "Medium", "Large"])
+    }
+
     function test_textlist_add_and_escape() {
         var before = sourceNames()
         var listPage = openPage(2, "createTextListDataSource")
         compare(part("textListView", listPage).count, 0)
-        verify(acceptButton().enabled)
         addEntry(listPage, "apple")
-        // Escape on a new entry keeps the entry, empty.
+        endAdding(listPage)
+        // Escape on an entry made with "+" keeps the entry, empty.
         addEntry(listPage, "junk", Qt.Key_Escape)
         compare(entries(listPage), ["apple", ""])
         verify(part("addButton", listPage).enabled)
@@ -77,6 +185,7 @@ WizardTestCase {
         var listPage = openPage(2, "createTextListDataSource")
         addEntry(listPage, "one")
         addEntry(listPage, "two")
+        endAdding(listPage)
         var second = row(listPage, 1)
         mouseClick(part("editIcon", second))
         verify(second.editingState)
@@ -87,9 +196,13 @@ WizardTestCase {
         verify(!row(listPage, 0).enabled)
         verify(second.enabled)
         verify(!part("addButton", listPage).enabled)
-        verify(!acceptButton().enabled)
+        // Done stays enabled: it would store what is typed.
+        verify(acceptButton().enabled)
         typeEntry(listPage, "deux", Qt.Key_Return)
+        // Modifying opens no next entry; the keyboard goes to the entry's edit icon.
         compare(entries(listPage), ["one", "deux"])
+        compare(editedRow(listPage), -1)
+        verify(part("editIcon", row(listPage, 1)).activeFocus)
         verify(row(listPage, 0).enabled)
         verify(part("addButton", listPage).enabled)
         verify(acceptButton().enabled)
@@ -98,6 +211,8 @@ WizardTestCase {
         typeEntry(listPage, "uno", Qt.Key_Escape)
         compare(entries(listPage), ["one", "deux"])
         compare(part("entryField", row(listPage, 0)).text, "one")
+        verify(part("editIcon", row(listPage, 0)).activeFocus)
+        verify(!part("focusRing", part("entryField", row(listPage, 0))).visible)
         verify(part("addButton", listPage).enabled)
         // A new entry says it is added, not modified.
         press("addButton")
@@ -105,17 +220,41 @@ WizardTestCase {
         press("buttonCancel")
     }
 
+    // Done while an entry is modified stores what is typed.
+    function test_textlist_done_while_modifying() {
+        var before = sourceNames()
+        var listPage = openPage(2, "createTextListDataSource")
+        addEntry(listPage, "one")
+        addEntry(listPage, "two")
+        endAdding(listPage)
+        mouseClick(part("editIcon", row(listPage, 0)))
+        var field = part("entryField", row(listPage, 0))
+        tryVerify(function() { return field.activeFocus })
+        field.selectAll()
+        keyClick(Qt.Key_Delete)
+        keyClick("u")
+        keyClick("n")
+        keyClick("o")
+        press("buttonAccept")
+        compare(addedSource(before).properties, ["uno", "two"])
+    }
+
     function test_textlist_remove() {
         var listPage = openPage(2, "createTextListDataSource")
         addEntry(listPage, "a")
         addEntry(listPage, "b")
         addEntry(listPage, "c")
+        endAdding(listPage)
         mouseClick(part("removeIcon", row(listPage, 1)))
         compare(entries(listPage), ["a", "c"])
         compare(part("textListView", listPage).currentIndex, 1)
         mouseClick(part("removeIcon", row(listPage, 1)))
         compare(entries(listPage), ["a"])
         compare(part("textListView", listPage).currentIndex, 0)
+        // Removing the last entry leaves nothing to add.
+        mouseClick(part("removeIcon", row(listPage, 0)))
+        compare(entries(listPage), [])
+        compare(acceptButton().enabled, false)
         press("buttonCancel")
     }
 
@@ -123,7 +262,7 @@ WizardTestCase {
         var before = fixture.workingSources()
         var listPage = openPage(2, "createTextListDataSource")
         addEntry(listPage, "kept")
-        press("addButton")
+        // Typed into the next entry, which Return opened.
         keyClick("x")
         press("buttonCancel")
         verify(!dialog.visible)
@@ -131,7 +270,7 @@ WizardTestCase {
         listPage = openPage(2, "createTextListDataSource")
         compare(part("textListView", listPage).count, 0)
         verify(part("addButton", listPage).enabled)
-        verify(acceptButton().enabled)
+        compare(acceptButton().enabled, false)
         press("buttonCancel")
     }
 
@@ -145,7 +284,7 @@ WizardTestCase {
         press("buttonAccept")
         verify(listPage.visible)
         compare(part("textListView", listPage).count, 0)
-        verify(acceptButton().enabled)
+        compare(acceptButton().enabled, false)
         press("buttonCancel")
     }
 
@@ -155,6 +294,7 @@ WizardTestCase {
         addEntry(listPage, "first")
         addEntry(listPage, "second")
         addEntry(listPage, "third")
+        endAdding(listPage)
         var handle = part("dragMouseArea", row(listPage, 2))
         var target = row(listPage, 0)
         var start = handle.mapToItem(listPage, handle.width / 2, handle.height / 2)

@@ -140,7 +140,24 @@ WizardTestCase {
         press("buttonAccept")
         compare(part("dialogTitleText").text, "Create a Text List Data Source")
         compare(part("textListView", page("createTextListDataSource")).count, 0)
+        // A new list needs an entry, whatever the edit before allowed.
+        compare(acceptButton().enabled, false)
         verify(part("buttonPrevious").visible)
         press("buttonCancel")
+    }
+
+    // An edited text list may lose all its entries: Done stays enabled and sends none.
+    function test_edit_text_list_to_empty() {
+        editFromCombo("Colours")
+        var editPage = page("createTextListDataSource")
+        var list = part("textListView", editPage)
+        compare(list.count, 3)
+        while (list.count > 0) {
+            tryVerify(function() { return list.itemAtIndex(0) !== null })
+            mouseClick(findChild(list.itemAtIndex(0), "removeIcon"))
+        }
+        verify(acceptButton().enabled)
+        press("buttonAccept")
+        tryCompare(fixture.workingSource("Colours"), "properties", [])
     }
 }

@@ -349,7 +349,11 @@ WizardTestCase {
             { tag: "text file tried as a database", file: "notes.txt", cause: "Not a database" },
             { tag: "empty CSV file", file: "empty.csv", cause: "Empty file" },
             { tag: "picture renamed .csv", file: "picture.csv", cause: "Not text" },
-            { tag: "malformed CSV", file: "broken.csv", cause: "Not well-formed CSV near line 2" }
+            { tag: "malformed CSV", file: "broken.csv", cause: "Not well-formed CSV near line 2" },
+            // Placeholders in the name are the name's own.
+            { tag: "name with %1 and %2", file: "empty 100%2 of %1.csv", cause: "Empty file" },
+            { tag: "long name", file: "Customer_Shipping_Addresses_Exported_From_The_Old_System_2026.csv",
+              cause: "Not text" }
         ]
     }
 
@@ -363,6 +367,14 @@ WizardTestCase {
         verify(part("dbGrayOutRectangle").visible)
         compare(message.dialogTitleText, "Data Source Selection Failed")
         compare(message.dialogDescriptionText, "Unable to open the selected file.\n" + data.cause)
+        // The file it is about is named below, shown in the message whole (it wraps).
+        compare(message.dialogSecondLineText, data.file)
+        var named = findChild(message, "dialogSecondLine")
+        verify(named !== null)
+        compare(named.text, data.file)
+        verify(named.visible)
+        verify(named.width > 0 && named.contentWidth <= named.width + 0.5)
+        compare(named.truncated, false)
         compare(message.confirmButtonVisible, false)
         compare(message.xButtonVisible, false)
         var first = firstPage()

@@ -131,6 +131,10 @@ bool WizardFixture::prepareFiles()
         && writeText(QStringLiteral("empty.csv"), QByteArray())
         && writeText(QStringLiteral("picture.csv"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))
         && writeText(QStringLiteral("broken.csv"), "a,b\n\"x\"y,z\n")
+        && writeText(QStringLiteral("empty 100%2 of %1.csv"), QByteArray())
+        && writeText(
+            QStringLiteral("Customer_Shipping_Addresses_Exported_From_The_Old_System_2026.csv"),
+            QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))
         // An export of a European spreadsheet program: semicolons, Windows-1252.
         && writeText(QStringLiteral("export.csv"),
                      "Artikel;Gr\xF6\xDF"

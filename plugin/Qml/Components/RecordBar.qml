@@ -90,9 +90,13 @@ Rectangle {
             selectByMouse: true
             horizontalAlignment: Text.AlignRight
             font.pixelSize: 15
-            validator: IntValidator { bottom: 1 }
-            // Return or leaving the field shows the record typed (kept within the records);
-            // the field then shows the record in view, also after a number out of range.
+            // Digits only, and every string of them is acceptable: with a lower bound, "0" or
+            // an empty field were unfinished input, on which Return and leaving the field do
+            // nothing, and the field kept "0" beside the record drawn.
+            validator: RegExpValidator { regExp: /[0-9]{0,9}/ }
+            // Return or leaving the field shows the record typed (kept within the records: 0
+            // is the first); the field then shows the record in view, also after a number out
+            // of range or an empty field.
             onEditingFinished: {
                 var number = parseInt(text, 10)
                 if (!isNaN(number) && recordBar.picture)

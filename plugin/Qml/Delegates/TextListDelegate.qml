@@ -20,6 +20,11 @@ Rectangle {
     signal textStored(string storedText)
     signal editDropped()
 
+    // The keyboard goes to the edit icon (out of edit mode, where the icons show).
+    function focusEditIcon() {
+        editIcon.forceActiveFocus()
+    }
+
     function applyEditingState(editing) {
         if (editing) {
             entryField.forceActiveFocus()

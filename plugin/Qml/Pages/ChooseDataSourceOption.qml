@@ -106,6 +106,9 @@ WizardPage {
                 var problem = FieldmateController.getValidationProblem()
                 fileErrorDialog.dialogDescriptionText = qsTr("Unable to open the selected file.")
                         + (problem !== "" ? "\n" + problem : "")
+                // The file it is about, in bold below, as the delete question names its source.
+                fileErrorDialog.dialogSecondLineText = shortFileName !== "" ? shortFileName
+                                                                            : validatedFileName
                 fileErrorDialog.visible = true
             }
             dataSourceType = ""

@@ -85,7 +85,8 @@ Item {
         case types.textList.name:
             page = createTextListDataSource
             page.dialogTitle = qsTr("Edit the Text List Data Source: ") + name
-            page.initialize(FieldmateController.getDataSourceProperties(name))
+            // An edited list may lose all its entries; a new one needs one.
+            page.initialize(FieldmateController.getDataSourceProperties(name), true)
             break
         default:
             // The window offers the wizard only for the four editable types; anything else

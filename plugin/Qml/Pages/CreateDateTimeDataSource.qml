@@ -42,10 +42,14 @@ WizardPage {
         buttonAcceptEnabled = dateListView.currentIndex >= 0 && timeListView.currentIndex >= 0
     }
 
+    // The rows show the moment given in each pattern, with the pattern beside it.
+    function showExamplesAt(moment) {
+        fillModel(dateFormats, datePatterns, moment, true)
+        fillModel(timeFormats, timePatterns, moment, false)
+    }
+
     function initialize(positions) {
-        var now = new Date()
-        fillModel(dateFormats, datePatterns, now, true)
-        fillModel(timeFormats, timePatterns, now, false)
+        showExamplesAt(new Date())
         dateListView.currentIndex = validPosition(positions[0], dateFormats.count)
         timeListView.currentIndex = validPosition(positions[1], timeFormats.count)
         updateAcceptEnabled()
@@ -83,7 +87,8 @@ WizardPage {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.margins: 8
-        width: parent.width / 2 - 16
+        // Dates with their patterns are longer than times with theirs.
+        width: Math.round(parent.width * 0.6) - 12
         radius: 8
         color: HxColorPalette.grey.lighten3
 
@@ -114,16 +119,17 @@ WizardPage {
 
                 objectName: "dateListView"
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                anchors.topMargin: 8
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 4
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: dateFormats
 
                 delegate: ListItemDelegate {
-                    width: dateListPanel.width - 32
+                    width: dateListPanel.width - 16
                     displayString: _displayValue
+                    detailString: _format
                     isHighlighted: ListView.isCurrentItem
                     onMouseSelection: {
                         dateListView.currentIndex = mouseSelectedIndex
@@ -141,7 +147,7 @@ WizardPage {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         anchors.margins: 8
-        width: parent.width / 2 - 16
+        width: parent.width - datePanel.width - 24
         radius: 8
         color: HxColorPalette.grey.lighten3
 
@@ -172,16 +178,17 @@ WizardPage {
 
                 objectName: "timeListView"
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                anchors.topMargin: 8
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 4
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: timeFormats
 
                 delegate: ListItemDelegate {
-                    width: timeListPanel.width - 32
+                    width: timeListPanel.width - 16
                     displayString: _displayValue
+                    detailString: _format
                     isHighlighted: ListView.isCurrentItem
                     onMouseSelection: {
                         timeListView.currentIndex = mouseSelectedIndex

@@ -4,16 +4,29 @@ import QtQuick.Controls 2.12
 import librariesqml.HxComponents 1.0
 import "../Delegates"
 
-// A fixed list of texts. At most one row is in edit mode; while it is, the other rows, the
-// add button and the dialog's Done are disabled.
+// A fixed list of texts. At most one row is in edit mode; while it is, the other rows and
+// the add button are disabled. Return on a new entry stores it and opens the next one, so that
+// a list is typed entry after entry; Return or Escape on that next entry while it is still
+// empty ends adding. Done can be pressed whenever there is an entry (also while one is typed,
+// which it then stores), and on an empty list only when an existing source is edited.
 WizardPage {
     id: createTextListDataSource
 
     dialogTitle: qsTr("Create Text List Data Source")
     dataSourceType: FieldmateController.dataSourceTypes.textList.name
+    buttonAcceptEnabled: listOfStringsModel.count > 0 || emptyListAllowed
 
-    function initialize(texts) {
+    // Whether Done may send an empty list (editing a source, whose entries may all be removed).
+    property bool emptyListAllowed: false
+    // The row in edit mode that is a new entry (-1: none, or an existing entry is modified),
+    // and whether Return on the entry before opened it rather than "+".
+    property int newRow: -1
+    property bool newRowContinues: false
+
+    function initialize(texts, allowEmptyList) {
         listOfStringsModel.clear()
+        newRow = -1
+        emptyListAllowed = allowEmptyList === true
         applyEditMode(-1, false)
         var list = texts ? texts : []
         for (var i = 0; i < list.length; ++i)
@@ -22,12 +35,38 @@ WizardPage {
         textListView.currentIndex = listOfStringsModel.count - 1
     }
 
+    // The row in edit mode, or -1.
+    function editedRow() {
+        for (var i = 0; i < listOfStringsModel.count; ++i) {
+            if (listOfStringsModel.get(i).isEditing)
+                return i
+        }
+        return -1
+    }
+
+    function entryAt(row) {
+        var item = textListView.itemAtIndex(row)
+        return item ? item.entry : null
+    }
+
     function saveValues() {
+        // What is being typed counts, as Return would store it; an empty entry that Return
+        // opened after the last one is no entry.
+        var row = editedRow()
+        if (row >= 0) {
+            var entry = entryAt(row)
+            var typed = entry ? entry.textField.text : listOfStringsModel.get(row).textEntry
+            if (row === newRow && newRowContinues && typed === "")
+                dropNewRow(row)
+            else
+                listOfStringsModel.setProperty(row, "textEntry", typed)
+        }
         var texts = []
         for (var i = 0; i < listOfStringsModel.count; ++i) {
             texts.push(listOfStringsModel.get(i).textEntry)
             setEditing(i, false)
         }
+        newRow = -1
         return texts
     }
 
@@ -35,12 +74,14 @@ WizardPage {
     function canceling() {
         if (addButton.enabled)
             return
-        for (var i = 0; i < listOfStringsModel.count; ++i) {
-            if (listOfStringsModel.get(i).isEditing) {
-                setEditing(i, false)
-                return
-            }
-        }
+        var row = editedRow()
+        if (row < 0)
+            return
+        if (row === newRow && newRowContinues)
+            dropNewRow(row)
+        else
+            setEditing(row, false)
+        newRow = -1
     }
 
     function setEnableProperty(exceptedIndex, enabledValue) {
@@ -52,7 +93,6 @@ WizardPage {
 
     function applyEditMode(row, editing) {
         addButton.enabled = !editing
-        buttonAcceptEnabled = !editing
         setEnableProperty(row, !editing)
     }
 
@@ -64,29 +104,72 @@ WizardPage {
         applyEditMode(row, editing)
     }
 
-    function addEntry() {
+    function openNewRow(continues) {
         listOfStringsModel.append({ "textEntry": "", "isEditing": false, "isEnabled": true })
         var row = listOfStringsModel.count - 1
+        newRow = row
+        newRowContinues = continues
         textListView.currentIndex = row
         textListView.positionViewAtEnd()
         setEditing(row, true)
     }
 
+    function addEntry() {
+        openNewRow(false)
+    }
+
+    // The entry Return opened and nothing was typed into: it goes, and so does edit mode.
+    function dropNewRow(row) {
+        setEditing(row, false)
+        listOfStringsModel.remove(row)
+        newRow = -1
+        textListView.currentIndex = listOfStringsModel.count - 1
+    }
+
+    // Out of edit mode the keyboard goes on where the user is: to "+" after adding, to the
+    // entry's edit icon after modifying it; never to the read-only field.
+    function focusAfterEdit(row, wasNew) {
+        var entry = wasNew ? null : entryAt(row)
+        if (entry)
+            entry.focusEditIcon()
+        else
+            addButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     function editEntry(row, entry) {
         textListView.currentIndex = row
         entry.watermarkTextString = qsTr("Press Enter to Modify")
+        newRow = -1
         setEditing(row, true)
     }
 
     function storeEntry(row, text) {
+        var wasNew = row === newRow
+        if (wasNew && newRowContinues && text === "") {
+            dropNewRow(row)
+            focusAfterEdit(row, true)
+            return
+        }
         listOfStringsModel.setProperty(row, "textEntry", text)
         textListView.currentIndex = row
+        newRow = -1
         setEditing(row, false)
+        if (wasNew && text !== "")
+            openNewRow(true)
+        else
+            focusAfterEdit(row, wasNew)
     }
 
     function dropEntryEdit(row) {
-        textListView.currentIndex = row
-        setEditing(row, false)
+        var wasNew = row === newRow
+        if (wasNew && newRowContinues) {
+            dropNewRow(row)
+        } else {
+            textListView.currentIndex = row
+            newRow = -1
+            setEditing(row, false)
+        }
+        focusAfterEdit(row, wasNew)
     }
 
     function removeEntry(row) {
@@ -146,6 +229,7 @@ WizardPage {
             id: textListRow
 
             objectName: "textListRow" + index
+            readonly property alias entry: entry
             width: textListView.width - 16
             height: 32
             z: entry.dragging ? 100 : 0

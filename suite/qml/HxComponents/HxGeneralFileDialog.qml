@@ -12,7 +12,9 @@ import librariesqml.HxComponents 1.0
 // A click selects an entry; a double click, Enter or the accept button opens a folder or chooses
 // a file. The arrow keys move the selection, and typing the first letters of a name jumps to it.
 // The path field above the list takes a typed or pasted path: a folder opens, a file is chosen,
-// anything else is named as not found. The arrow button goes to the parent folder.
+// anything else is named as not found. Return there opens what was done last: the path typed,
+// or the entry the highlight was moved to afterwards (moving it puts the folder shown back into
+// the field). The arrow button goes to the parent folder.
 // The filters come from `applicationFileFilters`, entries separated by " + ", each a label with
 // its patterns in parentheses:
 //     "Databases (*.db) + Spreadsheets (*.xlsx, *.xls)"
@@ -54,6 +56,9 @@ Rectangle {
     property int _activeIndex: -1
     property string _pathError: ""
     property string _typedPrefix: ""
+    // Whether the path field holds what the user typed there since the folder was shown or
+    // the highlight last moved.
+    property bool _pathTyped: false
 
     signal fileSelected(string fileToOpen)
     signal dialogClosed()
@@ -89,6 +94,12 @@ Rectangle {
             return
         _activeIndex = index
         fileList.positionViewAtIndex(index, ListView.Contain)
+        if (_pathTyped) {
+            // The highlight is the newer choice: the typed path is dropped.
+            _pathTyped = false
+            _pathError = ""
+            pathField.text = currentFolder
+        }
         if (_entry(index, "fileIsDir")) {
             _selectedPath = ""
             if (!isSaving)
@@ -168,6 +179,7 @@ Rectangle {
         _activeIndex = -1
         _pathError = ""
         _typedPrefix = ""
+        _pathTyped = false
         if (!isSaving)
             nameField.text = ""
         _currentFolder = p
@@ -413,14 +425,25 @@ Rectangle {
             borderColor: root._pathError.length > 0 ? HxColorPalette.red.base
                                                     : HxColorPalette.grey.lighten1
             // Handled here so that the key does not also reach the dialog's own Return handler.
-            Keys.onReturnPressed: root.openTypedPath(text)
-            Keys.onEnterPressed: root.openTypedPath(text)
-            onTextEdited: root._pathError = ""
+            // Without a typed path, the highlighted entry opens as Return in the list does.
+            Keys.onReturnPressed: openChosen()
+            Keys.onEnterPressed: openChosen()
+            onTextEdited: {
+                root._pathError = ""
+                root._pathTyped = true
+            }
+            function openChosen() {
+                if (root._pathTyped || root._activeIndex < 0)
+                    root.openTypedPath(text)
+                else
+                    root.activate(root._activeIndex)
+            }
             Keys.onEscapePressed: {
                 // The first Escape takes back what was typed, the next one closes.
                 if (text !== root.currentFolder) {
                     text = root.currentFolder
                     root._pathError = ""
+                    root._pathTyped = false
                     root.forceActiveFocus()
                 } else {
                     root.cancel()
