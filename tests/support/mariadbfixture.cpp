@@ -115,6 +115,11 @@ QString MariaDbFixture::socketPath() const
     return m_dir ? m_dir->filePath(QStringLiteral("mariadb.sock")) : QString();
 }
 
+QString MariaDbFixture::tmpPath() const
+{
+    return m_dir ? m_dir->filePath(QStringLiteral("tmp")) : QString();
+}
+
 bool MariaDbFixture::start()
 {
     if (server().isEmpty() || client().isEmpty()
@@ -147,9 +152,18 @@ bool MariaDbFixture::start()
         m_error = QStringLiteral("cannot give the data folder to mysql");
         return false;
     }
+    // The server's own temporary files stay in its folder: others share /tmp.
+    if (!QDir(m_dir->path()).mkdir(QStringLiteral("tmp"))
+        || (account
+            && ::chown(QFile::encodeName(tmpPath()).constData(), account->pw_uid, account->pw_gid)
+                != 0)) {
+        m_error = QStringLiteral("cannot make the server's temporary folder");
+        return false;
+    }
     m_readerPassword = randomPassword();
     QStringList arguments {QStringLiteral("--no-defaults"),
                            QStringLiteral("--datadir=") + m_dir->filePath(QStringLiteral("data")),
+                           QStringLiteral("--tmpdir=") + tmpPath(),
                            QStringLiteral("--auth-root-authentication-method=socket"),
                            QStringLiteral("--skip-test-db")};
     if (m_asRoot)
@@ -192,6 +206,7 @@ bool MariaDbFixture::startServer()
     QStringList arguments {
         QStringLiteral("--no-defaults"),
         QStringLiteral("--datadir=") + m_dir->filePath(QStringLiteral("data")),
+        QStringLiteral("--tmpdir=") + tmpPath(),
         QStringLiteral("--socket=") + socketPath(),
         QStringLiteral("--pid-file=") + m_dir->filePath(QStringLiteral("mariadb.pid")),
         QStringLiteral("--log-error=") + m_dir->filePath(QStringLiteral("server.log")),

@@ -50,6 +50,8 @@ public:
 
     QString errorString() const { return m_error; }
     QString socketPath() const;
+    /// The server's own temporary folder, inside its data folder's parent.
+    QString tmpPath() const;
     int port() const { return m_port; }
     static QString database() { return QStringLiteral("labels"); }
     static QString reader() { return QStringLiteral("fieldmate_reader"); }
