@@ -267,8 +267,10 @@ Item {
     implicitWidth: 1015
     implicitHeight: 550
 
+    // Only a dialog closed by the pointer needs the click shield: a dialog closed from the
+    // keyboard (Escape, Enter, Space) leaves no second click to catch.
     onHavePopupChanged: {
-        if (!havePopup)
+        if (!havePopup && pointerWatch.inPointerEvent)
             clickShieldTimer.restart()
     }
     onLibDataSourceInfoChanged: updateComboAndModels()
@@ -446,7 +448,8 @@ Item {
 
     // A dialog hides itself on the first click of a double click; the second click must not
     // reach the window underneath, whose OK / Reset / Cancel row lies under the dialogs'
-    // buttons. For one double-click interval after a dialog closes, presses are swallowed.
+    // buttons. For one double-click interval after the pointer closed a dialog, presses are
+    // swallowed.
     Timer {
         id: clickShieldTimer
         interval: Qt.styleHints.mouseDoubleClickInterval
@@ -460,6 +463,35 @@ Item {
         enabled: clickShieldTimer.running
         visible: enabled
         acceptedButtons: Qt.AllButtons
+    }
+
+    // Follows the pointer's buttons over the whole window without taking a press from anyone
+    // (a passive grab): `inPointerEvent` is true while a button is down and while the event
+    // that let it go is being handled, so a dialog closed by a press or a click knows it.
+    Item {
+        id: pointerWatch
+        objectName: "pointerWatch"
+
+        property bool releasing: false
+        readonly property bool inPointerEvent: pointerButtons.active || releasing
+
+        function released() {
+            releasing = false
+        }
+
+        anchors.fill: parent
+        z: grayOutRectangle.z + 100
+
+        PointHandler {
+            id: pointerButtons
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: {
+                if (!active) {
+                    pointerWatch.releasing = true
+                    Qt.callLater(pointerWatch.released)
+                }
+            }
+        }
     }
 
     CreateDataSourceDialog {

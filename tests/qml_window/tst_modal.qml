@@ -144,6 +144,53 @@ WindowTestCase {
             keyClick(Qt.Key_Escape)
     }
 
+    // A dialog closed by the pointer shields the window for one double-click interval (the
+    // second click of a double click must not reach what lay under the dialog's button); one
+    // closed from the keyboard does not, and the next click, however quick, goes through.
+    function test_clickShieldOnlyAfterAPointerClose_data() {
+        return [
+            { tag: "wizard, Escape", which: "wizard", close: "escape", shielded: false },
+            { tag: "rename, Escape", which: "rename", close: "escape", shielded: false },
+            { tag: "delete, Escape", which: "delete", close: "escape", shielded: false },
+            { tag: "message, Return", which: "message", close: "return", shielded: false },
+            { tag: "rename, Space on Cancel", which: "rename", close: "space",
+              button: "renameCancelButton", shielded: false },
+            { tag: "wizard, click on Cancel", which: "wizard", close: "click",
+              button: "buttonCancel", shielded: true },
+            { tag: "rename, click on Cancel", which: "rename", close: "click",
+              button: "renameCancelButton", shielded: true }
+        ]
+    }
+
+    function test_clickShieldOnlyAfterAPointerClose(data) {
+        var shield = child("clickShield")
+        var dialog = openDialog(data.which)
+        tryVerify(function() { return isInside(focused(), dialog) })
+        if (data.close === "escape") {
+            keyClick(Qt.Key_Escape)
+        } else if (data.close === "return") {
+            keyClick(Qt.Key_Return)
+        } else if (data.close === "space") {
+            findChild(dialog, data.button).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+        } else {
+            mouseClick(findChild(dialog, data.button))
+        }
+        verify(!dialog.visible)
+        compare(shield.enabled, data.shielded)
+
+        // A click at once on the connected row's remove icon.
+        var remove = findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon")
+        mouseClick(remove)
+        compare(rows("selFieldsListView").length, data.shielded ? 1 : 0)
+        if (data.shielded) {
+            // The shield goes by itself; then the icon answers.
+            tryVerify(function() { return !shield.enabled })
+            mouseClick(remove)
+            compare(rows("selFieldsListView").length, 0)
+        }
+    }
+
     // Space presses the focused button; Enter stays the dialog's default, also after the
     // keyboard went to another button (Choose File in the wizard, Cancel here).
     function test_spaceOnTheFocusedButtonEnterOnTheDefault_data() {
