@@ -34,6 +34,9 @@ Item {
                              || labelSaveDialog.visible
     // Any dialog at all, the file dialog included: the window behind takes no key and no press.
     readonly property bool modalOpen: havePopup || editFileName.visible
+    // Something lies over the field rows: a dialog or the open filter list.
+    readonly property bool rowsCovered: modalOpen
+                                        || leftSideContainer.dataSourcesComboBoxLeft.popup.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo

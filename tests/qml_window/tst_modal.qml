@@ -191,6 +191,63 @@ WindowTestCase {
         }
     }
 
+    // A dialog opened from the filter list's icon lies over the field row under the pointer.
+    // When it closes, the row shows its highlight only if the pointer is still on it, and
+    // the highlight follows the pointer again from then on.
+    function test_rowHoverAfterADialog_data() {
+        return [
+            { tag: "rename, pointer leaves", icon: 0, dialog: "renameDataSourceDialog",
+              leaves: true },
+            { tag: "file change, pointer leaves", icon: 1, dialog: "editFileName", leaves: true },
+            { tag: "delete, pointer leaves", icon: 2, dialog: "deleteMessageDialog",
+              leaves: true },
+            { tag: "rename, pointer stays", icon: 0, dialog: "renameDataSourceDialog",
+              leaves: false },
+            { tag: "file change, pointer stays", icon: 1, dialog: "editFileName", leaves: false }
+        ]
+    }
+
+    function test_rowHoverAfterADialog(data) {
+        var row = fieldRow("selFieldsListView", "Name")
+        var combo = child("dataSourcesComboBox")
+        mouseClick(combo)
+        tryVerify(function() { return combo.popup.opened })
+        var list = combo.popup.contentItem
+        list.forceLayout()
+        tryVerify(function() { return list.itemAtIndex(1) !== null })
+        var icon = centreOf(list.itemAtIndex(1).iconAt(data.icon))
+        var rowBox = row.mapToItem(window, 0, 0)
+        verify(icon.y > rowBox.y && icon.y < rowBox.y + row.height,
+               "the entry's icon does not lie over the row")
+        mouseMove(window, icon.x, icon.y)
+        mouseClick(window, icon.x, icon.y)
+        var dialog = child(data.dialog)
+        verify(dialog.visible)
+        // Covered, the row points at nothing.
+        verify(!row.pointsAtPartners, "the covered row shows its highlight")
+        var rest = data.leaves ? centreOf(child("mainOkButton")) : icon
+        if (data.leaves)
+            mouseMove(window, rest.x, rest.y)
+        keyClick(Qt.Key_Escape)
+        verify(!dialog.visible)
+        if (data.leaves) {
+            // The window's hover after the close may come with a frame: wait for it, then
+            // the row must still be dark.
+            waitForRendering(window)
+            verify(!row.pointsAtPartners, "the highlight stuck on the row the pointer left")
+        } else {
+            tryVerify(function() { return row.pointsAtPartners },
+                      1000, "the row under the pointer shows no highlight")
+        }
+        // Over the row and off it again, the highlight follows.
+        var over = centreOf(row)
+        mouseMove(window, over.x, over.y)
+        tryVerify(function() { return row.pointsAtPartners })
+        var off = centreOf(child("mainOkButton"))
+        mouseMove(window, off.x, off.y)
+        tryVerify(function() { return !row.pointsAtPartners })
+    }
+
     // Space presses the focused button; Enter stays the dialog's default, also after the
     // keyboard went to another button (Choose File in the wizard, Cancel here).
     function test_spaceOnTheFocusedButtonEnterOnTheDefault_data() {

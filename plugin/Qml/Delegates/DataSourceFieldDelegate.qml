@@ -23,7 +23,13 @@ Rectangle {
 
     // Hovered or focused, a connected row shows its cards on the picture; a hovered card
     // shows its row.
-    readonly property bool pointsAtPartners: isConnected && (rowHover.hovered || activeFocus)
+    readonly property bool pointsAtPartners: isConnected && (pointerOn || activeFocus)
+    // The pointer is on the row. While a dialog or the filter list covers the rows, the row
+    // does not hear the pointer leave: after one, a hover counts again only once the row has
+    // seen the pointer anew (a move over it, or the window's own hover when the cover goes).
+    readonly property bool pointerOn: rowHover.hovered && !hoverStale
+                                      && !giantWindowFillItem.rowsCovered
+    property bool hoverStale: false
     readonly property bool partnerShown: isConnected
         && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
     onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
@@ -104,6 +110,17 @@ Rectangle {
     }
     HoverHandler {
         id: rowHover
+        onPointChanged: {
+            if (!giantWindowFillItem.rowsCovered)
+                fieldRow.hoverStale = false
+        }
+    }
+    Connections {
+        target: giantWindowFillItem
+        function onRowsCoveredChanged() {
+            if (giantWindowFillItem.rowsCovered)
+                fieldRow.hoverStale = true
+        }
     }
 
     // A pinch on the picture keeps the release from ever reaching this row.
