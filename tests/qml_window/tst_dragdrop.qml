@@ -68,6 +68,62 @@ WindowTestCase {
         compare(windowFixture.itemLink(4), [-1, ""])
     }
 
+    // The free item with the highest score(centre in the window).
+    function freeItemTowards(score) {
+        var items = FieldmateController.qmlCanvasInfo
+        var best = -1, bestScore = -1e9
+        for (var i = 0; i < items.length; ++i) {
+            if (items[i].dataSourceName !== "")
+                continue
+            var centre = centreOf(dropTarget(items[i].itemId))
+            var value = score(centre)
+            if (value > bestScore) {
+                bestScore = value
+                best = items[i].itemId
+            }
+        }
+        verify(best >= 0, "no free item")
+        return best
+    }
+
+    // While a field is dragged over a free item, the card hangs beside the pointer (on the
+    // other side where the window ends) and lets the item's lit outline show through; the
+    // drop still lands on the item under the pointer.
+    function test_cardLeavesTheLitItemInView_data() {
+        return [
+            { tag: "an item in the middle", towards: "middle" },
+            { tag: "the item nearest the right edge: the card on the left",
+              towards: "right" }
+        ]
+    }
+
+    function test_cardLeavesTheLitItemInView(data) {
+        var itemId = data.towards === "middle" ? 4
+                   : freeItemTowards(function(c) { return c.x })
+        var target = dropTarget(itemId)
+        var point = centreOf(target)
+        var card = window.floatingItem
+        dragField("fieldsListView", "Price", point.x, point.y, function() {
+            tryVerify(function() { return target.highlighted }, 1000, "the item is not lit")
+            var face = card.mapToItem(window, 0, 0)
+            var hot = card.mapToItem(window, card.Drag.hotSpot.x, card.Drag.hotSpot.y)
+            verify(Math.abs(hot.x - point.x) < 1 && Math.abs(hot.y - point.y) < 1,
+                   "the hot spot lies at " + hot.x + ", " + hot.y)
+            // The card keeps off the pointer's point by its gap, and stays in the window.
+            var gapX = Math.max(face.x - point.x, point.x - (face.x + card.width))
+            var gapY = Math.max(face.y - point.y, point.y - (face.y + card.height))
+            verify(gapX >= card.asideGap - 1 && gapY >= card.asideGap - 1,
+                   "the card lies at " + face.x + ", " + face.y + " over the pointer at "
+                   + point.x + ", " + point.y)
+            verify(face.x >= 0 && face.x + card.width <= window.width
+                   && face.y >= 0 && face.y + card.height <= window.height,
+                   "the card leaves the window: " + face.x + ", " + face.y)
+            verify(card.opacity < 0.5, "the card hides the lit outline, opacity " + card.opacity)
+        })
+        compare(canvasRecord(itemId).dataSourceField, "Price")
+        verify(!card.visible)
+    }
+
     // On a busy machine the pointer can move before the card's slide under it has run; the
     // card must still end up under the pointer, not where it lay before the slide.
     function test_dragMovingAtOnceStaysUnderPointer() {

@@ -260,8 +260,9 @@ Rectangle {
                     var card = giantWindowFillItem.floatingItem
                     card.finishSlide()
                     var pointer = mapToItem(card.parent, mouse.x, mouse.y)
-                    card.x = cardStart.x + pointer.x - pressPoint.x
-                    card.y = cardStart.y + pointer.y - pressPoint.y
+                    // The hot spot keeps its way with the pointer; the card hangs beside it.
+                    card.placeBeside(cardStart.x + card.slideHotSpot.x + pointer.x - pressPoint.x,
+                                     cardStart.y + card.slideHotSpot.y + pointer.y - pressPoint.y)
                 }
                 onReleased: {
                     if (model.isDragging)
