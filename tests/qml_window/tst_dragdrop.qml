@@ -335,6 +335,52 @@ WindowTestCase {
         tryVerify(function() { return !tip.visible })
     }
 
+    // An item too small for the first characters of its chip's text (a big label's items at
+    // fit zoom) gets only the colour swatch: no cross beside no text, the item's own content
+    // shows. The whole item then answers the pointer for its chip (the tooltip names the
+    // connection, the field's row lights up), and Delete on the focused card removes it.
+    function test_tinyItemChipIsItsSwatch_data() {
+        return [
+            { tag: "zoomed far out", zoom: 0.1, swatchOnly: true },
+            { tag: "at fit zoom", zoom: 1, swatchOnly: false }
+        ]
+    }
+
+    function test_tinyItemChipIsItsSwatch(data) {
+        FieldmateController.updateZoomedItems(data.zoom)
+        var target = dropTarget(3)
+        verify(!target.isFree)
+        compare(target.removeIconRect.width > 0, !data.swatchOnly)
+        compare(target.chipTextShown, !data.swatchOnly)
+        if (!data.swatchOnly) {
+            // The cross lies in the chip, after the text.
+            verify(target.removeIconRect.x >= target.chipTextRect.x + target.chipTextRect.width)
+            verify(target.removeIconRect.x + target.removeIconRect.width
+                   <= target.chipRect.x + target.chipRect.width + 0.5)
+            return
+        }
+        verify(target.chipRect.width > 0 && target.chipRect.width <= 6,
+               "the chip is " + target.chipRect.width + " wide")
+        verify(target.chipRect.height > 0)
+
+        // Off the swatch, on the item: the chip's tooltip and the row.
+        var row = fieldRow("selFieldsListView", "Name")
+        var at = target.mapToItem(window, target.width * 0.8, target.height / 2)
+        verify(at.x > boxOf(target, target.chipRect).x + target.chipRect.width)
+        mouseMove(window, at.x, at.y)
+        tryVerify(function() { return target.hovered })
+        tryVerify(function() { return row.partnerShown }, 1000, "the row does not light up")
+        var tipLoader = findChild(child("dropTargetLayer"), "connectionTipLoader")
+        tryVerify(function() { return tipLoader.item !== null && tipLoader.item.visible })
+        compare(tipLoader.item.text, "Products: Name")
+        mouseMove(window, 2, window.height - 2)
+        tryVerify(function() { return !target.hovered })
+
+        target.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Delete)
+        tryVerify(function() { return canvasRecord(3).dataSourceName === "" })
+    }
+
     function test_wheelZoom_data() {
         return [
             { tag: "one notch in", deltas: [120], scale: 1.1, calls: 1 },
