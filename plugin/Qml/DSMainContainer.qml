@@ -470,7 +470,9 @@ Item {
 
     // Follows the pointer's buttons over the whole window without taking a press from anyone
     // (a passive grab): `inPointerEvent` is true while a button is down and while the event
-    // that let it go is being handled, so a dialog closed by a press or a click knows it.
+    // that let it go is being handled, so a dialog closed by a press or a click knows it. The
+    // item itself has no size (nothing finds it at a point); its handler's margin spans the
+    // window.
     Item {
         id: pointerWatch
         objectName: "pointerWatch"
@@ -482,12 +484,14 @@ Item {
             releasing = false
         }
 
-        anchors.fill: parent
+        width: 0
+        height: 0
         z: grayOutRectangle.z + 100
 
         PointHandler {
             id: pointerButtons
             acceptedButtons: Qt.AllButtons
+            margin: Math.max(giantWindowFillItem.width, giantWindowFillItem.height)
             onActiveChanged: {
                 if (!active) {
                     pointerWatch.releasing = true

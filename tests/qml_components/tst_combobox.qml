@@ -200,8 +200,8 @@ Item {
                 var entry = list.itemAtIndex(i)
                 var text = findChild(entry, "entryText") || entry.contentItem
                 verify(!text.truncated, "entry " + i + " is cut: " + text.text)
-                verify(entry.width <= list.width - (data.scrolls ? bar.width : 0) + 0.5,
-                       "entry " + i + " runs under the scroll bar")
+                compare(entry.width, list.width - (data.scrolls ? bar.width : 0),
+                       "entry " + i + " is not as wide as the list beside its scroll bar")
                 var icon = entry.iconAt ? entry.iconAt(2) : null
                 if (icon && icon.visible) {
                     var right = icon.mapToItem(list, icon.width, 0).x

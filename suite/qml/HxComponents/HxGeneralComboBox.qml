@@ -83,7 +83,7 @@ ComboBox {
 
         contentItem: ListView {
             // The entries' width: the scroll bar, when shown, lies beside them.
-            readonly property real entryWidth: width - (listBar.visible ? listBar.width : 0)
+            readonly property real entryWidth: width - (listBar.size < 1.0 ? listBar.width : 0)
 
             clip: true
             implicitHeight: contentHeight
