@@ -23,13 +23,7 @@ Rectangle {
 
     // Hovered or focused, a connected row shows its cards on the picture; a hovered card
     // shows its row.
-    readonly property bool pointsAtPartners: isConnected && (pointerOn || activeFocus)
-    // The pointer is on the row. While a dialog or the filter list covers the rows, the row
-    // does not hear the pointer leave: after one, a hover counts again only once the row has
-    // seen the pointer anew (a move over it, or the window's own hover when the cover goes).
-    readonly property bool pointerOn: rowHover.hovered && !hoverStale
-                                      && !giantWindowFillItem.rowsCovered
-    property bool hoverStale: false
+    readonly property bool pointsAtPartners: isConnected && (rowHover.hovered || activeFocus)
     readonly property bool partnerShown: isConnected
         && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
     onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
@@ -108,18 +102,28 @@ Rectangle {
     TapHandler {
         onTapped: fieldRow.pickUp()
     }
-    HoverHandler {
+    // Whether the pointer is on the row. While a dialog or the filter list covers the rows,
+    // the row does not hear the pointer leave: after one, a hover counts again only once the
+    // row has seen the pointer anew (a move over it, or the window's own hover when the cover
+    // goes).
+    QtObject {
         id: rowHover
+        property bool stale: false
+        readonly property bool hovered: rowHoverHandler.hovered && !stale
+                                        && !giantWindowFillItem.rowsCovered
+    }
+    HoverHandler {
+        id: rowHoverHandler
         onPointChanged: {
             if (!giantWindowFillItem.rowsCovered)
-                fieldRow.hoverStale = false
+                rowHover.stale = false
         }
     }
     Connections {
         target: giantWindowFillItem
         function onRowsCoveredChanged() {
             if (giantWindowFillItem.rowsCovered)
-                fieldRow.hoverStale = true
+                rowHover.stale = true
         }
     }
 
