@@ -34,6 +34,9 @@ Item {
                              || labelSaveDialog.visible
     // Any dialog at all, the file dialog included: the window behind takes no key and no press.
     readonly property bool modalOpen: havePopup || editFileName.visible
+    // Something lies over the field rows: a dialog or the open filter list.
+    readonly property bool rowsCovered: modalOpen
+                                        || leftSideContainer.dataSourcesComboBoxLeft.popup.visible
     property bool dragMustStop: false
     property var libDataSourceInfo: FieldmateController.dataSourceInfo
     property var libCanvasInfo: FieldmateController.qmlCanvasInfo
@@ -267,8 +270,10 @@ Item {
     implicitWidth: 1015
     implicitHeight: 550
 
+    // Only a dialog closed by the pointer needs the click shield: a dialog closed from the
+    // keyboard (Escape, Enter, Space) leaves no second click to catch.
     onHavePopupChanged: {
-        if (!havePopup)
+        if (!havePopup && pointerWatch.inPointerEvent)
             clickShieldTimer.restart()
     }
     onLibDataSourceInfoChanged: updateComboAndModels()
@@ -446,7 +451,8 @@ Item {
 
     // A dialog hides itself on the first click of a double click; the second click must not
     // reach the window underneath, whose OK / Reset / Cancel row lies under the dialogs'
-    // buttons. For one double-click interval after a dialog closes, presses are swallowed.
+    // buttons. For one double-click interval after the pointer closed a dialog, presses are
+    // swallowed.
     Timer {
         id: clickShieldTimer
         interval: Qt.styleHints.mouseDoubleClickInterval
@@ -460,6 +466,39 @@ Item {
         enabled: clickShieldTimer.running
         visible: enabled
         acceptedButtons: Qt.AllButtons
+    }
+
+    // Follows the pointer's buttons over the whole window without taking a press from anyone
+    // (a passive grab): `inPointerEvent` is true while a button is down and while the event
+    // that let it go is being handled, so a dialog closed by a press or a click knows it. The
+    // item itself has no size (nothing finds it at a point); its handler's margin spans the
+    // window.
+    Item {
+        id: pointerWatch
+        objectName: "pointerWatch"
+
+        property bool releasing: false
+        readonly property bool inPointerEvent: pointerButtons.active || releasing
+
+        function released() {
+            releasing = false
+        }
+
+        width: 0
+        height: 0
+        z: grayOutRectangle.z + 100
+
+        PointHandler {
+            id: pointerButtons
+            acceptedButtons: Qt.AllButtons
+            margin: Math.max(giantWindowFillItem.width, giantWindowFillItem.height)
+            onActiveChanged: {
+                if (!active) {
+                    pointerWatch.releasing = true
+                    Qt.callLater(pointerWatch.released)
+                }
+            }
+        }
     }
 
     CreateDataSourceDialog {

@@ -164,6 +164,15 @@ void DropTarget::layOutChip()
     qreal textWidth = qMax(0.0, roomForText);
     qreal chipWidth = width();
     m_shownChipText.clear();
+    // Too narrow for even the first two characters of its text beside the cross (the items
+    // of a big label at fit zoom), a chip shrinks to its colour swatch, without a cross: the
+    // item's own content shows beside it, the whole item answers the pointer for the chip
+    // (tooltip, row shown), and Delete on the focused card removes the connection.
+    if (roomForText < metrics.horizontalAdvance(m_chipText.left(2) + QChar(0x2026))) {
+        m_chipRect = QRectF(0, m_cardSlot * slotHeight, qMin(width(), swatchWidth), chipHeight);
+        m_chipTextRect = m_removeIconRect = QRectF();
+        return;
+    }
     if (roomForText >= metrics.horizontalAdvance(QChar(0x2026))) {
         const qreal textAdvance = metrics.horizontalAdvance(m_chipText);
         chipWidth = qMin(width(), qCeil(fixedWidth + textAdvance) * 1.0);
@@ -180,6 +189,11 @@ void DropTarget::layOutChip()
     m_chipTextRect = QRectF(swatchWidth + textGap, m_chipRect.top(), textWidth, chipHeight);
     m_removeIconRect =
         QRectF(chipWidth - crossMargin - crossWidth, m_chipRect.top(), crossWidth, chipHeight);
+}
+
+bool DropTarget::isSwatchOnly() const
+{
+    return !isFree() && m_removeIconRect.isEmpty();
 }
 
 void DropTarget::setChosen(bool chosen)
@@ -289,7 +303,7 @@ void DropTarget::hoverEnterEvent(QHoverEvent *event)
 void DropTarget::hoverMoveEvent(QHoverEvent *event)
 {
     const QPointF at = event->posF();
-    setHovered(m_chipRect.contains(at));
+    setHovered(!isFree() && (isSwatchOnly() || m_chipRect.contains(at)));
     setRemoveState(m_removeIconRect.contains(at), m_removePressed);
 }
 

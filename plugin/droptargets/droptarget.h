@@ -59,6 +59,8 @@ public:
 
     int itemId() const { return m_itemId; }
     bool isFree() const { return m_dataSourceName.isEmpty(); }
+    // A connected item too small for any text on its chip: the chip is its swatch only.
+    bool isSwatchOnly() const;
     QString dataSourceName() const { return m_dataSourceName; }
     int dataSourceId() const { return m_dataSourceId; }
     QString fieldName() const { return m_fieldName; }

@@ -451,9 +451,11 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                     painter->drawText(target->chipTextRect(), Qt::AlignLeft | Qt::AlignVCenter,
                                       target->shownChipText());
                 }
+                const QRectF box = target->removeIconRect();
+                if (box.isEmpty())
+                    break;
                 const int iconSize = qMax(10, qRound(target->chipRect().height()) - 6);
                 const QStaticText &cross = removeCross(iconSize);
-                const QRectF box = target->removeIconRect();
                 const QSizeF size = cross.size();
                 painter->setFont(iconFont(iconSize));
                 painter->setPen(target->removePressed() ? m_removePressedColor : m_textColor);

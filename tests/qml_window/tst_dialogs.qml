@@ -110,6 +110,35 @@ WindowTestCase {
         compare(field.text, "abcdefghijklmnopqrstuvwxyz0123")
     }
 
+    // A name of the full thirty characters shows whole in both fields, with room for the
+    // error text under the new one.
+    function test_renameFieldsShowAWholeName_data() {
+        return [
+            { tag: "words and underscores", name: "Customer_Shipping_Address_Ln_1" },
+            { tag: "letters and digits", name: "abcdefghijklmnopqrstuvwxyz0123" },
+            { tag: "capitals and blanks", name: "PRODUCT PRICES AND STOCK 2027X" }
+        ]
+    }
+
+    function test_renameFieldsShowAWholeName(data) {
+        compare(data.name.length, 30)
+        var dialog = openRename("Products")
+        var fields = [child("oldNameTextBox"), newNameField()]
+        fields[0].text = data.name
+        fields[1].text = data.name
+        for (var i = 0; i < fields.length; ++i) {
+            var field = fields[i]
+            var room = field.width - field.leftPadding - field.rightPadding
+            verify(field.contentWidth <= room,
+                   field.objectName + ": the name is " + field.contentWidth + " wide in "
+                   + room)
+            var box = field.mapToItem(dialog, 0, 0)
+            verify(box.x >= 0 && box.x + field.width <= dialog.width,
+                   field.objectName + " leaves the dialog")
+        }
+        compare(child("errorMessage").width, fields[1].width)
+    }
+
     function test_renameSendsTheTrimmedName() {
         var dialog = openRename("Inventory")
         child("newNameTextBox").text = "  Stock list  "

@@ -68,6 +68,62 @@ WindowTestCase {
         compare(windowFixture.itemLink(4), [-1, ""])
     }
 
+    // The free item with the highest score(centre in the window).
+    function freeItemTowards(score) {
+        var items = FieldmateController.qmlCanvasInfo
+        var best = -1, bestScore = -1e9
+        for (var i = 0; i < items.length; ++i) {
+            if (items[i].dataSourceName !== "")
+                continue
+            var centre = centreOf(dropTarget(items[i].itemId))
+            var value = score(centre)
+            if (value > bestScore) {
+                bestScore = value
+                best = items[i].itemId
+            }
+        }
+        verify(best >= 0, "no free item")
+        return best
+    }
+
+    // While a field is dragged over a free item, the card hangs beside the pointer (on the
+    // other side where the window ends) and lets the item's lit outline show through; the
+    // drop still lands on the item under the pointer.
+    function test_cardLeavesTheLitItemInView_data() {
+        return [
+            { tag: "an item in the middle", towards: "middle" },
+            { tag: "the item nearest the right edge: the card on the left",
+              towards: "right" }
+        ]
+    }
+
+    function test_cardLeavesTheLitItemInView(data) {
+        var itemId = data.towards === "middle" ? 4
+                   : freeItemTowards(function(c) { return c.x })
+        var target = dropTarget(itemId)
+        var point = centreOf(target)
+        var card = window.floatingItem
+        dragField("fieldsListView", "Price", point.x, point.y, function() {
+            tryVerify(function() { return target.highlighted }, 1000, "the item is not lit")
+            var face = card.mapToItem(window, 0, 0)
+            var hot = card.mapToItem(window, card.Drag.hotSpot.x, card.Drag.hotSpot.y)
+            verify(Math.abs(hot.x - point.x) < 1 && Math.abs(hot.y - point.y) < 1,
+                   "the hot spot lies at " + hot.x + ", " + hot.y)
+            // The card keeps off the pointer's point by its gap, and stays in the window.
+            var gapX = Math.max(face.x - point.x, point.x - (face.x + card.width))
+            var gapY = Math.max(face.y - point.y, point.y - (face.y + card.height))
+            verify(gapX >= card.asideGap - 1 && gapY >= card.asideGap - 1,
+                   "the card lies at " + face.x + ", " + face.y + " over the pointer at "
+                   + point.x + ", " + point.y)
+            verify(face.x >= 0 && face.x + card.width <= window.width
+                   && face.y >= 0 && face.y + card.height <= window.height,
+                   "the card leaves the window: " + face.x + ", " + face.y)
+            verify(card.opacity < 0.5, "the card hides the lit outline, opacity " + card.opacity)
+        })
+        compare(canvasRecord(itemId).dataSourceField, "Price")
+        verify(!card.visible)
+    }
+
     // On a busy machine the pointer can move before the card's slide under it has run; the
     // card must still end up under the pointer, not where it lay before the slide.
     function test_dragMovingAtOnceStaysUnderPointer() {
@@ -277,6 +333,52 @@ WindowTestCase {
         }
         mouseMove(window, 2, window.height - 2)
         tryVerify(function() { return !tip.visible })
+    }
+
+    // An item too small for the first characters of its chip's text (a big label's items at
+    // fit zoom) gets only the colour swatch: no cross beside no text, the item's own content
+    // shows. The whole item then answers the pointer for its chip (the tooltip names the
+    // connection, the field's row lights up), and Delete on the focused card removes it.
+    function test_tinyItemChipIsItsSwatch_data() {
+        return [
+            { tag: "zoomed far out", zoom: 0.1, swatchOnly: true },
+            { tag: "at fit zoom", zoom: 1, swatchOnly: false }
+        ]
+    }
+
+    function test_tinyItemChipIsItsSwatch(data) {
+        FieldmateController.updateZoomedItems(data.zoom)
+        var target = dropTarget(3)
+        verify(!target.isFree)
+        compare(target.removeIconRect.width > 0, !data.swatchOnly)
+        compare(target.chipTextShown, !data.swatchOnly)
+        if (!data.swatchOnly) {
+            // The cross lies in the chip, after the text.
+            verify(target.removeIconRect.x >= target.chipTextRect.x + target.chipTextRect.width)
+            verify(target.removeIconRect.x + target.removeIconRect.width
+                   <= target.chipRect.x + target.chipRect.width + 0.5)
+            return
+        }
+        verify(target.chipRect.width > 0 && target.chipRect.width <= 6,
+               "the chip is " + target.chipRect.width + " wide")
+        verify(target.chipRect.height > 0)
+
+        // Off the swatch, on the item: the chip's tooltip and the row.
+        var row = fieldRow("selFieldsListView", "Name")
+        var at = target.mapToItem(window, target.width * 0.8, target.height / 2)
+        verify(at.x > boxOf(target, target.chipRect).x + target.chipRect.width)
+        mouseMove(window, at.x, at.y)
+        tryVerify(function() { return target.hovered })
+        tryVerify(function() { return row.partnerShown }, 1000, "the row does not light up")
+        var tipLoader = findChild(child("dropTargetLayer"), "connectionTipLoader")
+        tryVerify(function() { return tipLoader.item !== null && tipLoader.item.visible })
+        compare(tipLoader.item.text, "Products: Name")
+        mouseMove(window, 2, window.height - 2)
+        tryVerify(function() { return !target.hovered })
+
+        target.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Delete)
+        tryVerify(function() { return canvasRecord(3).dataSourceName === "" })
     }
 
     function test_wheelZoom_data() {

@@ -144,6 +144,110 @@ WindowTestCase {
             keyClick(Qt.Key_Escape)
     }
 
+    // A dialog closed by the pointer shields the window for one double-click interval (the
+    // second click of a double click must not reach what lay under the dialog's button); one
+    // closed from the keyboard does not, and the next click, however quick, goes through.
+    function test_clickShieldOnlyAfterAPointerClose_data() {
+        return [
+            { tag: "wizard, Escape", which: "wizard", close: "escape", shielded: false },
+            { tag: "rename, Escape", which: "rename", close: "escape", shielded: false },
+            { tag: "delete, Escape", which: "delete", close: "escape", shielded: false },
+            { tag: "message, Return", which: "message", close: "return", shielded: false },
+            { tag: "rename, Space on Cancel", which: "rename", close: "space",
+              button: "renameCancelButton", shielded: false },
+            { tag: "wizard, click on Cancel", which: "wizard", close: "click",
+              button: "buttonCancel", shielded: true },
+            { tag: "rename, click on Cancel", which: "rename", close: "click",
+              button: "renameCancelButton", shielded: true }
+        ]
+    }
+
+    function test_clickShieldOnlyAfterAPointerClose(data) {
+        var shield = child("clickShield")
+        var dialog = openDialog(data.which)
+        tryVerify(function() { return isInside(focused(), dialog) })
+        if (data.close === "escape") {
+            keyClick(Qt.Key_Escape)
+        } else if (data.close === "return") {
+            keyClick(Qt.Key_Return)
+        } else if (data.close === "space") {
+            findChild(dialog, data.button).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+        } else {
+            mouseClick(findChild(dialog, data.button))
+        }
+        verify(!dialog.visible)
+        compare(shield.enabled, data.shielded)
+
+        // A click at once on the connected row's remove icon.
+        var remove = findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon")
+        mouseClick(remove)
+        compare(rows("selFieldsListView").length, data.shielded ? 1 : 0)
+        if (data.shielded) {
+            // The shield goes by itself; then the icon answers.
+            tryVerify(function() { return !shield.enabled })
+            mouseClick(remove)
+            compare(rows("selFieldsListView").length, 0)
+        }
+    }
+
+    // A dialog opened from the filter list's icon lies over the field row under the pointer.
+    // When it closes, the row shows its highlight only if the pointer is still on it, and
+    // the highlight follows the pointer again from then on.
+    function test_rowHoverAfterADialog_data() {
+        return [
+            { tag: "rename, pointer leaves", icon: 0, dialog: "renameDataSourceDialog",
+              leaves: true },
+            { tag: "file change, pointer leaves", icon: 1, dialog: "editFileName", leaves: true },
+            { tag: "delete, pointer leaves", icon: 2, dialog: "deleteMessageDialog",
+              leaves: true },
+            { tag: "rename, pointer stays", icon: 0, dialog: "renameDataSourceDialog",
+              leaves: false },
+            { tag: "file change, pointer stays", icon: 1, dialog: "editFileName", leaves: false }
+        ]
+    }
+
+    function test_rowHoverAfterADialog(data) {
+        var row = fieldRow("selFieldsListView", "Name")
+        var combo = child("dataSourcesComboBox")
+        mouseClick(combo)
+        tryVerify(function() { return combo.popup.opened })
+        var list = combo.popup.contentItem
+        list.forceLayout()
+        tryVerify(function() { return list.itemAtIndex(1) !== null })
+        var icon = centreOf(list.itemAtIndex(1).iconAt(data.icon))
+        var rowBox = row.mapToItem(window, 0, 0)
+        verify(icon.y > rowBox.y && icon.y < rowBox.y + row.height,
+               "the entry's icon does not lie over the row")
+        mouseMove(window, icon.x, icon.y)
+        mouseClick(window, icon.x, icon.y)
+        var dialog = child(data.dialog)
+        verify(dialog.visible)
+        // Covered, the row points at nothing.
+        verify(!row.pointsAtPartners, "the covered row shows its highlight")
+        var rest = data.leaves ? centreOf(child("mainOkButton")) : icon
+        if (data.leaves)
+            mouseMove(window, rest.x, rest.y)
+        keyClick(Qt.Key_Escape)
+        verify(!dialog.visible)
+        if (data.leaves) {
+            // The window's hover after the close may come with a frame: wait for it, then
+            // the row must still be dark.
+            waitForRendering(window)
+            verify(!row.pointsAtPartners, "the highlight stuck on the row the pointer left")
+        } else {
+            tryVerify(function() { return row.pointsAtPartners },
+                      1000, "the row under the pointer shows no highlight")
+        }
+        // Over the row and off it again, the highlight follows.
+        var over = centreOf(row)
+        mouseMove(window, over.x, over.y)
+        tryVerify(function() { return row.pointsAtPartners })
+        var off = centreOf(child("mainOkButton"))
+        mouseMove(window, off.x, off.y)
+        tryVerify(function() { return !row.pointsAtPartners })
+    }
+
     // Space presses the focused button; Enter stays the dialog's default, also after the
     // keyboard went to another button (Choose File in the wizard, Cancel here).
     function test_spaceOnTheFocusedButtonEnterOnTheDefault_data() {

@@ -94,4 +94,59 @@ WizardTestCase {
         compare(added.properties, [fixture.path("export.csv"), "false", "semicolon", "Windows-1252"])
         compare(added.fields, ["Column 1", "Column 2", "Column 3"])
     }
+
+    // However many columns, the preview shows all its rows, with the horizontal scroll bar
+    // (when the columns do not fit) below the last one, not over it.
+    function test_preview_shows_every_row_data() {
+        return [
+            { tag: "more columns than fit", file: "wide.csv", bar: true },
+            { tag: "three columns", file: "tall.csv", bar: false }
+        ]
+    }
+
+    function test_preview_shows_every_row(data) {
+        var headerPage = openCsv(data.file)
+        var list = part("csvPreview", headerPage)
+        compare(list.count, headerPage.previewRowCount)
+        var bar = part("csvPreviewHorizontalBar", headerPage)
+        // The bar is needed exactly when the columns do not fit.
+        tryVerify(function() { return (bar.size < 1.0) === data.bar })
+        compare(list.contentY, list.originY)
+        var bottom = data.bar ? bar.mapToItem(list, 0, 0).y : list.height
+        for (var row = 0; row < list.count; ++row) {
+            tryVerify(function() { return list.itemAtIndex(row) !== null }, 1000,
+                      "no preview row " + row)
+            var item = list.itemAtIndex(row)
+            var top = item.mapToItem(list, 0, 0).y
+            verify(top >= 0 && top + item.height <= bottom,
+                   "row " + row + " lies at " + top + ".." + (top + item.height)
+                   + ", the rows' room ends at " + bottom)
+        }
+        // Nothing is left to scroll to downwards.
+        verify(list.contentHeight + list.bottomMargin <= list.height,
+               "the preview scrolls: " + list.contentHeight + " + " + list.bottomMargin
+               + " in " + list.height)
+    }
+
+    // The header switch's label stays in its row, above the Delimiter row, in any language
+    // (the German one is long; run by qml_wizard_tst_csv_preview_page_de).
+    function test_header_switch_label_keeps_its_row() {
+        var headerPage = openCsv("wide.csv")
+        var label = part("headerSwitchLabel", headerPage)
+        var delimiter = part("delimiterComboBox", headerPage)
+        verify(label.lineCount <= 2, label.lineCount + " lines: " + label.text)
+        verify(!label.truncated, label.text)
+        verify(label.contentHeight <= label.height + 0.5,
+               "the text is " + label.contentHeight + " high in " + label.height)
+        // Once the page is laid out, the text ends above the Delimiter row.
+        function gap() {
+            var textBottom = label.mapToItem(headerPage, 0,
+                                             (label.height + label.contentHeight) / 2).y
+            return delimiter.mapToItem(headerPage, 0, 0).y - textBottom
+        }
+        tryVerify(function() { return gap() >= 4 }, 1000,
+                  "the label ends " + -gap() + " px below the Delimiter row's top")
+        verify(label.contentWidth <= label.width + 0.5,
+               "the text is " + label.contentWidth + " wide in " + label.width)
+    }
 }

@@ -3,6 +3,7 @@
 #include "tests/qml_wizard/wizardfixture.h"
 
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "suite/qmlutils/translations.h"
 #include "tests/support/pictureforwarder.h"
 #include "tests/support/qmlwarningguard.h"
 
@@ -21,7 +22,13 @@ class Setup : public QObject
 {
     Q_OBJECT
 public slots:
-    void applicationAvailable() { QStandardPaths::setTestModeEnabled(true); }
+    void applicationAvailable()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // English texts unless a run asks for the user's language.
+        if (qEnvironmentVariableIsSet("FIELDMATE_TEST_TRANSLATE"))
+            installFieldmateTranslations();
+    }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {

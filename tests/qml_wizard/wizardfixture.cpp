@@ -139,7 +139,18 @@ bool WizardFixture::prepareFiles()
         && writeText(QStringLiteral("export.csv"),
                      "Artikel;Gr\xF6\xDF"
                      "e;Preis\nVentil;DN 50;12,50\nPumpe;DN 80;99,00\n")
-        && writeText(QStringLiteral("numbers.csv"), "1|2\n3|4\n");
+        && writeText(QStringLiteral("numbers.csv"), "1|2\n3|4\n")
+        // More rows than the preview shows, in more columns than fit beside one another.
+        && writeText(QStringLiteral("wide.csv"),
+                     "Code,Product,Price,Lot,Origin,Colour,Weight,Supplier\n"
+                     "1,Valve,10,L1,DE,red,1,ACME\n2,Pump,20,L2,FR,blue,2,ACME\n"
+                     "3,Hose,30,L3,IT,green,3,ACME\n4,Seal,40,L4,ES,black,4,ACME\n"
+                     "5,Gauge,50,L5,AT,white,5,ACME\n6,Tap,60,L6,NL,grey,6,ACME\n"
+                     "7,Clamp,70,L7,BE,pink,7,ACME\n")
+        // As many rows, in three columns.
+        && writeText(QStringLiteral("tall.csv"),
+                     "Code,Product,Price\n1,Valve,10\n2,Pump,20\n3,Hose,30\n4,Seal,40\n"
+                     "5,Gauge,50\n6,Tap,60\n7,Clamp,70\n");
     if (!ok)
         return false;
 

@@ -14,6 +14,11 @@ Rectangle {
 
     // Where the card's left edge lies once it has slid under the pointer.
     readonly property real slideEndX: 165
+    // Where the hot spot lies on the card while it slides under the pointer.
+    readonly property point slideHotSpot: Qt.point(100, 16)
+    // Once the drag moves, the card hangs beside the pointer, this far from it, so that it
+    // does not cover the item under the pointer and the outline that item shows.
+    readonly property real asideGap: 14
 
     width: 200
     height: 42
@@ -24,8 +29,33 @@ Rectangle {
 
     Drag.active: visible
     Drag.source: floatingCard
-    Drag.hotSpot.x: 100
-    Drag.hotSpot.y: 16
+    Drag.hotSpot.x: slideHotSpot.x
+    Drag.hotSpot.y: slideHotSpot.y
+    // See-through while it is over an item that takes the field: the lit outline shows.
+    readonly property bool overFreeItem: Drag.target !== null && Drag.target.highlighted === true
+    opacity: overFreeItem ? 0.45 : 1
+
+    onVisibleChanged: {
+        if (!visible) {
+            Drag.hotSpot.x = slideHotSpot.x
+            Drag.hotSpot.y = slideHotSpot.y
+        }
+    }
+
+    // Puts the card beside the point (hotX, hotY) of its parent, below and right of it, or
+    // above or left of it where the parent ends, and makes that point the hot spot: the drop
+    // still lands where the pointer is.
+    function placeBeside(hotX, hotY) {
+        var area = parent
+        var right = hotX + asideGap + width <= area.width
+        var below = hotY + asideGap + height <= area.height
+        var cardX = right ? hotX + asideGap : hotX - asideGap - width
+        var cardY = below ? hotY + asideGap : hotY - asideGap - height
+        Drag.hotSpot.x = hotX - cardX
+        Drag.hotSpot.y = hotY - cardY
+        x = cardX
+        y = cardY
+    }
 
     states: [
         State {

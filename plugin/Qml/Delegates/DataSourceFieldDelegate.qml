@@ -102,8 +102,29 @@ Rectangle {
     TapHandler {
         onTapped: fieldRow.pickUp()
     }
-    HoverHandler {
+    // Whether the pointer is on the row. While a dialog or the filter list covers the rows,
+    // the row does not hear the pointer leave: after one, a hover counts again only once the
+    // row has seen the pointer anew (a move over it, or the window's own hover when the cover
+    // goes).
+    QtObject {
         id: rowHover
+        property bool stale: false
+        readonly property bool hovered: rowHoverHandler.hovered && !stale
+                                        && !giantWindowFillItem.rowsCovered
+    }
+    HoverHandler {
+        id: rowHoverHandler
+        onPointChanged: {
+            if (!giantWindowFillItem.rowsCovered)
+                rowHover.stale = false
+        }
+    }
+    Connections {
+        target: giantWindowFillItem
+        function onRowsCoveredChanged() {
+            if (giantWindowFillItem.rowsCovered)
+                rowHover.stale = true
+        }
     }
 
     // A pinch on the picture keeps the release from ever reaching this row.
@@ -243,8 +264,9 @@ Rectangle {
                     var card = giantWindowFillItem.floatingItem
                     card.finishSlide()
                     var pointer = mapToItem(card.parent, mouse.x, mouse.y)
-                    card.x = cardStart.x + pointer.x - pressPoint.x
-                    card.y = cardStart.y + pointer.y - pressPoint.y
+                    // The hot spot keeps its way with the pointer; the card hangs beside it.
+                    card.placeBeside(cardStart.x + card.slideHotSpot.x + pointer.x - pressPoint.x,
+                                     cardStart.y + card.slideHotSpot.y + pointer.y - pressPoint.y)
                 }
                 onReleased: {
                     if (model.isDragging)

@@ -28,6 +28,7 @@ WizardPage {
     property var previewRows: []
     property int previewColumnCount: 0
     readonly property int previewRowCount: 6
+    readonly property int previewCellHeight: 22
 
     function initialize() {
         sheetComboBox.model = sheetList
@@ -162,11 +163,15 @@ WizardPage {
                 selectionAlignment: Qt.AlignLeft
             }
 
+            // Within its row, 40 high (two lines): a longer text (another language) takes a
+            // smaller font, down to 11 px, instead of running into the Delimiter row.
             Text {
+                objectName: "headerSwitchLabel"
                 Layout.row: 3
                 Layout.column: 0
                 Layout.preferredWidth: 180
                 Layout.preferredHeight: 40
+                Layout.maximumHeight: 40
                 text: qsTr("First row contains column headers")
                 font.family: "_AirVello"
                 font.pixelSize: 16
@@ -174,6 +179,8 @@ WizardPage {
                 color: HxColorPalette.grey.darken3
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.WordWrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 11
             }
 
             HxGeneralPillSwitch {
@@ -245,13 +252,17 @@ WizardPage {
             }
 
             // The first rows as the source will read them; the first one bold while it is
-            // taken for the column names.
+            // taken for the column names. Tall enough for all of them and, below the last,
+            // the horizontal scroll bar.
             Rectangle {
                 Layout.row: 5
                 Layout.column: 0
                 Layout.columnSpan: 2
                 Layout.preferredWidth: 660
-                Layout.preferredHeight: 128
+                Layout.preferredHeight: chooseColumnHeaders.previewRowCount
+                                        * chooseColumnHeaders.previewCellHeight
+                                        + 2 * previewList.anchors.margins
+                                        + previewHorizontalBar.height
                 visible: chooseColumnHeaders.isCsv
                 color: HxColorPalette.white.base
                 border.color: HxColorPalette.grey.base
@@ -280,7 +291,13 @@ WizardPage {
                     flickableDirection: Flickable.HorizontalAndVerticalFlick
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: size > 0 && size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
-                    ScrollBar.horizontal: ScrollBar { policy: size > 0 && size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                    ScrollBar.horizontal: ScrollBar {
+                        id: previewHorizontalBar
+                        objectName: "csvPreviewHorizontalBar"
+                        policy: size > 0 && size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
+                    // The bar lies below the rows, not over the last one.
+                    bottomMargin: previewHorizontalBar.height
 
                     delegate: Row {
                         id: previewRow
@@ -296,7 +313,7 @@ WizardPage {
 
                             Rectangle {
                                 width: 120
-                                height: 22
+                                height: chooseColumnHeaders.previewCellHeight
                                 color: previewRow.isHeader ? HxColorPalette.grey.lighten2
                                                            : HxColorPalette.white.base
                                 border.color: HxColorPalette.grey.lighten1

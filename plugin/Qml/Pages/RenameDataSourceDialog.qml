@@ -39,7 +39,8 @@ DialogFrame {
         renameDialog.visible = false
     }
 
-    width: 520
+    // Wide enough for a name of the full thirty characters in its field.
+    width: 680
     height: 335
 
     title: qsTr("Rename the Data Source")
@@ -76,8 +77,10 @@ DialogFrame {
         radius: 8
         color: HxColorPalette.grey.lighten3
 
+        // The labels take what they need, the name fields the rest of the row.
         GridLayout {
             anchors.centerIn: parent
+            width: parent.width - 2 * 16
             rows: 3
             columns: 2
             rowSpacing: 20
@@ -102,7 +105,7 @@ DialogFrame {
                 Accessible.name: qsTr("Current name:")
                 Layout.row: 0
                 Layout.column: 1
-                Layout.preferredWidth: 160
+                Layout.fillWidth: true
                 Layout.preferredHeight: 40
                 readOnly: true
                 font.pixelSize: 20
@@ -113,10 +116,11 @@ DialogFrame {
             Item {
                 Layout.row: 1
                 Layout.column: 0
-                Layout.preferredWidth: 160
+                Layout.preferredWidth: newNameLabel.implicitWidth
                 Layout.preferredHeight: 60
 
                 Text {
+                    id: newNameLabel
                     anchors.top: parent.top
                     anchors.left: parent.left
                     height: 40
@@ -133,7 +137,7 @@ DialogFrame {
             Item {
                 Layout.row: 1
                 Layout.column: 1
-                Layout.preferredWidth: 160
+                Layout.fillWidth: true
                 Layout.preferredHeight: 60
 
                 HxTextField {
@@ -142,7 +146,7 @@ DialogFrame {
                     Accessible.name: qsTr("New name:")
                     x: 0
                     y: 0
-                    width: 160
+                    width: parent.width
                     height: 40
                     font.pixelSize: 20
                     borderWidth: 2
@@ -160,7 +164,7 @@ DialogFrame {
                     objectName: "errorMessage"
                     x: 0
                     y: 40
-                    width: 160
+                    width: parent.width
                     height: 20
                     text: ""
                     font.family: "_AirVello"
@@ -169,7 +173,7 @@ DialogFrame {
                     color: HxColorPalette.red.darken3
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
-                    // One line in its 160 x 20 cell: a longer text (another language) gets a
+                    // One line in its cell, 20 high: a longer text (another language) gets a
                     // smaller font rather than a second line over the buttons.
                     wrapMode: Text.NoWrap
                     fontSizeMode: Text.HorizontalFit

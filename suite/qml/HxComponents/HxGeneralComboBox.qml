@@ -12,6 +12,12 @@ ComboBox {
 
     // Horizontal alignment of the text shown in the closed box.
     property int selectionAlignment: Text.AlignHCenter
+    // The open list: as wide as the box unless told otherwise (it may be wider, never
+    // narrower), its entries this high, and at most this many of them shown at once; a longer
+    // list shows its scroll bar from the start.
+    property real popupWidth: width
+    property int entryHeight: 36
+    property int shownEntries: 8
 
     implicitWidth: 240
     implicitHeight: 36
@@ -19,8 +25,8 @@ ComboBox {
     font.pixelSize: 16
 
     delegate: ItemDelegate {
-        width: control.width
-        height: 36
+        width: ListView.view ? ListView.view.entryWidth : control.width
+        height: control.entryHeight
         highlighted: control.highlightedIndex === index
         contentItem: Text {
             text: modelData
@@ -70,17 +76,25 @@ ComboBox {
 
     popup: Popup {
         y: control.height + 2
-        width: control.width
-        implicitHeight: Math.min(contentItem.implicitHeight + 2, 36 * 8 + 2)
+        width: Math.max(control.width, control.popupWidth)
+        implicitHeight: Math.min(contentItem.implicitHeight + 2,
+                                 control.entryHeight * control.shownEntries + 2)
         padding: 1
 
         contentItem: ListView {
+            // The entries' width: the scroll bar, when shown, lies beside them.
+            readonly property real entryWidth: width - (listBar.size < 1.0 ? listBar.width : 0)
+
             clip: true
             implicitHeight: contentHeight
             model: control.popup.visible ? control.delegateModel : null
             currentIndex: control.highlightedIndex
             boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator {}
+            ScrollBar.vertical: ScrollBar {
+                id: listBar
+                objectName: "comboListScrollBar"
+                policy: size > 0 && size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
         }
 
         background: Rectangle {

@@ -20,6 +20,27 @@ HxGeneralComboBox {
     property bool comboIconClicked: false
     // Entries before this index show no icons; 0 gives every entry its icons.
     property int firstIconIndex: 0
+    // The open list is as wide as its longest entry and the icons need, from the box's own
+    // width up to this.
+    property real maximumPopupWidth: 480
+    readonly property real _iconsWidth: 3 * 28 + 2 * 2
+
+    FontMetrics {
+        id: entryMetrics
+        font: control.font
+    }
+
+    popupWidth: {
+        var widest = 0
+        var entries = control.model ? control.model : []
+        for (var i = 0; i < entries.length; ++i)
+            widest = Math.max(widest, entryMetrics.advanceWidth(String(entries[i])))
+        // The entry's padding on both sides, the gap before the icons, the list's border and
+        // its scroll bar.
+        var needed = Math.ceil(widest) + _iconsWidth + 2 * 12 + 4 + 2 + 12
+        return Math.min(maximumPopupWidth, Math.max(control.width, needed))
+    }
+    entryHeight: 40
 
     signal renameItem()
     signal modifyItem()
@@ -129,8 +150,8 @@ HxGeneralComboBox {
             return showIcons ? iconRepeater.itemAt(which) : null
         }
 
-        width: control.width
-        height: 40
+        width: ListView.view ? ListView.view.entryWidth : control.popupWidth
+        height: control.entryHeight
         highlighted: control.highlightedIndex === index
         onPressed: control.comboIconClicked = false
 
