@@ -431,9 +431,9 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
             dataSourceProperties.append(standardDatabasePath(dataSourceType));
         else
             dataSourceProperties.append(QString());
-    } else if ((dataSourceType == DatasourceTypeName::Xlsx && dataSourceProperties.size() == 2)
-               || (dataSourceType == DatasourceTypeName::Sqlite
-                   && dataSourceProperties.size() == 1)) {
+    } else if (const DatasourceType *entry = DatasourceTypes::find(dataSourceType);
+               entry->tableFromProbe
+               && dataSourceProperties.size() == entry->propertyKeys.size() - 1) {
         // Without a recorded default table or sheet the name is left empty: the list keeps
         // its shape, so the path or the header flag is never taken for a table name. The
         // source then reads no table and shows no fields until it is pointed at another file.
@@ -443,7 +443,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
 
     working.sources()[id].dataSourceProperties = dataSourceProperties;
 
-    if (dataSourceType == DatasourceTypeName::Dsn) {
+    if (DatasourceTypes::find(dataSourceType)->refreshedOffThread) {
         updateDsnDataSource(id, dataSourceProperties);
         return;
     }
@@ -656,7 +656,8 @@ void FieldmateController::updateInfoOnOk()
 void FieldmateController::addFunctionReferences(const DataSourceInfoRaw &source,
                                                 QMap<int, QStringList> &fieldUse) const
 {
-    if (source.dataSourceType != DatasourceTypeName::Function)
+    const DatasourceType *type = DatasourceTypes::find(source.dataSourceType);
+    if (!type || !type->readsOtherSources)
         return;
     // The fields a function reads stay in use while an item shows the function.
     const QMap<int, QStringList> referenced =

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+struct DatasourceFit;
 class DatasourceController;
 class FieldLists;
 class FileController;
@@ -238,8 +239,9 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
-    /// Fields connected in the working copy that the source would lack over fileName.
-    QStringList connectedFieldsMissingIn(int dataSourceId, const QString &fileName) const;
+    /// Whether the source can be pointed at fileName with the fields connected to it in the
+    /// working copy (the registry's fit check of its type).
+    DatasourceFit fitOf(int dataSourceId, const QString &fileName) const;
     /// Points a file source at fileName and re-reads its working fields, connections kept by
     /// name; true when an item lost its connection.
     bool repointSource(int dataSourceId, const QString &fileName);

@@ -3,12 +3,16 @@
 
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/dsndatasource.h"
+#include "suite/datasources/filecheck.h"
 #include "suite/datasources/generateddatasources.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlitedatasource.h"
 #include "suite/datasources/xlsxdatasource.h"
 
+#include <QFileInfo>
 #include <QVariantList>
+
+#include <memory>
 
 namespace {
 
@@ -20,6 +24,12 @@ template<typename T> HxDatasource *make()
 const QString path = QStringLiteral("Path");
 const QString table = QStringLiteral("Table");
 const QString withHeaders = QStringLiteral("WithHeaders");
+
+// Causes spelt here are marked for the window's translation (context "DataFileProblem").
+QString cause(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 QList<DatasourceType> buildTypes()
 {
@@ -36,6 +46,9 @@ QList<DatasourceType> buildTypes()
     arcFlash.standardDatabase = true;
     arcFlash.standardFile = QStringLiteral("Arc_Flash/afl.db");
     arcFlash.schemaTables = &ArcFlashDatasource::schemaTables;
+    arcFlash.fileKind = QStringLiteral("database");
+    arcFlash.probe = &StandardDatabaseDatasource::probeAs<ArcFlashDatasource>;
+    arcFlash.fit = &DatasourceTypes::fitByFieldNames;
     arcFlash.create = &make<ArcFlashDatasource>;
     types.append(arcFlash);
 
@@ -45,6 +58,7 @@ QList<DatasourceType> buildTypes()
     ghs.displayName = ghs.analyticsName = QStringLiteral("GHS");
     ghs.standardFile = QStringLiteral("GHS/chemicals");
     ghs.schemaTables = &GhsDatasource::schemaTables;
+    ghs.probe = &StandardDatabaseDatasource::probeAs<GhsDatasource>;
     ghs.create = &make<GhsDatasource>;
     types.append(ghs);
 
@@ -54,6 +68,7 @@ QList<DatasourceType> buildTypes()
     nfpa.displayName = nfpa.analyticsName = QStringLiteral("NFPA");
     nfpa.standardFile = QStringLiteral("NFPA/nfpa.db");
     nfpa.schemaTables = &NfpaDatasource::schemaTables;
+    nfpa.probe = &StandardDatabaseDatasource::probeAs<NfpaDatasource>;
     nfpa.create = &make<NfpaDatasource>;
     types.append(nfpa);
 
@@ -62,6 +77,16 @@ QList<DatasourceType> buildTypes()
     sqlite.key = QStringLiteral("sqlite");
     sqlite.displayName = sqlite.analyticsName = QStringLiteral("SQLite");
     sqlite.propertyKeys = sqlite.locationKeys = QStringList {path, table};
+    sqlite.fileKind = QStringLiteral("database");
+    sqlite.refusalCauses = QStringList {
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a database")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No table")),
+    };
+    sqlite.probe = &SqliteDatasource::probe;
+    sqlite.fit = &DatasourceTypes::fitByFieldNames;
+    // SQLite reads a database whatever its file is called.
+    sqlite.probesUnclaimedFiles = true;
+    sqlite.tableFromProbe = true;
     sqlite.create = &make<SqliteDatasource>;
     types.append(sqlite);
 
@@ -85,6 +110,15 @@ QList<DatasourceType> buildTypes()
     csv.optionalKeys = QStringList {QStringLiteral("Delimiter"), QStringLiteral("Encoding")};
     csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
+    csv.filterName = QStringLiteral("CSV files");
+    csv.fileKind = QStringLiteral("CSV file");
+    csv.refusalCauses = QStringList {
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not text")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not well-formed CSV")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No record")),
+    };
+    csv.probe = &CsvDatasource::probe;
+    csv.fit = &DatasourceTypes::fitByFieldNames;
     csv.create = &make<CsvDatasource>;
     types.append(csv);
 
@@ -94,6 +128,16 @@ QList<DatasourceType> buildTypes()
     xlsx.displayName = xlsx.analyticsName = QStringLiteral("XLSX");
     xlsx.propertyKeys = xlsx.locationKeys = QStringList {path, withHeaders, table};
     xlsx.fileSuffix = QStringLiteral("xlsx");
+    xlsx.filterName = QStringLiteral("Excel files");
+    xlsx.fileKind = QStringLiteral("workbook");
+    xlsx.refusalCauses = QStringList {
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No sheet")),
+    };
+    xlsx.probe = &XlsxDatasource::probe;
+    xlsx.fit = &DatasourceTypes::fitByFieldNames;
+    xlsx.tableFromProbe = true;
+    xlsx.tableSheets = true;
     xlsx.create = &make<XlsxDatasource>;
     types.append(xlsx);
 
@@ -135,6 +179,7 @@ QList<DatasourceType> buildTypes()
     function.propertyKeys = QStringList {QStringLiteral("Function")};
     function.listForm = Form::WholeList;
     function.fieldFollowsName = true;
+    function.readsOtherSources = true;
     function.editedInWizard = true;
     function.create = &make<FunctionDatasource>;
     types.append(function);
@@ -220,6 +265,110 @@ QString DatasourceTypes::typeOfFileSuffix(const QString &suffix)
     return QString();
 }
 
+DatasourceProbe DatasourceProbe::refused(const QString &problem, const QString &kind,
+                                         const QString &detail)
+{
+    DatasourceProbe probe;
+    probe.problem = problem;
+    probe.kind = kind;
+    probe.detail = detail;
+    return probe;
+}
+
+DatasourceProbe DatasourceTypes::probeFile(const QString &path)
+{
+    return probeFile(path, QFileInfo(path).completeSuffix());
+}
+
+DatasourceProbe DatasourceTypes::probeFile(const QString &path, const QString &suffix)
+{
+    const QString claimed = typeOfFileSuffix(suffix);
+    const DatasourceType *type = claimed.isEmpty() ? nullptr : find(claimed);
+    if (!type) {
+        for (const DatasourceType &candidate : all()) {
+            if (candidate.probesUnclaimedFiles) {
+                type = &candidate;
+                break;
+            }
+        }
+    }
+    if (!type || !type->probe)
+        return DatasourceProbe::refused(QStringLiteral("Not a data file"), QStringLiteral("file"));
+    const QString fileCause = dataFileCause(path);
+    if (!fileCause.isEmpty())
+        return DatasourceProbe::refused(fileCause, type->fileKind);
+    DatasourceProbe probe = type->probe(path);
+    if (probe.kind.isEmpty())
+        probe.kind = type->fileKind;
+    if (!probe.problem.isEmpty())
+        probe.type.clear();
+    return probe;
+}
+
+DatasourceFit DatasourceTypes::fit(const HxDatasource &source, const QString &path,
+                                   const QStringList &connected)
+{
+    const DatasourceType *type = find(source.datasourceType());
+    if (!type || !type->fit) {
+        DatasourceFit none;
+        none.problem = QStringLiteral("The source reads no file");
+        return none;
+    }
+    return type->fit(source, path, connected);
+}
+
+DatasourceFit DatasourceTypes::fitByFieldNames(const HxDatasource &source, const QString &path,
+                                               const QStringList &connected)
+{
+    DatasourceFit fit;
+    const DatasourceType *type = find(source.datasourceType());
+    if (!type || !type->probe || type->propertyKeys.isEmpty())
+        return fit;
+    fit.problem = dataFileCause(path);
+    if (!fit.problem.isEmpty())
+        return fit;
+    const DatasourceProbe probe = type->probe(path);
+    if (!probe.problem.isEmpty()) {
+        fit.problem = probe.problem;
+        return fit;
+    }
+    // The same kind of source with the same settings over the new file, read aside.
+    std::unique_ptr<HxDatasource> candidate(type->create());
+    QVariantMap properties = source.properties();
+    properties.insert(type->propertyKeys.first(), path);
+    candidate->setDatasourceProperties(properties);
+    const QStringList fields = candidate->fields();
+    if (fields.isEmpty()) {
+        fit.problem =
+            candidate->lastError().isEmpty() ? QStringLiteral("No field") : candidate->lastError();
+        return fit;
+    }
+    fit.usable = true;
+    for (const QString &name : connected) {
+        if (!fields.contains(name) && !fit.missing.contains(name))
+            fit.missing.append(name);
+    }
+    return fit;
+}
+
+QStringList DatasourceTypes::refusalCauses()
+{
+    QStringList causes {
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No file chosen")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No such file")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "A folder, not a file")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not readable")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Empty file")),
+    };
+    for (const DatasourceType &type : all()) {
+        for (const QString &refusal : type.refusalCauses) {
+            if (!causes.contains(refusal))
+                causes.append(refusal);
+        }
+    }
+    return causes;
+}
+
 QString DatasourceTypes::analyticsName(const QString &typeString)
 {
     const QString stem = typeString.chopped(qMin(10, typeString.size()));
@@ -295,6 +444,8 @@ QVariantMap DatasourceTypes::toVariantMap()
         entry.insert(QStringLiteral("editedInWizard"), type.editedInWizard);
         entry.insert(QStringLiteral("listedInFilter"), type.listedInFilter);
         entry.insert(QStringLiteral("fileSuffix"), type.fileSuffix);
+        entry.insert(QStringLiteral("filterName"), type.filterName);
+        entry.insert(QStringLiteral("tableSheets"), type.tableSheets);
         map.insert(type.key, entry);
     }
     return map;

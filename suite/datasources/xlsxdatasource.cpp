@@ -255,3 +255,21 @@ QString XlsxDatasource::value(const QString &field, int record) const
         return QString();
     return recordValues(record).value(column);
 }
+
+DatasourceProbe XlsxDatasource::probe(const QString &path)
+{
+    const QString kind = QStringLiteral("workbook");
+    XlsxReader workbook(path);
+    if (!workbook.open())
+        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind,
+                                        workbook.errorString());
+    DatasourceProbe probe;
+    probe.defaultTables = workbook.sheetNames();
+    if (probe.defaultTables.isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("No sheet"), kind, path);
+    probe.type = DatasourceTypeName::Xlsx;
+    probe.kind = kind;
+    if (probe.defaultTables.size() > 1)
+        probe.tables = probe.defaultTables;
+    return probe;
+}

@@ -20,6 +20,9 @@ class XlsxDatasource : public HxDatasource, public HxDatasourceNotifier
 {
 public:
     QString datasourceType() const override { return DatasourceTypeName::Xlsx; }
+    /// What a file is as a workbook: its sheets in workbook order (offered when there are
+    /// several; all of them the default), or "Not a workbook" / "No sheet".
+    static DatasourceProbe probe(const QString &path);
     XlsxDatasource();
     ~XlsxDatasource() override;
     int recordCount() const override;
