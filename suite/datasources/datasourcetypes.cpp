@@ -24,6 +24,8 @@ template<typename T> HxDatasource *make()
 const QString path = QStringLiteral("Path");
 const QString table = QStringLiteral("Table");
 const QString withHeaders = QStringLiteral("WithHeaders");
+const QString spreadsheets = QStringLiteral("spreadsheets");
+const QString databases = QStringLiteral("databases");
 
 // Causes spelt here are marked for the window's translation (context "DataFileProblem").
 QString cause(const char *text)
@@ -47,6 +49,8 @@ QList<DatasourceType> buildTypes()
     arcFlash.standardFile = QStringLiteral("Arc_Flash/afl.db");
     arcFlash.schemaTables = &ArcFlashDatasource::schemaTables;
     arcFlash.fileKind = QStringLiteral("database");
+    arcFlash.filterSuffix = QStringLiteral("db");
+    arcFlash.filterGroup = databases;
     arcFlash.probe = &StandardDatabaseDatasource::probeAs<ArcFlashDatasource>;
     arcFlash.fit = &DatasourceTypes::fitByFieldNames;
     arcFlash.create = &make<ArcFlashDatasource>;
@@ -78,6 +82,8 @@ QList<DatasourceType> buildTypes()
     sqlite.displayName = sqlite.analyticsName = QStringLiteral("SQLite");
     sqlite.propertyKeys = sqlite.locationKeys = QStringList {path, table};
     sqlite.fileKind = QStringLiteral("database");
+    sqlite.filterSuffix = QStringLiteral("db");
+    sqlite.filterGroup = databases;
     sqlite.refusalCauses = QStringList {
         cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a database")),
         cause(QT_TRANSLATE_NOOP("DataFileProblem", "No table")),
@@ -110,7 +116,8 @@ QList<DatasourceType> buildTypes()
     csv.optionalKeys = QStringList {QStringLiteral("Delimiter"), QStringLiteral("Encoding")};
     csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
-    csv.filterName = QStringLiteral("CSV files");
+    csv.filterSuffix = csv.fileSuffix;
+    csv.filterGroup = spreadsheets;
     csv.fileKind = QStringLiteral("CSV file");
     csv.refusalCauses = QStringList {
         cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not text")),
@@ -128,7 +135,8 @@ QList<DatasourceType> buildTypes()
     xlsx.displayName = xlsx.analyticsName = QStringLiteral("XLSX");
     xlsx.propertyKeys = xlsx.locationKeys = QStringList {path, withHeaders, table};
     xlsx.fileSuffix = QStringLiteral("xlsx");
-    xlsx.filterName = QStringLiteral("Excel files");
+    xlsx.filterSuffix = xlsx.fileSuffix;
+    xlsx.filterGroup = spreadsheets;
     xlsx.fileKind = QStringLiteral("workbook");
     xlsx.refusalCauses = QStringList {
         cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook")),
@@ -137,7 +145,6 @@ QList<DatasourceType> buildTypes()
     xlsx.probe = &XlsxDatasource::probe;
     xlsx.fit = &DatasourceTypes::fitByFieldNames;
     xlsx.tableFromProbe = true;
-    xlsx.tableSheets = true;
     xlsx.create = &make<XlsxDatasource>;
     types.append(xlsx);
 
@@ -434,8 +441,10 @@ QStringList DatasourceTypes::propertyList(const HxDatasource &source)
 QVariantMap DatasourceTypes::toVariantMap()
 {
     QVariantMap map;
+    int order = 0;
     for (const DatasourceType &type : all()) {
         QVariantMap entry;
+        entry.insert(QStringLiteral("order"), order++);
         entry.insert(QStringLiteral("name"), type.name);
         entry.insert(QStringLiteral("displayName"), type.displayName);
         entry.insert(QStringLiteral("propertyKeys"), type.propertyKeys);
@@ -444,8 +453,8 @@ QVariantMap DatasourceTypes::toVariantMap()
         entry.insert(QStringLiteral("editedInWizard"), type.editedInWizard);
         entry.insert(QStringLiteral("listedInFilter"), type.listedInFilter);
         entry.insert(QStringLiteral("fileSuffix"), type.fileSuffix);
-        entry.insert(QStringLiteral("filterName"), type.filterName);
-        entry.insert(QStringLiteral("tableSheets"), type.tableSheets);
+        entry.insert(QStringLiteral("filterSuffix"), type.filterSuffix);
+        entry.insert(QStringLiteral("filterGroup"), type.filterGroup);
         map.insert(type.key, entry);
     }
     return map;

@@ -92,7 +92,10 @@ struct DatasourceType
     bool editedInWizard = false; // a wizard page edits its settings (else: another file)
     bool listedInFilter = true; // offered in the window's source filter
     QString fileSuffix; // the chosen file's suffix that makes this type ("csv")
-    QString filterName; // its entry in the window's file filter, "CSV files": with fileSuffix
+    // Its files in the window's file dialogs: the suffix shown ("db" for every database, which
+    // SQLite reads whatever its name) and the group: "spreadsheets" or "databases".
+    QString filterSuffix;
+    QString filterGroup;
     // What a file of this type is called in the log ("workbook") and the causes its probe
     // refuses a file with (fixed English texts, marked for translation where they are spelt).
     QString fileKind;
@@ -107,7 +110,6 @@ struct DatasourceType
     // The last property key names a table or sheet, which a new source created from a chosen
     // file without one takes from the probe's default tables.
     bool tableFromProbe = false;
-    bool tableSheets = false; // the tables are a workbook's sheets (the header page applies)
     QString standardFile; // standard databases: the file below the databases folder
     QStringList (*schemaTables)() = nullptr; // standard databases: the tables that identify one
     HxDatasource *(*create)() = nullptr;
@@ -160,7 +162,7 @@ public:
     /// The properties list of a source: its values in propertyKeys order, as text.
     static QStringList propertyList(const HxDatasource &source);
 
-    /// The registry for QML: short key -> { name, displayName, propertyKeys, fieldFollowsName,
-    /// standardDatabase, editedInWizard, listedInFilter, fileSuffix, filterName, tableSheets }.
+    /// The registry for QML: short key -> { order (the position in all()), name, displayName, propertyKeys, fieldFollowsName,
+    /// standardDatabase, editedInWizard, listedInFilter, fileSuffix, filterSuffix, filterGroup }.
     static QVariantMap toVariantMap();
 };

@@ -4,12 +4,12 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.0
 import librariesqml.HxComponents 1.0
 
-// Header row and sheet of a CSV or XLSX file. The first page fills dataSourceType,
-// fileNameSelected and sheetList; a sheet is offered exactly when sheetList is not empty.
-// For a CSV file the page also offers the delimiter and the encoding, pre-set to what the
-// controller detected (FieldmateController.getCsvFormat()), with a preview of the first rows
-// read with the current choices; the header switch starts on when the first row looks like
-// names.
+// Header row and sheet of a spreadsheet file (any file type whose rows have a header switch:
+// CSV, workbooks). The first page fills dataSourceType, fileNameSelected and sheetList; a sheet
+// is offered exactly when sheetList is not empty. For a file whose format was detected (a CSV
+// file: FieldmateController.getCsvFormat() is not empty) the page also offers the delimiter and
+// the encoding, pre-set to what was found, with a preview of the first rows read with the
+// current choices; the header switch starts on when the first row looks like names.
 WizardPage {
     id: chooseColumnHeaders
 
@@ -19,7 +19,8 @@ WizardPage {
     property var sheetList: []
     property int dialogHeight: 535
     readonly property bool hasSheet: sheetList.length > 0
-    readonly property bool isCsv: dataSourceType === FieldmateController.dataSourceTypes.csv.name
+    // The validated file has a text format to choose (set by initialize()).
+    property bool isCsv: false
     // The property words of the delimiters, in the order of delimiterComboBox, and of the
     // encodings (encodingComboBox shows the words themselves).
     readonly property var delimiterWords: ["comma", "semicolon", "tab", "pipe"]
@@ -40,8 +41,9 @@ WizardPage {
         }
         checkCheck.active = false
         previewRows = []
+        var found = FieldmateController.getCsvFormat()
+        isCsv = found.delimiter !== undefined
         if (isCsv) {
-            var found = FieldmateController.getCsvFormat()
             if (found.encodings !== undefined)
                 encodingWords = found.encodings
             encodingComboBox.model = encodingWords
