@@ -196,8 +196,9 @@ public slots:
     /// lastValidationProblem() in the user's language, for the create dialog's message
     /// (validationproblem.cpp).
     QString getValidationProblem() const;
-    /// What was found in the CSV file validated last: { delimiter, encoding, withHeaders,
-    /// delimiters, encodings } (the property words of csvformat.h); empty for other files.
+    /// What the probe found of the format of the file validated last: for a CSV file
+    /// { delimiter, encoding, withHeaders, delimiters, encodings } (the property words of
+    /// csvformat.h), for an OpenDocument spreadsheet { withHeaders }; empty for other files.
     QVariantMap getCsvFormat() const { return validatedCsvFormat; }
     /// The first rows (at most `rows`, each a list of texts) of a CSV file read with a
     /// delimiter and an encoding word, for the table page's preview.

@@ -6,6 +6,7 @@
 #include "suite/datasources/filecheck.h"
 #include "suite/datasources/generateddatasources.h"
 #include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/odsdatasource.h"
 #include "suite/datasources/sqlitedatasource.h"
 #include "suite/datasources/xlsxdatasource.h"
 
@@ -147,6 +148,16 @@ QList<DatasourceType> buildTypes()
     xlsx.tableFromProbe = true;
     xlsx.create = &make<XlsxDatasource>;
     types.append(xlsx);
+
+    DatasourceType ods = xlsx;
+    ods.name = N::Ods;
+    ods.key = QStringLiteral("ods");
+    ods.displayName = ods.analyticsName = QStringLiteral("ODS");
+    ods.fileSuffix = ods.filterSuffix = QStringLiteral("ods");
+    ods.fileKind = QStringLiteral("spreadsheet document");
+    ods.probe = &OdsDatasource::probe;
+    ods.create = &make<OdsDatasource>;
+    types.append(ods);
 
     DatasourceType imageFolder;
     imageFolder.name = N::ImageFolder;

@@ -19,6 +19,7 @@ inline const QString Sqlite = QStringLiteral("SqliteDatasource");
 inline const QString Dsn = QStringLiteral("DsnDatasource");
 inline const QString Csv = QStringLiteral("CsvDatasource");
 inline const QString Xlsx = QStringLiteral("XlsxDatasource");
+inline const QString Ods = QStringLiteral("OdsDatasource");
 inline const QString ImageFolder = QStringLiteral("ImageFolderDatasource");
 inline const QString System = QStringLiteral("SystemDatasource");
 inline const QString TextList = QStringLiteral("TextListDatasource");

@@ -39,17 +39,18 @@ WizardPage {
             sheetComboBox.currentIndex = -1
             dialogHeight = 420
         }
-        checkCheck.active = false
         previewRows = []
+        // What the probe found: the header switch's first position (CSV files, workbooks that
+        // say), and for a CSV file its delimiter and encoding.
         var found = FieldmateController.getCsvFormat()
         isCsv = found.delimiter !== undefined
+        checkCheck.active = found.withHeaders === true
         if (isCsv) {
             if (found.encodings !== undefined)
                 encodingWords = found.encodings
             encodingComboBox.model = encodingWords
             delimiterComboBox.currentIndex = Math.max(0, delimiterWords.indexOf(found.delimiter))
             encodingComboBox.currentIndex = Math.max(0, encodingWords.indexOf(found.encoding))
-            checkCheck.active = found.withHeaders === true
             dialogHeight = 535
             refreshPreview()
         }

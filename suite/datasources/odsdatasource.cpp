@@ -1,0 +1,729 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "suite/datasources/odsdatasource.h"
+
+#include "suite/datasources/csvdatasource.h"
+#include "suite/datasources/csvformat.h"
+#include "suite/datasources/filecheck.h"
+#include "suite/datasources/xlsxreader.h"
+
+#include <QDeadlineTimer>
+#include <QXmlStreamReader>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The bounds are those of workbooks: a sheet's rows and columns, a cell's characters.
+constexpr qint64 maxRows = XlsxReader::maxRows;
+constexpr qint64 maxColumns = XlsxReader::maxColumns;
+constexpr int maxCellLength = XlsxReader::maxCellLength;
+// Bytes inflated at a time, the longest run between two '<' (a tag or a text: no cell comes
+// near it), the deepest nesting (a sheet's cells are about eight deep) and the sheets listed.
+constexpr qint64 chunkBytes = 64 * 1024;
+constexpr qint64 longestRun = 4 * 1024 * 1024;
+constexpr int deepestNesting = 256;
+constexpr int mostSheets = 65536;
+
+const QString kind = QStringLiteral("spreadsheet document");
+
+// "table:table-cell" has the local name "table-cell"; the prefixes are not looked at, so the
+// document's own prefixes serve whatever they are.
+bool hasLocalName(const QStringRef &qualified, QLatin1String local)
+{
+    const int size = qualified.size();
+    const int n = local.size();
+    if (size == n)
+        return qualified == local;
+    return size > n && qualified.at(size - n - 1) == QLatin1Char(':') && qualified.endsWith(local);
+}
+
+// A repeat count: at least 1, at most `most` (a larger one is cut there).
+qint64 repeatCount(const QStringRef &text, qint64 most)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || n < 1)
+        return 1;
+    return std::min(n, most);
+}
+
+// The content part of a spreadsheet document streamed out of its archive a chunk at a time,
+// read sheet by sheet and row by row. It keeps the texts of one row within a column window,
+// never the part, and stops at a document type declaration, at markup nested or run together
+// beyond the bounds above, at a cell text beyond the cell limit, at text in a row or column
+// past the sheet's last and at the deadline.
+class ContentReader
+{
+public:
+    explicit ContentReader(const QString &path,
+                           const QDeadlineTimer &deadline = QDeadlineTimer::Forever)
+        : m_path(path)
+        , m_zip(path)
+        , m_deadline(deadline)
+    {
+        m_xml.setNamespaceProcessing(false);
+    }
+    ~ContentReader()
+    {
+        if (m_part)
+            m_part->close();
+        m_zip.close();
+    }
+    ContentReader(const ContentReader &) = delete;
+    ContentReader &operator=(const ContentReader &) = delete;
+
+    QString errorString() const { return m_error; }
+
+    /// Opens the archive and reads up to the spreadsheet body.
+    bool open()
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            return fail(QStringLiteral("%1 is no zip archive (zip error %2)")
+                            .arg(m_path)
+                            .arg(m_zip.getZipError()));
+        if (m_zip.setCurrentFile(QStringLiteral("mimetype"))) {
+            QuaZipFile mimetype(&m_zip);
+            if (mimetype.open(QIODevice::ReadOnly)) {
+                const QByteArray type = mimetype.read(256).trimmed();
+                mimetype.close();
+                if (type.startsWith("application/vnd.oasis.opendocument.")
+                    && !type.startsWith("application/vnd.oasis.opendocument.spreadsheet"))
+                    return fail(QStringLiteral("%1 is a document of another kind (%2)")
+                                    .arg(m_path, QString::fromLatin1(type.left(80))));
+            }
+        }
+        if (!m_zip.setCurrentFile(QStringLiteral("content.xml")))
+            return fail(QStringLiteral("%1 has no part content.xml").arg(m_path));
+        m_part.reset(new QuaZipFile(&m_zip));
+        if (!m_part->open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("%1: cannot read part content.xml (zip error %2)")
+                            .arg(m_path)
+                            .arg(m_part->getZipError()));
+        while (readNext()) {
+            if (m_xml.isStartElement()
+                && hasLocalName(m_xml.qualifiedName(), QLatin1String("spreadsheet")))
+                return true;
+        }
+        return fail(QStringLiteral("%1 holds no spreadsheet").arg(m_path));
+    }
+
+    /// Moves to the start of the next sheet (past the rest of the current one); false at the
+    /// end of the spreadsheet or on an error.
+    bool nextSheet(QString *name)
+    {
+        if (m_inSheet && !skipTo(m_sheetDepth - 1))
+            return false;
+        m_inSheet = false;
+        while (readNext()) {
+            if (m_xml.isEndElement())
+                return false; // the end of the spreadsheet body
+            if (!m_xml.isStartElement())
+                continue;
+            if (!hasLocalName(m_xml.qualifiedName(), QLatin1String("table"))) {
+                if (!skipTo(m_depth - 1))
+                    return false;
+                continue;
+            }
+            if (++m_sheets > mostSheets)
+                return fail(QStringLiteral("%1 lists more than %2 sheets, refused")
+                                .arg(m_path)
+                                .arg(mostSheets));
+            *name = attribute(QLatin1String("name")).toString();
+            m_inSheet = true;
+            m_sheetDepth = m_depth;
+            m_nextRow = 1;
+            m_row = 0;
+            m_repeat = 0;
+            return true;
+        }
+        return false;
+    }
+
+    /// Moves to the start of the sheet named so; false when there is none.
+    bool toSheet(const QString &sheet)
+    {
+        QString name;
+        while (nextSheet(&name)) {
+            if (name == sheet)
+                return true;
+        }
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1 has no sheet named %2").arg(m_path, sheet);
+        return false;
+    }
+
+    /// The columns (1-based, inclusive) whose texts the rows keep; first > last keeps none.
+    void setWindow(int first, int last)
+    {
+        m_first = first;
+        m_last = last;
+        m_empty.clear();
+        for (int column = first; column <= last; ++column)
+            m_empty.append(QString());
+        m_cells = m_empty;
+    }
+
+    /// Reads the next row element of the current sheet; false at the sheet's end or on an
+    /// error.
+    bool nextRow()
+    {
+        if (!m_inSheet)
+            return false;
+        while (readNext()) {
+            if (m_xml.isEndElement()) {
+                if (m_depth < m_sheetDepth) {
+                    m_inSheet = false;
+                    return false;
+                }
+                continue; // the end of a group of rows
+            }
+            if (!m_xml.isStartElement())
+                continue;
+            const QStringRef name = m_xml.qualifiedName();
+            if (hasLocalName(name, QLatin1String("table-row")))
+                return readRow();
+            // Groups hold rows; everything else at this level (columns, shapes, forms) is
+            // passed over.
+            if (hasLocalName(name, QLatin1String("table-row-group"))
+                || hasLocalName(name, QLatin1String("table-header-rows"))
+                || hasLocalName(name, QLatin1String("table-rows")))
+                continue;
+            if (!skipTo(m_depth - 1))
+                return false;
+        }
+        return false;
+    }
+
+    /// The current row's number, how many rows it stands for, and the first and last column
+    /// of its cells that show a text (0 when none).
+    qint64 row() const { return m_row; }
+    qint64 repeat() const { return m_repeat; }
+    qint64 lastRowOfRepeat() const { return m_row + m_repeat - 1; }
+    qint64 firstShown() const { return m_firstShown; }
+    qint64 lastShown() const { return m_lastShown; }
+    /// The current row's texts of the window's columns.
+    const QStringList &cells() const { return m_cells; }
+
+private:
+    bool fail(const QString &error)
+    {
+        if (m_error.isEmpty())
+            m_error = error;
+        return false;
+    }
+
+    QStringRef attribute(QLatin1String local) const
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (hasLocalName(attribute.qualifiedName(), local))
+                return attribute.value();
+        }
+        return QStringRef();
+    }
+
+    bool feed()
+    {
+        if (m_deadline.hasExpired())
+            return fail(QStringLiteral("reading %1 stopped at the time limit of %2 s")
+                            .arg(m_path)
+                            .arg(XlsxReader::scanTimeLimit() / 1000.0));
+        const QByteArray chunk = m_part->read(chunkBytes);
+        if (chunk.isEmpty()) {
+            if (m_part->getZipError() != UNZ_OK || !m_part->atEnd())
+                return fail(QStringLiteral("%1: cannot inflate part content.xml (zip error %2)")
+                                .arg(m_path)
+                                .arg(m_part->getZipError()));
+            m_ended = true;
+            return true;
+        }
+        // The run since the last '<' may not grow past the bound, so that the parser never
+        // has to hold a giant tag or text whole.
+        const char *from = chunk.constData();
+        const char *const end = from + chunk.size();
+        while (from < end) {
+            const void *found = std::memchr(from, '<', size_t(end - from));
+            const char *lt = found ? static_cast<const char *>(found) : end;
+            m_run += lt - from;
+            if (m_run > longestRun)
+                return fail(QStringLiteral("%1 holds a tag or text of more than %2 bytes, refused")
+                                .arg(m_path)
+                                .arg(longestRun));
+            if (!found)
+                break;
+            m_run = 0;
+            from = lt + 1;
+        }
+        m_xml.addData(chunk);
+        return true;
+    }
+
+    // The next element start, element end or text; false at the end or on an error.
+    bool readNext()
+    {
+        if (!m_part || !m_error.isEmpty())
+            return false;
+        for (;;) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::Invalid:
+                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_ended) {
+                    if (!feed())
+                        return false;
+                    continue;
+                }
+                return fail(QStringLiteral("%1: content.xml is not well-formed XML: %2 (line %3)")
+                                .arg(m_path, m_xml.errorString())
+                                .arg(m_xml.lineNumber()));
+            case QXmlStreamReader::DTD:
+                // A document's parts never declare a type; one could only expand entities.
+                return fail(QStringLiteral("%1 declares a document type, refused").arg(m_path));
+            case QXmlStreamReader::StartElement:
+                if (++m_depth > deepestNesting)
+                    return fail(QStringLiteral("%1 nests elements deeper than %2, refused")
+                                    .arg(m_path)
+                                    .arg(deepestNesting));
+                return true;
+            case QXmlStreamReader::EndElement: --m_depth; return true;
+            case QXmlStreamReader::Characters: return true;
+            case QXmlStreamReader::EndDocument: return false;
+            default: continue;
+            }
+        }
+    }
+
+    // Reads on until the nesting is back at `depth` (the end of an element begun deeper).
+    bool skipTo(int depth)
+    {
+        while (m_depth > depth) {
+            if (!readNext())
+                return m_error.isEmpty() ? fail(QStringLiteral("%1 ends early").arg(m_path))
+                                         : false;
+        }
+        return true;
+    }
+
+    bool readRow()
+    {
+        m_row = m_nextRow;
+        m_repeat = repeatCount(attribute(QLatin1String("number-rows-repeated")), maxRows + 1);
+        m_nextRow += m_repeat;
+        m_firstShown = m_lastShown = 0;
+        m_cells = m_empty;
+        qint64 column = 1;
+        const int rowDepth = m_depth;
+        while (readNext()) {
+            if (m_xml.isEndElement()) {
+                if (m_depth < rowDepth)
+                    break;
+                continue;
+            }
+            if (!m_xml.isStartElement())
+                continue;
+            const QStringRef name = m_xml.qualifiedName();
+            if (hasLocalName(name, QLatin1String("table-cell"))
+                || hasLocalName(name, QLatin1String("covered-table-cell"))) {
+                if (!readCell(&column))
+                    return false;
+            } else if (!skipTo(m_depth - 1)) {
+                return false;
+            }
+        }
+        if (!m_error.isEmpty())
+            return false;
+        if (m_firstShown > 0 && lastRowOfRepeat() > maxRows)
+            return fail(QStringLiteral("%1: sheet has text beyond row %2, refused")
+                            .arg(m_path)
+                            .arg(maxRows));
+        return true;
+    }
+
+    // One cell, or a run of identical ones; column moves past them.
+    bool readCell(qint64 *column)
+    {
+        qint64 repeat = 1;
+        QString value; // what the cell holds when it shows no paragraph
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            const QStringRef name = attribute.qualifiedName();
+            if (hasLocalName(name, QLatin1String("number-columns-repeated")))
+                repeat = repeatCount(attribute.value(), maxColumns + 1);
+            else if (hasLocalName(name, QLatin1String("value"))
+                     || hasLocalName(name, QLatin1String("date-value"))
+                     || hasLocalName(name, QLatin1String("time-value"))
+                     || hasLocalName(name, QLatin1String("boolean-value"))
+                     || hasLocalName(name, QLatin1String("string-value")))
+                value = attribute.value().toString();
+        }
+        QString text;
+        bool paragraphs = false;
+        const int cellDepth = m_depth;
+        while (readNext()) {
+            if (m_xml.isEndElement()) {
+                if (m_depth < cellDepth)
+                    break;
+                continue;
+            }
+            if (!m_xml.isStartElement())
+                continue;
+            if (hasLocalName(m_xml.qualifiedName(), QLatin1String("p"))) {
+                if (paragraphs)
+                    text.append(QLatin1Char('\n'));
+                paragraphs = true;
+                if (!readParagraph(&text))
+                    return false;
+            } else if (!skipTo(m_depth - 1)) { // a comment, a picture
+                return false;
+            }
+        }
+        if (!m_error.isEmpty())
+            return false;
+        if (!paragraphs)
+            text = value;
+        if (text.size() > maxCellLength)
+            return fail(QStringLiteral("%1: a cell holds more than %2 characters, refused")
+                            .arg(m_path)
+                            .arg(maxCellLength));
+        const qint64 first = *column;
+        const qint64 last = first + repeat - 1;
+        *column = last + 1;
+        if (text.isEmpty())
+            return true;
+        if (last > maxColumns)
+            return fail(QStringLiteral("%1: sheet has text beyond column %2, refused")
+                            .arg(m_path)
+                            .arg(maxColumns));
+        m_firstShown = m_firstShown == 0 ? first : std::min(m_firstShown, first);
+        m_lastShown = std::max(m_lastShown, last);
+        for (qint64 c = std::max<qint64>(first, m_first); c <= std::min<qint64>(last, m_last); ++c)
+            m_cells[int(c - m_first)] = text;
+        return true;
+    }
+
+    // The text of a paragraph: its characters and those of its spans and links, runs of
+    // spaces, tabs and line breaks; notes are left out.
+    bool readParagraph(QString *text)
+    {
+        const int depth = m_depth;
+        while (readNext()) {
+            if (m_xml.isCharacters()) {
+                if (text->size() + m_xml.text().size() > maxCellLength)
+                    return fail(QStringLiteral("%1: a cell holds more than %2 characters, refused")
+                                    .arg(m_path)
+                                    .arg(maxCellLength));
+                text->append(m_xml.text());
+            } else if (m_xml.isEndElement()) {
+                if (m_depth < depth)
+                    return true;
+            } else if (m_xml.isStartElement()) {
+                const QStringRef name = m_xml.qualifiedName();
+                if (hasLocalName(name, QLatin1String("s"))) {
+                    const qint64 spaces =
+                        repeatCount(attribute(QLatin1String("c")), maxCellLength + 1);
+                    if (text->size() + spaces > maxCellLength)
+                        return fail(
+                            QStringLiteral("%1: a cell holds more than %2 characters, refused")
+                                .arg(m_path)
+                                .arg(maxCellLength));
+                    text->append(QString(int(spaces), QLatin1Char(' ')));
+                } else if (hasLocalName(name, QLatin1String("tab"))) {
+                    text->append(QLatin1Char('\t'));
+                } else if (hasLocalName(name, QLatin1String("line-break"))) {
+                    text->append(QLatin1Char('\n'));
+                } else if (hasLocalName(name, QLatin1String("note"))
+                           || hasLocalName(name, QLatin1String("annotation"))
+                           || hasLocalName(name, QLatin1String("ruby-text"))) {
+                    if (!skipTo(m_depth - 1))
+                        return false;
+                }
+                // Anything else (a span, a link, a field) gives its text.
+            }
+        }
+        return false;
+    }
+
+    QString m_path;
+    QString m_error;
+    QuaZip m_zip;
+    std::unique_ptr<QuaZipFile> m_part;
+    QXmlStreamReader m_xml;
+    QDeadlineTimer m_deadline;
+    qint64 m_run = 0; // bytes since the last '<'
+    int m_depth = 0;
+    bool m_ended = false;
+    int m_sheets = 0;
+    bool m_inSheet = false;
+    int m_sheetDepth = 0;
+    qint64 m_nextRow = 1;
+    qint64 m_row = 0;
+    qint64 m_repeat = 0;
+    qint64 m_firstShown = 0;
+    qint64 m_lastShown = 0;
+    int m_first = 1;
+    int m_last = 0;
+    QStringList m_empty;
+    QStringList m_cells;
+};
+
+// The used range of the sheet the reader stands at: every row read, no text kept.
+bool readUsedRange(ContentReader &reader, OdsDatasource::Range *range)
+{
+    reader.setWindow(1, 0);
+    *range = OdsDatasource::Range();
+    while (reader.nextRow()) {
+        if (reader.firstShown() == 0)
+            continue;
+        if (!range->isValid()) {
+            range->firstRow = int(reader.row());
+            range->firstColumn = int(reader.firstShown());
+        }
+        range->firstColumn = std::min(range->firstColumn, int(reader.firstShown()));
+        range->lastColumn = std::max(range->lastColumn, int(reader.lastShown()));
+        range->lastRow = int(reader.lastRowOfRepeat());
+    }
+    return reader.errorString().isEmpty();
+}
+
+// The rows of a used range as records: every row from the first record's row to the last
+// row of the range, those the sheet leaves empty as empty values, a repeated row as so many.
+class OdsRecordCursor : public HxRecordCursor
+{
+public:
+    OdsRecordCursor(const QString &path, const QString &sheet, const OdsDatasource::Range &range,
+                    int firstRecordRow, int count)
+        : m_path(path)
+        , m_sheet(sheet)
+        , m_range(range)
+        , m_firstRow(firstRecordRow)
+        , m_count(count)
+    { }
+
+    bool next() override
+    {
+        const int record = this->record() + 1;
+        if (m_failed || record >= m_count)
+            return false;
+        if (!m_reader && !start())
+            return false;
+        const qint64 row = qint64(m_firstRow) + record;
+        while (!m_ended && m_reader->lastRowOfRepeat() < row) {
+            if (!m_reader->nextRow()) {
+                if (!m_reader->errorString().isEmpty())
+                    return stop(m_reader->errorString());
+                m_ended = true;
+            }
+        }
+        setCurrent(record, !m_ended && m_reader->row() <= row ? m_reader->cells() : m_empty);
+        return true;
+    }
+
+private:
+    bool start()
+    {
+        m_reader = std::make_unique<ContentReader>(m_path);
+        if (!m_reader->open() || !m_reader->toSheet(m_sheet))
+            return stop(m_reader->errorString());
+        m_reader->setWindow(m_range.firstColumn, m_range.lastColumn);
+        for (int i = 0; i < m_range.width(); ++i)
+            m_empty.append(QString());
+        return true;
+    }
+
+    bool stop(const QString &error)
+    {
+        setErrorString(error.isEmpty()
+                           ? QStringLiteral("Cannot read sheet %1 of %2").arg(m_sheet, m_path)
+                           : error);
+        m_failed = true;
+        return false;
+    }
+
+    QString m_path;
+    QString m_sheet;
+    OdsDatasource::Range m_range;
+    int m_firstRow;
+    int m_count;
+    std::unique_ptr<ContentReader> m_reader;
+    bool m_ended = false;
+    bool m_failed = false;
+    QStringList m_empty;
+};
+
+} // namespace
+
+OdsDatasource::OdsDatasource() = default;
+
+OdsDatasource::~OdsDatasource() = default;
+
+QString OdsDatasource::path() const
+{
+    return datasourceProperty(QStringLiteral("Path")).toString();
+}
+
+bool OdsDatasource::withHeaders() const
+{
+    return datasourceProperty(QStringLiteral("WithHeaders")).toString() == QLatin1String("true");
+}
+
+QStringList OdsDatasource::sheetNames(const QString &path, QString *error)
+{
+    ContentReader reader(path);
+    QStringList names;
+    QString name;
+    if (reader.open()) {
+        while (reader.nextSheet(&name))
+            names.append(name);
+    }
+    *error = reader.errorString();
+    return error->isEmpty() ? names : QStringList();
+}
+
+DatasourceProbe OdsDatasource::probe(const QString &path)
+{
+    ContentReader reader(path);
+    if (!reader.open())
+        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind,
+                                        reader.errorString());
+    DatasourceProbe probe;
+    bool firstRowLooksLikeNames = false;
+    QString name;
+    while (reader.nextSheet(&name)) {
+        if (probe.defaultTables.isEmpty()) {
+            // The first row that shows a text, for the header switch's first position.
+            reader.setWindow(1, int(maxColumns));
+            while (reader.nextRow()) {
+                if (reader.firstShown() > 0) {
+                    const int first = int(reader.firstShown());
+                    firstRowLooksLikeNames = recordLooksLikeNames(
+                        reader.cells().mid(first - 1, int(reader.lastShown()) - first + 1));
+                    break;
+                }
+            }
+            reader.setWindow(1, 0);
+        }
+        probe.defaultTables.append(name);
+    }
+    if (!reader.errorString().isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind,
+                                        reader.errorString());
+    if (probe.defaultTables.isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("No sheet"), kind, path);
+    probe.type = DatasourceTypeName::Ods;
+    probe.kind = kind;
+    if (probe.defaultTables.size() > 1)
+        probe.tables = probe.defaultTables;
+    probe.format.insert(QStringLiteral("withHeaders"), firstRowLooksLikeNames);
+    return probe;
+}
+
+void OdsDatasource::reloadFields()
+{
+    releaseRecordAccess();
+    m_sheet.clear();
+    m_range = Range();
+    setFields(QStringList());
+    setLastError(QString());
+
+    const QString file = path();
+    const QString problem = problemWithDataFile(file);
+    if (!problem.isEmpty()) {
+        setLastError(problem, !file.isEmpty());
+        return;
+    }
+    ContentReader reader(file, QDeadlineTimer(XlsxReader::scanTimeLimit()));
+    if (!reader.open()) {
+        setLastError(reader.errorString());
+        return;
+    }
+    QString sheet = datasourceProperty(QStringLiteral("Table")).toString();
+    QString found;
+    if (sheet.isEmpty() ? !reader.nextSheet(&found) : !reader.toSheet(sheet)) {
+        setLastError(reader.errorString().isEmpty() ? QStringLiteral("%1 has no sheet").arg(file)
+                                                    : reader.errorString());
+        return;
+    }
+    if (sheet.isEmpty())
+        sheet = found;
+    Range range;
+    if (!readUsedRange(reader, &range)) {
+        setLastError(reader.errorString());
+        return;
+    }
+    if (!range.isValid()) {
+        setLastError(QStringLiteral("Sheet %1 of %2 is empty").arg(sheet, file));
+        return;
+    }
+    QStringList names;
+    if (withHeaders()) {
+        OdsRecordCursor header(file, sheet, range, range.firstRow, 1);
+        if (!header.next()) {
+            setLastError(header.errorString());
+            return;
+        }
+        names = header.values();
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i).isEmpty())
+                names[i] = CsvDatasource::generatedFieldName(i + 1);
+        }
+    } else {
+        for (int i = 1; i <= range.width(); ++i)
+            names.append(CsvDatasource::generatedFieldName(i));
+    }
+    m_sheet = sheet;
+    m_range = range;
+    setFields(names);
+}
+
+int OdsDatasource::recordCount() const
+{
+    if (fields().isEmpty())
+        return 0;
+    return std::max(0, m_range.height() - (withHeaders() ? 1 : 0));
+}
+
+std::unique_ptr<HxRecordCursor> OdsDatasource::recordCursor() const
+{
+    return std::make_unique<OdsRecordCursor>(
+        path(), m_sheet, m_range, m_range.firstRow + (withHeaders() ? 1 : 0), recordCount());
+}
+
+void OdsDatasource::releaseRecordAccess() const
+{
+    m_cursor.reset();
+    m_window.clear();
+    m_windowFirst = 0;
+}
+
+QStringList OdsDatasource::recordValues(int record) const
+{
+    if (record < 0 || record >= recordCount())
+        return QStringList();
+    const int read = m_cursor ? m_cursor->record() : -1;
+    if (record <= read && record >= m_windowFirst)
+        return m_window.at(record % recordWindow);
+    if (record < m_windowFirst || !m_cursor) {
+        // Behind what is kept: from the start again.
+        m_cursor = recordCursor();
+        m_window = QVector<QStringList>(std::min(recordWindow, recordCount()));
+        m_windowFirst = 0;
+    }
+    while (m_cursor->record() < record) {
+        if (!m_cursor->next())
+            return QStringList();
+        const int current = m_cursor->record();
+        m_window[current % recordWindow] = m_cursor->values();
+        m_windowFirst = std::max(m_windowFirst, current - recordWindow + 1);
+    }
+    return m_cursor->values();
+}
+
+QString OdsDatasource::value(const QString &field, int record) const
+{
+    const int column = fields().indexOf(field);
+    if (column < 0 || record < 0)
+        return QString();
+    return recordValues(record).value(column);
+}
