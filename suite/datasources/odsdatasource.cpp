@@ -5,9 +5,9 @@
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/filecheck.h"
 #include "suite/datasources/xlsxreader.h"
+#include "suite/datasources/xlsxxmlscanner.h"
 
 #include <QDeadlineTimer>
-#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -21,41 +21,31 @@ namespace {
 constexpr qint64 maxRows = XlsxReader::maxRows;
 constexpr qint64 maxColumns = XlsxReader::maxColumns;
 constexpr int maxCellLength = XlsxReader::maxCellLength;
-// Bytes inflated at a time, the longest run between two '<' (a tag or a text: no cell comes
-// near it), the deepest nesting (a sheet's cells are about eight deep) and the sheets listed.
-constexpr qint64 chunkBytes = 64 * 1024;
-constexpr qint64 longestRun = 4 * 1024 * 1024;
-constexpr int deepestNesting = 256;
 constexpr int mostSheets = 65536;
 
 const QString kind = QStringLiteral("spreadsheet document");
 
-// "table:table-cell" has the local name "table-cell"; the prefixes are not looked at, so the
-// document's own prefixes serve whatever they are.
-bool hasLocalName(const QStringRef &qualified, QLatin1String local)
-{
-    const int size = qualified.size();
-    const int n = local.size();
-    if (size == n)
-        return qualified == local;
-    return size > n && qualified.at(size - n - 1) == QLatin1Char(':') && qualified.endsWith(local);
-}
-
 // A repeat count: at least 1, at most `most` (a larger one is cut there).
-qint64 repeatCount(const QStringRef &text, qint64 most)
+qint64 repeatCount(const XlsxXmlScanner::Span &text, qint64 most)
 {
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    if (!ok || n < 1)
-        return 1;
-    return std::min(n, most);
+    qint64 n = 0;
+    for (int i = 0; i < text.size; ++i) {
+        const char c = text.data[i];
+        if (c < '0' || c > '9')
+            return 1;
+        n = std::min(n * 10 + (c - '0'), most);
+    }
+    return n < 1 ? 1 : n;
 }
 
-// The content part of a spreadsheet document streamed out of its archive a chunk at a time,
-// read sheet by sheet and row by row. It keeps the texts of one row within a column window,
-// never the part, and stops at a document type declaration, at markup nested or run together
-// beyond the bounds above, at a cell text beyond the cell limit, at text in a row or column
-// past the sheet's last and at the deadline.
+// The content part of a spreadsheet document streamed out of its archive by the scanner the
+// workbook parts are read with (QXmlStreamReader alone takes five times as long), read sheet
+// by sheet and row by row. It keeps the texts of one row within a column window, never the
+// part, and stops where the scanner stops (a document type declaration, markup nested or run
+// together beyond its bounds), at a cell text beyond the cell limit, at text in a row or
+// column past the sheet's last and at the deadline. Elements are known by their local names;
+// attributes by the prefixes of the format's namespaces ("table:", "office:", "text:"), which
+// documents use.
 class ContentReader
 {
 public:
@@ -64,11 +54,10 @@ public:
         : m_path(path)
         , m_zip(path)
         , m_deadline(deadline)
-    {
-        m_xml.setNamespaceProcessing(false);
-    }
+    { }
     ~ContentReader()
     {
+        m_xml.reset();
         if (m_part)
             m_part->close();
         m_zip.close();
@@ -76,7 +65,10 @@ public:
     ContentReader(const ContentReader &) = delete;
     ContentReader &operator=(const ContentReader &) = delete;
 
-    QString errorString() const { return m_error; }
+    QString errorString() const
+    {
+        return m_error.isEmpty() && m_xml ? m_xml->errorString() : m_error;
+    }
 
     /// Opens the archive and reads up to the spreadsheet body.
     bool open()
@@ -103,9 +95,18 @@ public:
             return fail(QStringLiteral("%1: cannot read part content.xml (zip error %2)")
                             .arg(m_path)
                             .arg(m_part->getZipError()));
+        QuaZipFile *part = m_part.get();
+        m_xml.reset(new XlsxXmlScanner(part, m_path + QStringLiteral(" content.xml"), [part]() {
+            return part->getZipError() == UNZ_OK
+                ? QString()
+                : QStringLiteral("cannot inflate it (zip error %1)").arg(part->getZipError());
+        }));
+        m_xml->setDeadline(m_deadline,
+                           QStringLiteral("reading %1 stopped at the time limit of %2 s")
+                               .arg(m_path)
+                               .arg(XlsxReader::scanTimeLimit() / 1000.0));
         while (readNext()) {
-            if (m_xml.isStartElement()
-                && hasLocalName(m_xml.qualifiedName(), QLatin1String("spreadsheet")))
+            if (m_xml->isStartElement() && m_xml->nameIs("spreadsheet"))
                 return true;
         }
         return fail(QStringLiteral("%1 holds no spreadsheet").arg(m_path));
@@ -119,11 +120,11 @@ public:
             return false;
         m_inSheet = false;
         while (readNext()) {
-            if (m_xml.isEndElement())
+            if (m_xml->isEndElement())
                 return false; // the end of the spreadsheet body
-            if (!m_xml.isStartElement())
+            if (!m_xml->isStartElement())
                 continue;
-            if (!hasLocalName(m_xml.qualifiedName(), QLatin1String("table"))) {
+            if (!m_xml->nameIs("table")) {
                 if (!skipTo(m_depth - 1))
                     return false;
                 continue;
@@ -132,7 +133,7 @@ public:
                 return fail(QStringLiteral("%1 lists more than %2 sheets, refused")
                                 .arg(m_path)
                                 .arg(mostSheets));
-            *name = attribute(QLatin1String("name")).toString();
+            *name = m_xml->attribute("table:name").toString();
             m_inSheet = true;
             m_sheetDepth = m_depth;
             m_nextRow = 1;
@@ -151,7 +152,7 @@ public:
             if (name == sheet)
                 return true;
         }
-        if (m_error.isEmpty())
+        if (errorString().isEmpty())
             m_error = QStringLiteral("%1 has no sheet named %2").arg(m_path, sheet);
         return false;
     }
@@ -174,23 +175,21 @@ public:
         if (!m_inSheet)
             return false;
         while (readNext()) {
-            if (m_xml.isEndElement()) {
+            if (m_xml->isEndElement()) {
                 if (m_depth < m_sheetDepth) {
                     m_inSheet = false;
                     return false;
                 }
                 continue; // the end of a group of rows
             }
-            if (!m_xml.isStartElement())
+            if (!m_xml->isStartElement())
                 continue;
-            const QStringRef name = m_xml.qualifiedName();
-            if (hasLocalName(name, QLatin1String("table-row")))
+            if (m_xml->nameIs("table-row"))
                 return readRow();
             // Groups hold rows; everything else at this level (columns, shapes, forms) is
             // passed over.
-            if (hasLocalName(name, QLatin1String("table-row-group"))
-                || hasLocalName(name, QLatin1String("table-header-rows"))
-                || hasLocalName(name, QLatin1String("table-rows")))
+            if (m_xml->nameIs("table-row-group") || m_xml->nameIs("table-header-rows")
+                || m_xml->nameIs("table-rows"))
                 continue;
             if (!skipTo(m_depth - 1))
                 return false;
@@ -211,88 +210,21 @@ public:
 private:
     bool fail(const QString &error)
     {
-        if (m_error.isEmpty())
+        if (errorString().isEmpty())
             m_error = error;
         return false;
-    }
-
-    QStringRef attribute(QLatin1String local) const
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        for (const QXmlStreamAttribute &attribute : attributes) {
-            if (hasLocalName(attribute.qualifiedName(), local))
-                return attribute.value();
-        }
-        return QStringRef();
-    }
-
-    bool feed()
-    {
-        if (m_deadline.hasExpired())
-            return fail(QStringLiteral("reading %1 stopped at the time limit of %2 s")
-                            .arg(m_path)
-                            .arg(XlsxReader::scanTimeLimit() / 1000.0));
-        const QByteArray chunk = m_part->read(chunkBytes);
-        if (chunk.isEmpty()) {
-            if (m_part->getZipError() != UNZ_OK || !m_part->atEnd())
-                return fail(QStringLiteral("%1: cannot inflate part content.xml (zip error %2)")
-                                .arg(m_path)
-                                .arg(m_part->getZipError()));
-            m_ended = true;
-            return true;
-        }
-        // The run since the last '<' may not grow past the bound, so that the parser never
-        // has to hold a giant tag or text whole.
-        const char *from = chunk.constData();
-        const char *const end = from + chunk.size();
-        while (from < end) {
-            const void *found = std::memchr(from, '<', size_t(end - from));
-            const char *lt = found ? static_cast<const char *>(found) : end;
-            m_run += lt - from;
-            if (m_run > longestRun)
-                return fail(QStringLiteral("%1 holds a tag or text of more than %2 bytes, refused")
-                                .arg(m_path)
-                                .arg(longestRun));
-            if (!found)
-                break;
-            m_run = 0;
-            from = lt + 1;
-        }
-        m_xml.addData(chunk);
-        return true;
     }
 
     // The next element start, element end or text; false at the end or on an error.
     bool readNext()
     {
-        if (!m_part || !m_error.isEmpty())
+        if (!m_xml || !m_error.isEmpty() || !m_xml->readNext())
             return false;
-        for (;;) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::Invalid:
-                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_ended) {
-                    if (!feed())
-                        return false;
-                    continue;
-                }
-                return fail(QStringLiteral("%1: content.xml is not well-formed XML: %2 (line %3)")
-                                .arg(m_path, m_xml.errorString())
-                                .arg(m_xml.lineNumber()));
-            case QXmlStreamReader::DTD:
-                // A document's parts never declare a type; one could only expand entities.
-                return fail(QStringLiteral("%1 declares a document type, refused").arg(m_path));
-            case QXmlStreamReader::StartElement:
-                if (++m_depth > deepestNesting)
-                    return fail(QStringLiteral("%1 nests elements deeper than %2, refused")
-                                    .arg(m_path)
-                                    .arg(deepestNesting));
-                return true;
-            case QXmlStreamReader::EndElement: --m_depth; return true;
-            case QXmlStreamReader::Characters: return true;
-            case QXmlStreamReader::EndDocument: return false;
-            default: continue;
-            }
-        }
+        if (m_xml->isStartElement())
+            ++m_depth;
+        else if (m_xml->isEndElement())
+            --m_depth;
+        return true;
     }
 
     // Reads on until the nesting is back at `depth` (the end of an element begun deeper).
@@ -300,8 +232,8 @@ private:
     {
         while (m_depth > depth) {
             if (!readNext())
-                return m_error.isEmpty() ? fail(QStringLiteral("%1 ends early").arg(m_path))
-                                         : false;
+                return errorString().isEmpty() ? fail(QStringLiteral("%1 ends early").arg(m_path))
+                                               : false;
         }
         return true;
     }
@@ -309,30 +241,28 @@ private:
     bool readRow()
     {
         m_row = m_nextRow;
-        m_repeat = repeatCount(attribute(QLatin1String("number-rows-repeated")), maxRows + 1);
+        m_repeat = repeatCount(m_xml->attribute("table:number-rows-repeated"), maxRows + 1);
         m_nextRow += m_repeat;
         m_firstShown = m_lastShown = 0;
         m_cells = m_empty;
         qint64 column = 1;
         const int rowDepth = m_depth;
         while (readNext()) {
-            if (m_xml.isEndElement()) {
+            if (m_xml->isEndElement()) {
                 if (m_depth < rowDepth)
                     break;
                 continue;
             }
-            if (!m_xml.isStartElement())
+            if (!m_xml->isStartElement())
                 continue;
-            const QStringRef name = m_xml.qualifiedName();
-            if (hasLocalName(name, QLatin1String("table-cell"))
-                || hasLocalName(name, QLatin1String("covered-table-cell"))) {
+            if (m_xml->nameIs("table-cell") || m_xml->nameIs("covered-table-cell")) {
                 if (!readCell(&column))
                     return false;
             } else if (!skipTo(m_depth - 1)) {
                 return false;
             }
         }
-        if (!m_error.isEmpty())
+        if (!errorString().isEmpty())
             return false;
         if (m_firstShown > 0 && lastRowOfRepeat() > maxRows)
             return fail(QStringLiteral("%1: sheet has text beyond row %2, refused")
@@ -344,32 +274,37 @@ private:
     // One cell, or a run of identical ones; column moves past them.
     bool readCell(qint64 *column)
     {
-        qint64 repeat = 1;
-        QString value; // what the cell holds when it shows no paragraph
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        for (const QXmlStreamAttribute &attribute : attributes) {
-            const QStringRef name = attribute.qualifiedName();
-            if (hasLocalName(name, QLatin1String("number-columns-repeated")))
-                repeat = repeatCount(attribute.value(), maxColumns + 1);
-            else if (hasLocalName(name, QLatin1String("value"))
-                     || hasLocalName(name, QLatin1String("date-value"))
-                     || hasLocalName(name, QLatin1String("time-value"))
-                     || hasLocalName(name, QLatin1String("boolean-value"))
-                     || hasLocalName(name, QLatin1String("string-value")))
-                value = attribute.value().toString();
+        const qint64 repeat =
+            repeatCount(m_xml->attribute("table:number-columns-repeated"), maxColumns + 1);
+        // What the cell holds, for a cell that shows no paragraph (a text cell holds its text in
+        // its paragraphs; looking up the other values is left to the cells of other types).
+        QString value;
+        const XlsxXmlScanner::Span type = m_xml->attribute("office:value-type");
+        if (!type.isEmpty()) {
+            const bool isText = type == "string";
+            for (const char *name : {"office:string-value", "office:value", "office:date-value",
+                                     "office:time-value", "office:boolean-value"}) {
+                const XlsxXmlScanner::Span held = m_xml->attribute(name);
+                if (!held.isEmpty()) {
+                    value = held.toString();
+                    break;
+                }
+                if (isText)
+                    break;
+            }
         }
         QString text;
         bool paragraphs = false;
         const int cellDepth = m_depth;
         while (readNext()) {
-            if (m_xml.isEndElement()) {
+            if (m_xml->isEndElement()) {
                 if (m_depth < cellDepth)
                     break;
                 continue;
             }
-            if (!m_xml.isStartElement())
+            if (!m_xml->isStartElement())
                 continue;
-            if (hasLocalName(m_xml.qualifiedName(), QLatin1String("p"))) {
+            if (m_xml->nameIs("p")) {
                 if (paragraphs)
                     text.append(QLatin1Char('\n'));
                 paragraphs = true;
@@ -379,7 +314,7 @@ private:
                 return false;
             }
         }
-        if (!m_error.isEmpty())
+        if (!errorString().isEmpty())
             return false;
         if (!paragraphs)
             text = value;
@@ -409,33 +344,32 @@ private:
     {
         const int depth = m_depth;
         while (readNext()) {
-            if (m_xml.isCharacters()) {
-                if (text->size() + m_xml.text().size() > maxCellLength)
+            if (m_xml->isCharacters()) {
+                if (!m_xml->appendText(text))
+                    return false;
+                if (text->size() > maxCellLength)
                     return fail(QStringLiteral("%1: a cell holds more than %2 characters, refused")
                                     .arg(m_path)
                                     .arg(maxCellLength));
-                text->append(m_xml.text());
-            } else if (m_xml.isEndElement()) {
+            } else if (m_xml->isEndElement()) {
                 if (m_depth < depth)
                     return true;
-            } else if (m_xml.isStartElement()) {
-                const QStringRef name = m_xml.qualifiedName();
-                if (hasLocalName(name, QLatin1String("s"))) {
+            } else if (m_xml->isStartElement()) {
+                if (m_xml->nameIs("s")) {
                     const qint64 spaces =
-                        repeatCount(attribute(QLatin1String("c")), maxCellLength + 1);
+                        repeatCount(m_xml->attribute("text:c"), maxCellLength + 1);
                     if (text->size() + spaces > maxCellLength)
                         return fail(
                             QStringLiteral("%1: a cell holds more than %2 characters, refused")
                                 .arg(m_path)
                                 .arg(maxCellLength));
                     text->append(QString(int(spaces), QLatin1Char(' ')));
-                } else if (hasLocalName(name, QLatin1String("tab"))) {
+                } else if (m_xml->nameIs("tab")) {
                     text->append(QLatin1Char('\t'));
-                } else if (hasLocalName(name, QLatin1String("line-break"))) {
+                } else if (m_xml->nameIs("line-break")) {
                     text->append(QLatin1Char('\n'));
-                } else if (hasLocalName(name, QLatin1String("note"))
-                           || hasLocalName(name, QLatin1String("annotation"))
-                           || hasLocalName(name, QLatin1String("ruby-text"))) {
+                } else if (m_xml->nameIs("note") || m_xml->nameIs("annotation")
+                           || m_xml->nameIs("ruby-text")) {
                     if (!skipTo(m_depth - 1))
                         return false;
                 }
@@ -449,11 +383,9 @@ private:
     QString m_error;
     QuaZip m_zip;
     std::unique_ptr<QuaZipFile> m_part;
-    QXmlStreamReader m_xml;
+    std::unique_ptr<XlsxXmlScanner> m_xml; // after the part it reads
     QDeadlineTimer m_deadline;
-    qint64 m_run = 0; // bytes since the last '<'
     int m_depth = 0;
-    bool m_ended = false;
     int m_sheets = 0;
     bool m_inSheet = false;
     int m_sheetDepth = 0;

@@ -43,13 +43,12 @@ namespace {
 
 using Records = QList<QStringList>;
 
-const QByteArray contentHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<office:document-content "
-    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
-    "<office:body><office:spreadsheet>";
+const QByteArray contentHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                               "<office:document-content "
+                               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+                               "<office:body><office:spreadsheet>";
 const QByteArray contentTail = "</office:spreadsheet></office:body></office:document-content>";
 const QByteArray spreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
 
@@ -89,9 +88,8 @@ std::unique_ptr<OdsDatasource> openSheet(const QString &path, const QString &she
                                          bool withHeaders)
 {
     auto source = std::make_unique<OdsDatasource>();
-    source->setDatasourceProperties({{"Path", path},
-                                     {"WithHeaders", withHeaders ? "true" : "false"},
-                                     {"Table", sheet}});
+    source->setDatasourceProperties(
+        {{"Path", path}, {"WithHeaders", withHeaders ? "true" : "false"}, {"Table", sheet}});
     return source;
 }
 
@@ -121,8 +119,9 @@ QString TestOdsDatasource::writeZip(const QMap<QString, QByteArray> &entries)
 QString TestOdsDatasource::writeDocument(const QByteArray &rows)
 {
     return writeZip({{"mimetype", spreadsheetType},
-                     {"content.xml", contentHead + "<table:table table:name=\"Data\">" + rows
-                          + "</table:table>" + contentTail}});
+                     {"content.xml",
+                      contentHead + "<table:table table:name=\"Data\">" + rows + "</table:table>"
+                          + contentTail}});
 }
 
 void TestOdsDatasource::probe_data()
@@ -136,14 +135,13 @@ void TestOdsDatasource::probe_data()
     QTest::newRow("written by an office suite")
         << fixture("products.ods") << QString()
         << QStringList {"Products", "Hidden", "Offset", "Blank"} << true;
-    QTest::newRow("one sheet, numbers first")
-        << writeDocument(row(cell("1") + cell("Name"))) << QString() << QStringList {"Data"}
-        << false;
+    QTest::newRow("one sheet, numbers first") << writeDocument(row(cell("1") + cell("Name")))
+                                              << QString() << QStringList {"Data"} << false;
     QTest::newRow("names after empty rows and columns")
         << writeDocument(row(emptyCells(3), 4) + row(emptyCells(2) + cell("A") + cell("B")))
         << QString() << QStringList {"Data"} << true;
-    QTest::newRow("no sheet") << writeZip({{"mimetype", spreadsheetType},
-                                           {"content.xml", contentHead + contentTail}})
+    QTest::newRow("no sheet") << writeZip(
+        {{"mimetype", spreadsheetType}, {"content.xml", contentHead + contentTail}})
                               << "No sheet" << QStringList() << false;
     QTest::newRow("a text document")
         << writeZip({{"mimetype", "application/vnd.oasis.opendocument.text"},
@@ -153,14 +151,15 @@ void TestOdsDatasource::probe_data()
         << writeZip({{"mimetype", spreadsheetType}}) << "Not a workbook" << QStringList() << false;
     QTest::newRow("a document type declaration")
         << writeZip({{"mimetype", spreadsheetType},
-                     {"content.xml", "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"x\">]>"
-                                         + contentHead.mid(contentHead.indexOf("<office:document"))
-                                         + "<table:table table:name=\"Data\"/>" + contentTail}})
+                     {"content.xml",
+                      "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"x\">]>"
+                          + contentHead.mid(contentHead.indexOf("<office:document"))
+                          + "<table:table table:name=\"Data\"/>" + contentTail}})
         << "Not a workbook" << QStringList() << false;
     const QString flat = m_dir.filePath("flat.ods");
     QVERIFY(QFile::copy(fixture("products.fods"), flat));
-    QTest::newRow("a flat document, not a zip") << flat << "Not a workbook" << QStringList()
-                                                << false;
+    QTest::newRow("a flat document, not a zip")
+        << flat << "Not a workbook" << QStringList() << false;
     QTest::newRow("missing") << m_dir.filePath("missing.ods") << "No such file" << QStringList()
                              << false;
 }
@@ -209,12 +208,8 @@ void TestOdsDatasource::readSheet_data()
         << Records {{"L1", "7", "B9"}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"L2", "", ""}};
     QTest::newRow("offset range, no headers")
         << "Offset" << false << QStringList {"Column 1", "Column 2", "Column 3"}
-        << Records {{"Lot", "Qty", "Bin"},
-                    {"L1", "7", "B9"},
-                    {"", "", ""},
-                    {"", "", ""},
-                    {"", "", ""},
-                    {"L2", "", ""}};
+        << Records {{"Lot", "Qty", "Bin"}, {"L1", "7", "B9"}, {"", "", ""},
+                    {"", "", ""},          {"", "", ""},      {"L2", "", ""}};
     QTest::newRow("empty sheet") << "Blank" << true << QStringList() << Records();
     QTest::newRow("no such sheet") << "products" << true << QStringList() << Records();
 }
@@ -286,13 +281,12 @@ void TestOdsDatasource::editedDocuments_data()
                   "<table:table-cell office:value-type=\"boolean\" "
                   "office:boolean-value=\"true\"/>")
         << QStringList {"A", "Column 2"} << Records {{"42", "true"}} << QString();
-    QTest::newRow("spans, links, tabs; notes left out")
-        << header
+    QTest::newRow("spans, links, tabs; notes left out") << header
             + row("<table:table-cell><office:annotation><text:p>note</text:p></office:annotation>"
                   "<text:p>a<text:span>b</text:span><text:a>c</text:a><text:tab/>d"
                   "<text:note><text:note-body><text:p>n</text:p></text:note-body></text:note>"
-                  "</text:p></table:table-cell>")
-        << QStringList {"A"} << Records {{"abc\td"}} << QString();
+                  "</text:p></table:table-cell>") << QStringList {"A"}
+                                                        << Records {{"abc\td"}} << QString();
     QTest::newRow("a cell of the longest text")
         << header + row(cell(QByteArray(32767, 'x'))) << QStringList {"A"}
         << Records {{QString(32767, 'x')}} << QString();
@@ -308,10 +302,10 @@ void TestOdsDatasource::editedDocuments_data()
     QTest::newRow("text past the last column")
         << row(emptyCells(16384) + cell("wide")) << QStringList() << Records()
         << "beyond column 16384";
-    QTest::newRow("nesting beyond bounds")
-        << header + row(cell(QByteArray("<text:span>").repeated(300)
-                             + QByteArray("</text:span>").repeated(300)))
-        << QStringList() << Records() << "deeper than 256";
+    QTest::newRow("nesting beyond bounds") << header
+            + row(cell(QByteArray("<text:span>").repeated(300)
+                       + QByteArray("</text:span>").repeated(300)))
+                                           << QStringList() << Records() << "deeper than 256";
     // Inflated, a run of spaces longer than any tag or text: the reader stops at the bound.
     QTest::newRow("a run that only inflation makes")
         << header + row("<table:table-cell" + QByteArray(5 * 1024 * 1024, ' ') + "/>")
