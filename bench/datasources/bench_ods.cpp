@@ -67,8 +67,9 @@ bool writeDocument(const QString &path, int rows)
     if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("content.xml")), nullptr, 0,
                    Z_DEFLATED, 6))
         return false;
-    bool ok = file.write(head + sheet("Summary", QByteArray()) + "<table:table table:name=\"Data\" "
-                                                                 "table:style-name=\"ta1\">")
+    bool ok = file.write(head + sheet("Summary", QByteArray())
+                         + "<table:table table:name=\"Data\" "
+                           "table:style-name=\"ta1\">")
         > 0;
     QByteArray chunk = "<table:table-row table:style-name=\"ro1\">";
     for (int c = 0; c < columns; ++c)

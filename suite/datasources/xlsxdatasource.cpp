@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace {
 
 // The rows of a used range as records: every row from the first record's row to the last
@@ -137,16 +139,35 @@ void XlsxDatasource::reloadFields()
         setLastError(reader.errorString());
         return;
     }
+    // A dimension may begin above the data (rows that are only formatted): the range begins
+    // at the first row that holds a text, whose cells are the names.
+    QStringList first;
+    if (range.isValid()) {
+        XlsxSheetStream rows(&reader, sheet, range.firstColumn, range.lastColumn);
+        bool found = false;
+        bool failed = false;
+        while (!found && !failed && rows.next() && rows.row() <= range.lastRow) {
+            failed = !rows.cells(&first);
+            found = !failed && rows.row() >= range.firstRow
+                && std::any_of(first.cbegin(), first.cend(),
+                               [](const QString &text) { return !text.isEmpty(); });
+            if (found)
+                range.firstRow = rows.row();
+        }
+        if (failed || !rows.errorString().isEmpty()) {
+            setLastError(rows.errorString().isEmpty() ? reader.errorString() : rows.errorString());
+            return;
+        }
+        if (!found)
+            range = XlsxReader::Range();
+    }
     if (!range.isValid()) {
         setLastError(QStringLiteral("Sheet %1 of %2 is empty").arg(sheet, file));
         return;
     }
     QStringList names;
     if (withHeaders()) {
-        if (!reader.readRow(sheet, range.firstRow, range.firstColumn, range.lastColumn, &names)) {
-            setLastError(reader.errorString());
-            return;
-        }
+        names = first;
         for (int i = 0; i < names.size(); ++i) {
             if (names.at(i).isEmpty())
                 names[i] = CsvDatasource::generatedFieldName(i + 1);

@@ -12,7 +12,8 @@
 class QTemporaryFile;
 
 // XlsxDatasource: one sheet ("Table", the first sheet when empty) of a workbook ("Path").
-// Fields and records cover the sheet's used range. With "WithHeaders" "true" the fields are
+// Fields and records cover the sheet's used range, from its first row that holds a text (a
+// dimension that begins at empty rows above the data is taken from there). With "WithHeaders" "true" the fields are
 // the texts of the range's first row (an empty one becomes "Column <position>") and the
 // records are the rows below; otherwise the fields are "Column 1" ... "Column N" across the
 // range and every row of it is a record.
