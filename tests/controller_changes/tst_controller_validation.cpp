@@ -91,6 +91,9 @@ void tst_ControllerValidation::initTestCase()
     makeWorkbook("three.xlsx", {"Zeta=A", "Alpha=B,C", "Mid="});
     QVERIFY(changes::writeFile(path("broken.xlsx"), "PK\x03\x04 this is no workbook"));
     QVERIFY(changes::writeFile(path("text.xlsx"), "plain text\n"));
+    QVERIFY(QFile::copy(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods",
+                        path("products.ods")));
+    QVERIFY(changes::writeFile(path("text.ods"), "plain text\n"));
 
     makeDatabase("arcflash.db",
                  changes::createTables(upper(changes::arcFlashTableNames())
@@ -187,6 +190,12 @@ void tst_ControllerValidation::fileSelected_data()
     QTest::newRow("three sheets") << "three.xlsx"
                                   << "XlsxDatasource" << QStringList {"Zeta", "Alpha", "Mid"}
                                   << QStringList {"Zeta", "Alpha", "Mid"} << "";
+    QTest::newRow("spreadsheet document")
+        << "products.ods"
+        << "OdsDatasource" << QStringList {"Products", "Hidden", "Offset", "Blank"}
+        << QStringList {"Products", "Hidden", "Offset", "Blank"} << "";
+    QTest::newRow("text as spreadsheet document") << "text.ods"
+                                                  << "" << QStringList() << QStringList() << "";
     QTest::newRow("broken workbook") << "broken.xlsx"
                                      << "" << QStringList() << QStringList() << "";
     QTest::newRow("text as workbook") << "text.xlsx"
