@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/odsdatasource.h"
 
-#include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/filecheck.h"
 #include "suite/datasources/xlsxreader.h"
@@ -401,10 +400,10 @@ private:
 };
 
 // The used range of the sheet the reader stands at: every row read, no text kept.
-bool readUsedRange(ContentReader &reader, OdsDatasource::Range *range)
+bool readUsedRange(ContentReader &reader, SpreadsheetDatasource::Range *range)
 {
     reader.setWindow(1, 0);
-    *range = OdsDatasource::Range();
+    *range = SpreadsheetDatasource::Range();
     while (reader.nextRow()) {
         if (reader.firstShown() == 0)
             continue;
@@ -421,17 +420,10 @@ bool readUsedRange(ContentReader &reader, OdsDatasource::Range *range)
 
 // The rows of a used range as records: every row from the first record's row to the last
 // row of the range, those the sheet leaves empty as empty values, a repeated row as so many.
-class OdsRecordCursor : public HxRecordCursor
+class OdsRecordCursor : public SheetRecordCursor
 {
 public:
-    OdsRecordCursor(const QString &path, const QString &sheet, const OdsDatasource::Range &range,
-                    int firstRecordRow, int count)
-        : m_path(path)
-        , m_sheet(sheet)
-        , m_range(range)
-        , m_firstRow(firstRecordRow)
-        , m_count(count)
-    { }
+    using SheetRecordCursor::SheetRecordCursor;
 
     bool next() override
     {
@@ -459,29 +451,11 @@ private:
         if (!m_reader->open() || !m_reader->toSheet(m_sheet))
             return stop(m_reader->errorString());
         m_reader->setWindow(m_range.firstColumn, m_range.lastColumn);
-        for (int i = 0; i < m_range.width(); ++i)
-            m_empty.append(QString());
         return true;
     }
 
-    bool stop(const QString &error)
-    {
-        setErrorString(error.isEmpty()
-                           ? QStringLiteral("Cannot read sheet %1 of %2").arg(m_sheet, m_path)
-                           : error);
-        m_failed = true;
-        return false;
-    }
-
-    QString m_path;
-    QString m_sheet;
-    OdsDatasource::Range m_range;
-    int m_firstRow;
-    int m_count;
     std::unique_ptr<ContentReader> m_reader;
     bool m_ended = false;
-    bool m_failed = false;
-    QStringList m_empty;
 };
 
 } // namespace
@@ -489,16 +463,6 @@ private:
 OdsDatasource::OdsDatasource() = default;
 
 OdsDatasource::~OdsDatasource() = default;
-
-QString OdsDatasource::path() const
-{
-    return datasourceProperty(QStringLiteral("Path")).toString();
-}
-
-bool OdsDatasource::withHeaders() const
-{
-    return datasourceProperty(QStringLiteral("WithHeaders")).toString() == QLatin1String("true");
-}
 
 QStringList OdsDatasource::sheetNames(const QString &path, QString *error)
 {
@@ -553,11 +517,7 @@ DatasourceProbe OdsDatasource::probe(const QString &path)
 
 void OdsDatasource::reloadFields()
 {
-    releaseRecordAccess();
-    m_sheet.clear();
-    m_range = Range();
-    setFields(QStringList());
-    setLastError(QString());
+    clearSheet();
 
     const QString file = path();
     const QString problem = problemWithDataFile(file);
@@ -570,7 +530,7 @@ void OdsDatasource::reloadFields()
         setLastError(reader.errorString());
         return;
     }
-    QString sheet = datasourceProperty(QStringLiteral("Table")).toString();
+    QString sheet = wantedSheet();
     QString found;
     if (sheet.isEmpty() ? !reader.nextSheet(&found) : !reader.toSheet(sheet)) {
         setLastError(reader.errorString().isEmpty() ? QStringLiteral("%1 has no sheet").arg(file)
@@ -588,38 +548,18 @@ void OdsDatasource::reloadFields()
         setLastError(QStringLiteral("Sheet %1 of %2 is empty").arg(sheet, file));
         return;
     }
-    QStringList names;
-    if (withHeaders()) {
-        OdsRecordCursor header(file, sheet, range, range.firstRow, 1);
-        if (!header.next()) {
-            setLastError(header.errorString());
-            return;
-        }
-        names = header.values();
-        for (int i = 0; i < names.size(); ++i) {
-            if (names.at(i).isEmpty())
-                names[i] = CsvDatasource::generatedFieldName(i + 1);
-        }
-    } else {
-        for (int i = 1; i <= range.width(); ++i)
-            names.append(CsvDatasource::generatedFieldName(i));
+    OdsRecordCursor first(file, sheet, range, range.firstRow, 1);
+    if (!first.next()) {
+        setLastError(first.errorString());
+        return;
     }
-    m_sheet = sheet;
-    m_range = range;
-    setFields(names);
+    setSheet(sheet, range, first.values());
 }
 
-int OdsDatasource::recordCount() const
+std::unique_ptr<HxRecordCursor> OdsDatasource::rowCursor(const QString &sheet, const Range &range,
+                                                         int firstRow, int count) const
 {
-    if (fields().isEmpty())
-        return 0;
-    return std::max(0, m_range.height() - (withHeaders() ? 1 : 0));
-}
-
-std::unique_ptr<HxRecordCursor> OdsDatasource::recordCursor() const
-{
-    return std::make_unique<OdsRecordCursor>(
-        path(), m_sheet, m_range, m_range.firstRow + (withHeaders() ? 1 : 0), recordCount());
+    return std::make_unique<OdsRecordCursor>(path(), sheet, range, firstRow, count);
 }
 
 void OdsDatasource::releaseRecordAccess() const
@@ -650,12 +590,4 @@ QStringList OdsDatasource::recordValues(int record) const
         m_windowFirst = std::max(m_windowFirst, current - recordWindow + 1);
     }
     return m_cursor->values();
-}
-
-QString OdsDatasource::value(const QString &field, int record) const
-{
-    const int column = fields().indexOf(field);
-    if (column < 0 || record < 0)
-        return QString();
-    return recordValues(record).value(column);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "suite/datasources/datasourcetypes.h"
-#include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/spreadsheetdatasource.h"
 
 #include <QVector>
 
@@ -22,7 +22,7 @@
 // repeated empty filler is only counted. The document is streamed out of the archive and
 // never held whole; the same bounds as for workbooks apply (rows, columns, cell length,
 // nesting, tag length, no document type declaration, the time limit of a range scan).
-class OdsDatasource : public HxDatasource, public HxDatasourceNotifier
+class OdsDatasource : public SpreadsheetDatasource
 {
 public:
     OdsDatasource();
@@ -37,10 +37,6 @@ public:
     /// The sheet names of a document; empty with *error set when it cannot be read.
     static QStringList sheetNames(const QString &path, QString *error);
 
-    int recordCount() const override;
-    QString value(const QString &field, int record) const override;
-    /// Streams the sheet's rows once; rows the sheet leaves empty are records of empty values.
-    std::unique_ptr<HxRecordCursor> recordCursor() const override;
     /// Reads on with an open cursor for a record ahead; the last recordWindow records read
     /// are kept, and a record behind them is read from the start again.
     QStringList recordValues(int record) const override;
@@ -48,27 +44,13 @@ public:
 
     static constexpr int recordWindow = 1024;
 
-    /// A sheet's used range, 1-based and inclusive; invalid when no cell shows a text.
-    struct Range
-    {
-        int firstRow = 0;
-        int firstColumn = 0;
-        int lastRow = 0;
-        int lastColumn = 0;
-        bool isValid() const { return firstRow > 0 && firstColumn > 0; }
-        int width() const { return isValid() ? lastColumn - firstColumn + 1 : 0; }
-        int height() const { return isValid() ? lastRow - firstRow + 1 : 0; }
-    };
-
 protected:
     void reloadFields() override;
+    /// Streams the sheet's rows once; rows the sheet leaves empty are records of empty values.
+    std::unique_ptr<HxRecordCursor> rowCursor(const QString &sheet, const Range &range,
+                                              int firstRow, int count) const override;
 
 private:
-    QString path() const;
-    bool withHeaders() const;
-
-    QString m_sheet;
-    Range m_range;
     mutable std::unique_ptr<HxRecordCursor> m_cursor;
     mutable QVector<QStringList> m_window; // record i at i % recordWindow
     mutable int m_windowFirst = 0; // the oldest record the window holds

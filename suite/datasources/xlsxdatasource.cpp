@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/xlsxdatasource.h"
 
-#include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/filecheck.h"
 
 #include <QDataStream>
@@ -14,17 +13,10 @@ namespace {
 
 // The rows of a used range as records: every row from the first record's row to the last
 // row of the range, those the sheet does not store as empty values.
-class XlsxRecordCursor : public HxRecordCursor
+class XlsxRecordCursor : public SheetRecordCursor
 {
 public:
-    XlsxRecordCursor(const QString &path, const QString &sheet, const XlsxReader::Range &range,
-                     int firstRecordRow, int count)
-        : m_path(path)
-        , m_sheet(sheet)
-        , m_range(range)
-        , m_firstRow(firstRecordRow)
-        , m_count(count)
-    { }
+    using SheetRecordCursor::SheetRecordCursor;
 
     bool next() override
     {
@@ -38,13 +30,13 @@ public:
         while (!m_ended && m_stream->row() < row) {
             if (!m_stream->next()) {
                 if (!m_stream->errorString().isEmpty())
-                    return fail(m_stream->errorString());
+                    return stop(m_stream->errorString());
                 m_ended = true;
             }
         }
         if (!m_ended && m_stream->row() == row) {
             if (!m_stream->cells(&m_values))
-                return fail(m_stream->errorString());
+                return stop(m_stream->errorString());
         } else {
             m_values = m_empty;
         }
@@ -57,36 +49,16 @@ private:
     {
         m_reader = std::make_unique<XlsxReader>(m_path);
         if (!m_reader->open())
-            return fail(m_reader->errorString());
+            return stop(m_reader->errorString());
         m_stream = std::make_unique<XlsxSheetStream>(m_reader.get(), m_sheet, m_range.firstColumn,
                                                      m_range.lastColumn);
-        if (!m_stream->isOpen())
-            return fail(m_stream->errorString());
-        for (int i = 0; i < m_range.width(); ++i)
-            m_empty.append(QString());
-        return true;
+        return m_stream->isOpen() || stop(m_stream->errorString());
     }
 
-    bool fail(const QString &error)
-    {
-        setErrorString(error.isEmpty()
-                           ? QStringLiteral("Cannot read sheet %1 of %2").arg(m_sheet, m_path)
-                           : error);
-        m_failed = true;
-        return false;
-    }
-
-    QString m_path;
-    QString m_sheet;
-    XlsxReader::Range m_range;
-    int m_firstRow;
-    int m_count;
     std::unique_ptr<XlsxReader> m_reader; // before the stream, which uses it
     std::unique_ptr<XlsxSheetStream> m_stream;
     bool m_ended = false;
-    bool m_failed = false;
     QStringList m_values;
-    QStringList m_empty;
 };
 
 } // namespace
@@ -95,23 +67,9 @@ XlsxDatasource::XlsxDatasource() = default;
 
 XlsxDatasource::~XlsxDatasource() = default;
 
-QString XlsxDatasource::path() const
-{
-    return datasourceProperty(QStringLiteral("Path")).toString();
-}
-
-bool XlsxDatasource::withHeaders() const
-{
-    return datasourceProperty(QStringLiteral("WithHeaders")).toString() == QLatin1String("true");
-}
-
 void XlsxDatasource::reloadFields()
 {
-    releaseRecordAccess();
-    m_sheet.clear();
-    m_range = XlsxReader::Range();
-    setFields(QStringList());
-    setLastError(QString());
+    clearSheet();
 
     const QString file = path();
     const QString problem = problemWithDataFile(file);
@@ -125,7 +83,7 @@ void XlsxDatasource::reloadFields()
         return;
     }
     const QStringList sheets = reader.sheetNames();
-    QString sheet = datasourceProperty(QStringLiteral("Table")).toString();
+    QString sheet = wantedSheet();
     if (sheet.isEmpty() && !sheets.isEmpty())
         sheet = sheets.first();
     if (!sheets.contains(sheet)) {
@@ -165,33 +123,13 @@ void XlsxDatasource::reloadFields()
         setLastError(QStringLiteral("Sheet %1 of %2 is empty").arg(sheet, file));
         return;
     }
-    QStringList names;
-    if (withHeaders()) {
-        names = first;
-        for (int i = 0; i < names.size(); ++i) {
-            if (names.at(i).isEmpty())
-                names[i] = CsvDatasource::generatedFieldName(i + 1);
-        }
-    } else {
-        for (int i = 1; i <= range.width(); ++i)
-            names.append(CsvDatasource::generatedFieldName(i));
-    }
-    m_sheet = sheet;
-    m_range = range;
-    setFields(names);
+    setSheet(sheet, range, first);
 }
 
-int XlsxDatasource::recordCount() const
+std::unique_ptr<HxRecordCursor> XlsxDatasource::rowCursor(const QString &sheet, const Range &range,
+                                                          int firstRow, int count) const
 {
-    if (fields().isEmpty())
-        return 0;
-    return std::max(0, m_range.height() - (withHeaders() ? 1 : 0));
-}
-
-std::unique_ptr<HxRecordCursor> XlsxDatasource::recordCursor() const
-{
-    return std::make_unique<XlsxRecordCursor>(
-        path(), m_sheet, m_range, m_range.firstRow + (withHeaders() ? 1 : 0), recordCount());
+    return std::make_unique<XlsxRecordCursor>(path(), sheet, range, firstRow, count);
 }
 
 void XlsxDatasource::releaseRecordAccess() const
@@ -267,14 +205,6 @@ QStringList XlsxDatasource::recordValues(int record) const
     m_cachedRecord = record;
     m_cachedValues = values;
     return values;
-}
-
-QString XlsxDatasource::value(const QString &field, int record) const
-{
-    const int column = fields().indexOf(field);
-    if (column < 0 || record < 0)
-        return QString();
-    return recordValues(record).value(column);
 }
 
 DatasourceProbe XlsxDatasource::probe(const QString &path)
