@@ -20,6 +20,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -105,54 +107,50 @@ bool writeDocument(const QString &path, int rows)
     return ok && file.getZipError() == UNZ_OK && zip.getZipError() == UNZ_OK;
 }
 
+// Hands the content part of a document to `use` chunk by chunk, as inflated.
+void eachChunk(const QString &path, const std::function<void(const QByteArray &chunk)> &use)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("content.xml")))
+        return;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (QByteArray chunk; !(chunk = file.read(64 * 1024)).isEmpty();)
+        use(chunk);
+}
+
 int measure(const QString &what, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
     if (what == QLatin1String("inflate")) {
-        QuaZip zip(path);
         qint64 bytes = 0;
-        if (zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(QStringLiteral("content.xml"))) {
-            QuaZipFile file(&zip);
-            if (file.open(QIODevice::ReadOnly)) {
-                QByteArray chunk(64 * 1024, Qt::Uninitialized);
-                for (qint64 n; (n = file.read(chunk.data(), chunk.size())) > 0;)
-                    bytes += n;
-            }
-        }
+        eachChunk(path, [&bytes](const QByteArray &chunk) { bytes += chunk.size(); });
         bench::reportMeasured(out, QStringLiteral("floor: inflate the content part only"), 44,
                               timer.nsecsElapsed(),
                               QStringLiteral("%1 MB of XML").arg(bytes / 1048576.0, 0, 'f', 1));
         return bytes > 0 ? 0 : 1;
     }
     if (what == QLatin1String("floor")) {
-        QuaZip zip(path);
+        // Every token read and nothing done with it.
+        QXmlStreamReader xml;
+        xml.setNamespaceProcessing(false);
         qint64 tokens = 0;
-        if (zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(QStringLiteral("content.xml"))) {
-            QuaZipFile file(&zip);
-            if (file.open(QIODevice::ReadOnly)) {
-                QXmlStreamReader xml;
-                xml.setNamespaceProcessing(false);
-                for (;;) {
-                    const QXmlStreamReader::TokenType token = xml.readNext();
-                    if (token == QXmlStreamReader::Invalid
-                        && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-                        const QByteArray chunk = file.read(64 * 1024);
-                        if (chunk.isEmpty())
-                            break;
-                        xml.addData(chunk);
-                        continue;
-                    }
-                    if (token == QXmlStreamReader::Invalid
-                        || token == QXmlStreamReader::EndDocument)
-                        break;
-                    ++tokens;
-                }
-            }
-        }
-        bench::reportMeasured(out, QStringLiteral("floor: inflate + QXmlStreamReader tokens"), 44,
-                              timer.nsecsElapsed(), QStringLiteral("%1 tokens").arg(tokens));
-        return tokens > 0 ? 0 : 1;
+        eachChunk(path, [&](const QByteArray &chunk) {
+            xml.addData(chunk);
+            while (xml.readNext() != QXmlStreamReader::Invalid)
+                ++tokens;
+        });
+        const bool whole = xml.error() == QXmlStreamReader::NoError
+            || xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        bench::reportMeasured(
+            out, QStringLiteral("floor: inflate + QXmlStreamReader tokens"), 44,
+            timer.nsecsElapsed(),
+            QStringLiteral("%1 tokens%2")
+                .arg(tokens)
+                .arg(whole ? QString() : QStringLiteral(", ") + xml.errorString()));
+        return tokens > 0 && whole ? 0 : 1;
     }
     std::unique_ptr<HxDatasource> source;
     if (what == QLatin1String("xlsx"))
@@ -193,9 +191,10 @@ int measure(const QString &what, const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--measure"))
-        return measure(arguments.at(2), arguments.at(3));
+    const QStringList arguments = QCoreApplication::arguments();
+    // A child of this program measures one thing: --measure WHAT FILE.
+    if (arguments.value(1) == QLatin1String("--measure"))
+        return measure(arguments.value(2), arguments.value(3));
 
     QStringList sizes {QStringLiteral("10000"), QStringLiteral("100000")};
     QString folder;

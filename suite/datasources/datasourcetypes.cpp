@@ -34,6 +34,20 @@ QString cause(const char *text)
     return QString::fromLatin1(text);
 }
 
+// A type made from files: what its files are called, where the file dialogs list them, its
+// probe and the causes it refuses a file with; its fit check follows the field names.
+void readsFiles(DatasourceType *type, const QString &kind, const QString &filterSuffix,
+                const QString &filterGroup, DatasourceProbe (*probe)(const QString &path),
+                const QStringList &refusalCauses = QStringList())
+{
+    type->fileKind = kind;
+    type->filterSuffix = filterSuffix;
+    type->filterGroup = filterGroup;
+    type->probe = probe;
+    type->fit = &DatasourceTypes::fitByFieldNames;
+    type->refusalCauses = refusalCauses;
+}
+
 QList<DatasourceType> buildTypes()
 {
     namespace N = DatasourceTypeName;
@@ -49,11 +63,8 @@ QList<DatasourceType> buildTypes()
     arcFlash.standardDatabase = true;
     arcFlash.standardFile = QStringLiteral("Arc_Flash/afl.db");
     arcFlash.schemaTables = &ArcFlashDatasource::schemaTables;
-    arcFlash.fileKind = QStringLiteral("database");
-    arcFlash.filterSuffix = QStringLiteral("db");
-    arcFlash.filterGroup = databases;
-    arcFlash.probe = &StandardDatabaseDatasource::probeAs<ArcFlashDatasource>;
-    arcFlash.fit = &DatasourceTypes::fitByFieldNames;
+    readsFiles(&arcFlash, QStringLiteral("database"), QStringLiteral("db"), databases,
+               &StandardDatabaseDatasource::probeAs<ArcFlashDatasource>);
     arcFlash.create = &make<ArcFlashDatasource>;
     types.append(arcFlash);
 
@@ -82,15 +93,10 @@ QList<DatasourceType> buildTypes()
     sqlite.key = QStringLiteral("sqlite");
     sqlite.displayName = sqlite.analyticsName = QStringLiteral("SQLite");
     sqlite.propertyKeys = sqlite.locationKeys = QStringList {path, table};
-    sqlite.fileKind = QStringLiteral("database");
-    sqlite.filterSuffix = QStringLiteral("db");
-    sqlite.filterGroup = databases;
-    sqlite.refusalCauses = QStringList {
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a database")),
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No table")),
-    };
-    sqlite.probe = &SqliteDatasource::probe;
-    sqlite.fit = &DatasourceTypes::fitByFieldNames;
+    readsFiles(&sqlite, QStringLiteral("database"), QStringLiteral("db"), databases,
+               &SqliteDatasource::probe,
+               {cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a database")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "No table"))});
     // SQLite reads a database whatever its file is called.
     sqlite.probesUnclaimedFiles = true;
     sqlite.tableFromProbe = true;
@@ -117,16 +123,11 @@ QList<DatasourceType> buildTypes()
     csv.optionalKeys = QStringList {QStringLiteral("Delimiter"), QStringLiteral("Encoding")};
     csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
-    csv.filterSuffix = csv.fileSuffix;
-    csv.filterGroup = spreadsheets;
-    csv.fileKind = QStringLiteral("CSV file");
-    csv.refusalCauses = QStringList {
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not text")),
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not well-formed CSV")),
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No record")),
-    };
-    csv.probe = &CsvDatasource::probe;
-    csv.fit = &DatasourceTypes::fitByFieldNames;
+    readsFiles(&csv, QStringLiteral("CSV file"), csv.fileSuffix, spreadsheets,
+               &CsvDatasource::probe,
+               {cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not text")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not well-formed CSV")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "No record"))});
     csv.create = &make<CsvDatasource>;
     types.append(csv);
 
@@ -136,26 +137,22 @@ QList<DatasourceType> buildTypes()
     xlsx.displayName = xlsx.analyticsName = QStringLiteral("XLSX");
     xlsx.propertyKeys = xlsx.locationKeys = QStringList {path, withHeaders, table};
     xlsx.fileSuffix = QStringLiteral("xlsx");
-    xlsx.filterSuffix = xlsx.fileSuffix;
-    xlsx.filterGroup = spreadsheets;
-    xlsx.fileKind = QStringLiteral("workbook");
-    xlsx.refusalCauses = QStringList {
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook")),
-        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No sheet")),
-    };
-    xlsx.probe = &XlsxDatasource::probe;
-    xlsx.fit = &DatasourceTypes::fitByFieldNames;
+    readsFiles(&xlsx, QStringLiteral("workbook"), xlsx.fileSuffix, spreadsheets,
+               &XlsxDatasource::probe,
+               {cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "No sheet"))});
     xlsx.tableFromProbe = true;
     xlsx.create = &make<XlsxDatasource>;
     types.append(xlsx);
 
+    // The same keys and refusals as a workbook.
     DatasourceType ods = xlsx;
     ods.name = N::Ods;
     ods.key = QStringLiteral("ods");
     ods.displayName = ods.analyticsName = QStringLiteral("ODS");
-    ods.fileSuffix = ods.filterSuffix = QStringLiteral("ods");
-    ods.fileKind = QStringLiteral("spreadsheet document");
-    ods.probe = &OdsDatasource::probe;
+    ods.fileSuffix = QStringLiteral("ods");
+    readsFiles(&ods, QStringLiteral("spreadsheet document"), ods.fileSuffix, spreadsheets,
+               &OdsDatasource::probe, xlsx.refusalCauses);
     ods.create = &make<OdsDatasource>;
     types.append(ods);
 

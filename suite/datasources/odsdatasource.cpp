@@ -226,6 +226,19 @@ private:
         return true;
     }
 
+    // The start of the next element inside the one open at `depth`; false at its end or on an
+    // error.
+    bool nextChild(int depth)
+    {
+        while (readNext()) {
+            if (m_xml->isStartElement())
+                return true;
+            if (m_xml->isEndElement() && m_depth < depth)
+                return false;
+        }
+        return false;
+    }
+
     // Reads on until the nesting is back at `depth` (the end of an element begun deeper).
     bool skipTo(int depth)
     {
@@ -246,14 +259,7 @@ private:
         m_cells = m_empty;
         qint64 column = 1;
         const int rowDepth = m_depth;
-        while (readNext()) {
-            if (m_xml->isEndElement()) {
-                if (m_depth < rowDepth)
-                    break;
-                continue;
-            }
-            if (!m_xml->isStartElement())
-                continue;
+        while (nextChild(rowDepth)) {
             if (m_xml->nameIs("table-cell") || m_xml->nameIs("covered-table-cell")) {
                 if (!readCell(&column))
                     return false;
@@ -295,14 +301,7 @@ private:
         QString text;
         bool paragraphs = false;
         const int cellDepth = m_depth;
-        while (readNext()) {
-            if (m_xml->isEndElement()) {
-                if (m_depth < cellDepth)
-                    break;
-                continue;
-            }
-            if (!m_xml->isStartElement())
-                continue;
+        while (nextChild(cellDepth)) {
             if (m_xml->nameIs("p")) {
                 if (paragraphs)
                     text.append(QLatin1Char('\n'));
@@ -388,13 +387,10 @@ private:
     int m_sheets = 0;
     bool m_inSheet = false;
     int m_sheetDepth = 0;
-    qint64 m_nextRow = 1;
-    qint64 m_row = 0;
-    qint64 m_repeat = 0;
-    qint64 m_firstShown = 0;
-    qint64 m_lastShown = 0;
-    int m_first = 1;
-    int m_last = 0;
+    // The row read last: its number and repeat, the extent of its shown cells; the next
+    // row's number.
+    qint64 m_row = 0, m_repeat = 0, m_firstShown = 0, m_lastShown = 0, m_nextRow = 1;
+    int m_first = 1, m_last = 0; // the column window
     QStringList m_empty;
     QStringList m_cells;
 };
@@ -425,37 +421,26 @@ class OdsRecordCursor : public SheetRecordCursor
 public:
     using SheetRecordCursor::SheetRecordCursor;
 
-    bool next() override
-    {
-        const int record = this->record() + 1;
-        if (m_failed || record >= m_count)
-            return false;
-        if (!m_reader && !start())
-            return false;
-        const qint64 row = qint64(m_firstRow) + record;
-        while (!m_ended && m_reader->lastRowOfRepeat() < row) {
-            if (!m_reader->nextRow()) {
-                if (!m_reader->errorString().isEmpty())
-                    return stop(m_reader->errorString());
-                m_ended = true;
-            }
-        }
-        setCurrent(record, !m_ended && m_reader->row() <= row ? m_reader->cells() : m_empty);
-        return true;
-    }
-
 private:
-    bool start()
+    bool openSheet() override
     {
         m_reader = std::make_unique<ContentReader>(m_path);
         if (!m_reader->open() || !m_reader->toSheet(m_sheet))
-            return stop(m_reader->errorString());
+            return false;
         m_reader->setWindow(m_range.firstColumn, m_range.lastColumn);
+        return true;
+    }
+    bool readNextRow() override { return m_reader->nextRow(); }
+    QString readError() const override { return m_reader->errorString(); }
+    qint64 currentFirstRow() const override { return m_reader->row(); }
+    qint64 currentLastRow() const override { return m_reader->lastRowOfRepeat(); }
+    bool currentCells(QStringList *cells) override
+    {
+        *cells = m_reader->cells();
         return true;
     }
 
     std::unique_ptr<ContentReader> m_reader;
-    bool m_ended = false;
 };
 
 } // namespace
@@ -517,14 +502,9 @@ DatasourceProbe OdsDatasource::probe(const QString &path)
 
 void OdsDatasource::reloadFields()
 {
-    clearSheet();
-
-    const QString file = path();
-    const QString problem = problemWithDataFile(file);
-    if (!problem.isEmpty()) {
-        setLastError(problem, !file.isEmpty());
+    if (!clearSheet())
         return;
-    }
+    const QString file = path();
     ContentReader reader(file, QDeadlineTimer(XlsxReader::scanTimeLimit()));
     if (!reader.open()) {
         setLastError(reader.errorString());

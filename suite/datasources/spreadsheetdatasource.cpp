@@ -2,6 +2,7 @@
 #include "suite/datasources/spreadsheetdatasource.h"
 
 #include "suite/datasources/csvdatasource.h"
+#include "suite/datasources/filecheck.h"
 
 #include <algorithm>
 
@@ -24,13 +25,19 @@ QString SpreadsheetDatasource::wantedSheet() const
     return datasourceProperty(QStringLiteral("Table")).toString();
 }
 
-void SpreadsheetDatasource::clearSheet()
+bool SpreadsheetDatasource::clearSheet()
 {
     releaseRecordAccess();
     m_sheet.clear();
     m_range = Range();
     setFields(QStringList());
     setLastError(QString());
+    const QString file = path();
+    const QString problem = problemWithDataFile(file);
+    if (problem.isEmpty())
+        return true;
+    setLastError(problem, !file.isEmpty());
+    return false;
 }
 
 void SpreadsheetDatasource::setSheet(const QString &sheet, const Range &range,
@@ -77,6 +84,36 @@ SheetRecordCursor::SheetRecordCursor(const QString &path, const QString &sheet,
 {
     for (int i = 0; i < range.width(); ++i)
         m_empty.append(QString());
+}
+
+bool SheetRecordCursor::next()
+{
+    const int record = this->record() + 1;
+    if (m_failed || record >= m_count)
+        return false;
+    if (!m_opened) {
+        m_opened = true;
+        if (!openSheet())
+            return stop(readError());
+    }
+    // Stored rows before the wanted one (the header, or rows above) are passed over; a row
+    // the sheet does not store is one without a text.
+    const qint64 row = qint64(m_firstRow) + record;
+    while (!m_ended && currentLastRow() < row) {
+        if (!readNextRow()) {
+            if (!readError().isEmpty())
+                return stop(readError());
+            m_ended = true;
+        }
+    }
+    if (m_ended || currentFirstRow() > row) {
+        setCurrent(record, m_empty);
+        return true;
+    }
+    if (!currentCells(&m_values))
+        return stop(readError());
+    setCurrent(record, m_values);
+    return true;
 }
 
 bool SheetRecordCursor::stop(const QString &error)

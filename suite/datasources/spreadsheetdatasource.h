@@ -27,8 +27,9 @@ protected:
     bool withHeaders() const;
     /// The sheet asked for ("Table"); empty for the first one.
     QString wantedSheet() const;
-    /// Forgets the sheet read before (no fields, no error, record access released).
-    void clearSheet();
+    /// Forgets the sheet read before (no fields, no error, record access released); false,
+    /// with the error set, when the file is missing, a folder, unreadable or empty.
+    bool clearSheet();
     /// The sheet read: its range and the texts of the range's first row, from which the
     /// fields are made (an empty name becomes "Column <position>").
     void setSheet(const QString &sheet, const Range &range, const QStringList &firstRow);
@@ -47,8 +48,18 @@ class SheetRecordCursor : public HxRecordCursor
 public:
     SheetRecordCursor(const QString &path, const QString &sheet,
                       const SpreadsheetDatasource::Range &range, int firstRow, int count);
+    bool next() final;
 
 protected:
+    // What a kind of file does for the cursor: open the sheet (false with readError()), read
+    // on to the next row it stores (false at the end, or on an error with readError()), say
+    // which rows the current one stands for and hand over its texts of the range's columns.
+    virtual bool openSheet() = 0;
+    virtual bool readNextRow() = 0;
+    virtual QString readError() const = 0;
+    virtual qint64 currentFirstRow() const = 0;
+    virtual qint64 currentLastRow() const = 0;
+    virtual bool currentCells(QStringList *cells) = 0;
     /// Stops the cursor for good with error (or, when empty, that the sheet cannot be read).
     bool stop(const QString &error);
 
@@ -59,4 +70,9 @@ protected:
     const int m_count;
     bool m_failed = false;
     QStringList m_empty; // a record of the range's width without a text
+
+private:
+    bool m_opened = false;
+    bool m_ended = false;
+    QStringList m_values;
 };

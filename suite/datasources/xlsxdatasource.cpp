@@ -18,47 +18,27 @@ class XlsxRecordCursor : public SheetRecordCursor
 public:
     using SheetRecordCursor::SheetRecordCursor;
 
-    bool next() override
-    {
-        const int record = this->record() + 1;
-        if (m_failed || record >= m_count)
-            return false;
-        if (!m_stream && !open())
-            return false;
-        const int row = m_firstRow + record;
-        // Stored rows before the wanted one (the header, or rows above) are passed over.
-        while (!m_ended && m_stream->row() < row) {
-            if (!m_stream->next()) {
-                if (!m_stream->errorString().isEmpty())
-                    return stop(m_stream->errorString());
-                m_ended = true;
-            }
-        }
-        if (!m_ended && m_stream->row() == row) {
-            if (!m_stream->cells(&m_values))
-                return stop(m_stream->errorString());
-        } else {
-            m_values = m_empty;
-        }
-        setCurrent(record, m_values);
-        return true;
-    }
-
 private:
-    bool open()
+    bool openSheet() override
     {
         m_reader = std::make_unique<XlsxReader>(m_path);
         if (!m_reader->open())
-            return stop(m_reader->errorString());
+            return false;
         m_stream = std::make_unique<XlsxSheetStream>(m_reader.get(), m_sheet, m_range.firstColumn,
                                                      m_range.lastColumn);
-        return m_stream->isOpen() || stop(m_stream->errorString());
+        return m_stream->isOpen();
     }
+    bool readNextRow() override { return m_stream->next(); }
+    QString readError() const override
+    {
+        return m_stream ? m_stream->errorString() : m_reader->errorString();
+    }
+    qint64 currentFirstRow() const override { return m_stream->row(); }
+    qint64 currentLastRow() const override { return m_stream->row(); }
+    bool currentCells(QStringList *cells) override { return m_stream->cells(cells); }
 
     std::unique_ptr<XlsxReader> m_reader; // before the stream, which uses it
     std::unique_ptr<XlsxSheetStream> m_stream;
-    bool m_ended = false;
-    QStringList m_values;
 };
 
 } // namespace
@@ -69,14 +49,9 @@ XlsxDatasource::~XlsxDatasource() = default;
 
 void XlsxDatasource::reloadFields()
 {
-    clearSheet();
-
-    const QString file = path();
-    const QString problem = problemWithDataFile(file);
-    if (!problem.isEmpty()) {
-        setLastError(problem, !file.isEmpty());
+    if (!clearSheet())
         return;
-    }
+    const QString file = path();
     XlsxReader reader(file);
     if (!reader.open()) {
         setLastError(reader.errorString());
