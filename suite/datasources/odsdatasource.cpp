@@ -2,7 +2,6 @@
 #include "suite/datasources/odsdatasource.h"
 
 #include "suite/datasources/csvformat.h"
-#include "suite/datasources/filecheck.h"
 #include "suite/datasources/xlsxreader.h"
 #include "suite/datasources/xlsxxmlscanner.h"
 
@@ -465,38 +464,31 @@ QStringList OdsDatasource::sheetNames(const QString &path, QString *error)
 DatasourceProbe OdsDatasource::probe(const QString &path)
 {
     ContentReader reader(path);
-    if (!reader.open())
-        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind,
-                                        reader.errorString());
-    DatasourceProbe probe;
+    QStringList sheets;
     bool firstRowLooksLikeNames = false;
     QString name;
-    while (reader.nextSheet(&name)) {
-        if (probe.defaultTables.isEmpty()) {
-            // The first row that shows a text, for the header switch's first position.
-            reader.setWindow(1, int(maxColumns));
-            while (reader.nextRow()) {
-                if (reader.firstShown() > 0) {
-                    const int first = int(reader.firstShown());
-                    firstRowLooksLikeNames = recordLooksLikeNames(
-                        reader.cells().mid(first - 1, int(reader.lastShown()) - first + 1));
-                    break;
+    if (reader.open()) {
+        while (reader.nextSheet(&name)) {
+            if (sheets.isEmpty()) {
+                // The first row that shows a text, for the header switch's first position.
+                reader.setWindow(1, int(maxColumns));
+                while (reader.nextRow()) {
+                    if (reader.firstShown() > 0) {
+                        const int first = int(reader.firstShown());
+                        firstRowLooksLikeNames = recordLooksLikeNames(
+                            reader.cells().mid(first - 1, int(reader.lastShown()) - first + 1));
+                        break;
+                    }
                 }
+                reader.setWindow(1, 0);
             }
-            reader.setWindow(1, 0);
+            sheets.append(name);
         }
-        probe.defaultTables.append(name);
     }
-    if (!reader.errorString().isEmpty())
-        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind,
-                                        reader.errorString());
-    if (probe.defaultTables.isEmpty())
-        return DatasourceProbe::refused(QStringLiteral("No sheet"), kind, path);
-    probe.type = DatasourceTypeName::Ods;
-    probe.kind = kind;
-    if (probe.defaultTables.size() > 1)
-        probe.tables = probe.defaultTables;
-    probe.format.insert(QStringLiteral("withHeaders"), firstRowLooksLikeNames);
+    DatasourceProbe probe =
+        probeOfSheets(DatasourceTypeName::Ods, kind, path, sheets, reader.errorString());
+    if (probe.usable())
+        probe.format.insert(QStringLiteral("withHeaders"), firstRowLooksLikeNames);
     return probe;
 }
 

@@ -53,6 +53,23 @@ void SpreadsheetDatasource::setSheet(const QString &sheet, const Range &range,
     setFields(names);
 }
 
+DatasourceProbe SpreadsheetDatasource::probeOfSheets(const QString &type, const QString &kind,
+                                                     const QString &path, const QStringList &sheets,
+                                                     const QString &error)
+{
+    if (!error.isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind, error);
+    if (sheets.isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("No sheet"), kind, path);
+    DatasourceProbe probe;
+    probe.type = type;
+    probe.kind = kind;
+    probe.defaultTables = sheets;
+    if (sheets.size() > 1)
+        probe.tables = sheets;
+    return probe;
+}
+
 int SpreadsheetDatasource::recordCount() const
 {
     if (fields().isEmpty())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/xlsxreader.h"
 
@@ -15,6 +16,14 @@ class SpreadsheetDatasource : public HxDatasource, public HxDatasourceNotifier
 {
 public:
     using Range = XlsxReader::Range;
+
+    /// The probe's answer for a file whose sheets were read (in file order, none when
+    /// `error` says why): "Not a workbook" on an error, "No sheet" without sheets, else the
+    /// type with every sheet as the default and the sheets to choose from when there are two
+    /// or more.
+    static DatasourceProbe probeOfSheets(const QString &type, const QString &kind,
+                                         const QString &path, const QStringList &sheets,
+                                         const QString &error);
 
     ~SpreadsheetDatasource() override;
     int recordCount() const override;

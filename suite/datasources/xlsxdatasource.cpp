@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/xlsxdatasource.h"
 
-#include "suite/datasources/filecheck.h"
-
 #include <QDataStream>
 #include <QDir>
 #include <QTemporaryFile>
@@ -184,18 +182,11 @@ QStringList XlsxDatasource::recordValues(int record) const
 
 DatasourceProbe XlsxDatasource::probe(const QString &path)
 {
-    const QString kind = QStringLiteral("workbook");
     XlsxReader workbook(path);
-    if (!workbook.open())
-        return DatasourceProbe::refused(QStringLiteral("Not a workbook"), kind,
-                                        workbook.errorString());
-    DatasourceProbe probe;
-    probe.defaultTables = workbook.sheetNames();
-    if (probe.defaultTables.isEmpty())
-        return DatasourceProbe::refused(QStringLiteral("No sheet"), kind, path);
-    probe.type = DatasourceTypeName::Xlsx;
-    probe.kind = kind;
-    if (probe.defaultTables.size() > 1)
-        probe.tables = probe.defaultTables;
-    return probe;
+    const bool opened = workbook.open();
+    return probeOfSheets(DatasourceTypeName::Xlsx, QStringLiteral("workbook"), path,
+                         workbook.sheetNames(),
+                         opened                                 ? QString()
+                             : workbook.errorString().isEmpty() ? path
+                                                                : workbook.errorString());
 }

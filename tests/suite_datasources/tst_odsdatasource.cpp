@@ -105,14 +105,8 @@ void TestOdsDatasource::initTestCase()
 QString TestOdsDatasource::writeZip(const QMap<QString, QByteArray> &entries)
 {
     const QString path = m_dir.filePath(QStringLiteral("made-%1.ods").arg(++m_counter));
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        qFatal("cannot create zip");
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (!smallworkbook::addPart(&zip, it.key(), it.value(), 9))
-            qFatal("cannot write zip entry");
-    }
-    zip.close();
+    if (!smallworkbook::writeZip(path, entries, 9))
+        qFatal("cannot write zip");
     return path;
 }
 

@@ -71,14 +71,8 @@ void TestXlsxReader::initTestCase()
 QString TestXlsxReader::writeZip(const QMap<QString, QByteArray> &entries)
 {
     const QString path = m_dir.filePath(QStringLiteral("crafted-%1.xlsx").arg(++m_counter));
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        qFatal("cannot create zip");
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (!smallworkbook::addPart(&zip, it.key(), it.value()))
-            qFatal("cannot write zip entry");
-    }
-    zip.close();
+    if (!smallworkbook::writeZip(path, entries))
+        qFatal("cannot write zip");
     return path;
 }
 
