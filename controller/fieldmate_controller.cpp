@@ -4,6 +4,7 @@
 #include "controller/controllerlog.h"
 #include "controller/fieldlistmodel.h"
 #include "controller/fieldmate_version.h"
+#include "controller/gadgetlistmodel.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
 #include "controller/livepicture.h"
@@ -134,6 +135,8 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
     fieldLists = new FieldLists(this);
+    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
+    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
     paintCanvas();
     createColors();
 }
@@ -154,6 +157,8 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
     fieldLists = new FieldLists(this);
+    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
+    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
     paintCanvas();
     createColors();
 }
@@ -234,6 +239,7 @@ bool FieldmateController::initializeCanvasInfo(double imageWidth, double imageHe
 void FieldmateController::updateQmlCanvasInfo()
 {
     qmlCanvasInfo = CatalogueBuilder::qmlItems(working.items());
+    itemModel->setRows(qmlCanvasInfo);
     emit qmlCanvasInfoUpdated();
 }
 
@@ -297,6 +303,7 @@ void FieldmateController::readOneDataSourceInfo(int dataSourceId, HxDatasource *
 void FieldmateController::updateQmlDataSourceInfo()
 {
     dataSourceInfo = CatalogueBuilder::qmlSources(working.sources());
+    sourceModel->setRows(dataSourceInfo);
     emit dataSourceInfoUpdated();
 }
 
@@ -697,6 +704,8 @@ void FieldmateController::clearWorkingState()
     validatedTableFields.clear();
     qmlCanvasInfo.clear();
     dataSourceInfo.clear();
+    itemModel->setRows(qmlCanvasInfo);
+    sourceModel->setRows(dataSourceInfo);
 }
 
 void FieldmateController::signalAndClose()
@@ -800,6 +809,16 @@ QObject *FieldmateController::livePictureObject() const
 QObject *FieldmateController::fieldListsObject() const
 {
     return fieldLists;
+}
+
+QObject *FieldmateController::itemModelObject() const
+{
+    return itemModel;
+}
+
+QObject *FieldmateController::sourceModelObject() const
+{
+    return sourceModel;
 }
 
 QString FieldmateController::standardDatabaseFolder()

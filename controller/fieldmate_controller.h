@@ -25,6 +25,7 @@
 struct DatasourceFit;
 class DatasourceController;
 class FieldLists;
+class GadgetListModel;
 class FileController;
 class FunctionsHelper;
 class HxCanvasModel;
@@ -57,6 +58,10 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     Q_PROPERTY(QObject *livePicture READ livePictureObject CONSTANT)
     /// The window's two field lists as models with roles (see FieldLists).
     Q_PROPERTY(QObject *fieldLists READ fieldListsObject CONSTANT)
+    /// qmlCanvasInfo and dataSourceInfo as list models (GadgetListModel: a role per property
+    /// of DataAwareItem / DataSourceInfo), updated with them; rows that did not change stay.
+    Q_PROPERTY(QObject *itemModel READ itemModelObject CONSTANT)
+    Q_PROPERTY(QObject *sourceModel READ sourceModelObject CONSTANT)
     /// The size in pixels of the label's picture ("image://canvasImage/readOnlyCanvas") at its
     /// full density, known without drawing it; empty without an image provider.
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY imageUpdated)
@@ -121,6 +126,10 @@ public:
     QObject *livePictureObject() const;
     FieldLists *fieldListModels() const { return fieldLists; }
     QObject *fieldListsObject() const;
+    GadgetListModel *itemListModel() const { return itemModel; }
+    GadgetListModel *sourceListModel() const { return sourceModel; }
+    QObject *itemModelObject() const;
+    QObject *sourceModelObject() const;
     QSize pictureSize() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
@@ -288,4 +297,6 @@ private:
     LabelSave *labelSave = nullptr;
     LivePicture *livePicture = nullptr;
     FieldLists *fieldLists = nullptr;
+    GadgetListModel *itemModel = nullptr;
+    GadgetListModel *sourceModel = nullptr;
 };
