@@ -2,6 +2,7 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/controllerlog.h"
+#include "controller/datafiles.h"
 #include "controller/fieldlistmodel.h"
 #include "controller/fieldmate_version.h"
 #include "controller/gadgetlistmodel.h"
@@ -135,6 +136,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
     fieldLists = new FieldLists(this);
+    dataFiles = new DataFiles(this);
     itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
     sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
     paintCanvas();
@@ -157,6 +159,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     connectDsnRefresh();
     livePicture = new LivePicture(this, imageProvider);
     fieldLists = new FieldLists(this);
+    dataFiles = new DataFiles(this);
     itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
     sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
     paintCanvas();
@@ -784,16 +787,9 @@ QString FieldmateController::defaultTableKey()
     return QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
 }
 
-QStringList FieldmateController::lastDefaultTables() const
+QObject *FieldmateController::dataFilesObject() const
 {
-    return validatedTableFields.value(defaultTableKey());
-}
-
-QMap<QString, QStringList> FieldmateController::lastValidatedColumns() const
-{
-    QMap<QString, QStringList> columns = validatedTableFields;
-    columns.remove(defaultTableKey());
-    return columns;
+    return dataFiles;
 }
 
 QObject *FieldmateController::labelSaveObject() const

@@ -24,6 +24,7 @@
 
 struct DatasourceFit;
 class DatasourceController;
+class DataFiles;
 class FieldLists;
 class GadgetListModel;
 class FileController;
@@ -62,6 +63,8 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     /// of DataAwareItem / DataSourceInfo), updated with them; rows that did not change stay.
     Q_PROPERTY(QObject *itemModel READ itemModelObject CONSTANT)
     Q_PROPERTY(QObject *sourceModel READ sourceModelObject CONSTANT)
+    /// The data file chosen last for the create dialog's pages (controller/datafiles.h).
+    Q_PROPERTY(QObject *dataFiles READ dataFilesObject CONSTANT)
     /// The size in pixels of the label's picture ("image://canvasImage/readOnlyCanvas") at its
     /// full density, known without drawing it; empty without an image provider.
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY imageUpdated)
@@ -133,8 +136,8 @@ public:
     QSize pictureSize() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
-    /// table-to-columns map as the create dialog's validation does. Shared with the
-    /// command-line inspector.
+    /// table-to-columns map as the create dialog's validation does; the registry's probe
+    /// decides (the rest of its answer goes to dataFiles()).
     void validateAndExtractTables(const QString &fileName, const QString &suffix, QString &type,
                                   QStringList &tables);
 
@@ -142,13 +145,10 @@ public:
     /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
     /// database, or every sheet of a workbook.
     static QString defaultTableKey();
-    /// What the validation recorded under defaultTableKey(); empty when nothing.
-    QStringList lastDefaultTables() const;
-    /// Columns per table of the file validated last, without the default-table entry.
-    QMap<QString, QStringList> lastValidatedColumns() const;
-    /// Why the file validated last cannot be used, as a short cause ("Empty file", "Not text",
-    /// "Not well-formed CSV near line 3", "Not a database", "No sheet", ...); empty when it can.
-    QString lastValidationProblem() const { return validationProblem; }
+    /// The file chosen last as the create dialog's pages need it (format, refusal cause,
+    /// CSV preview): the property dataFiles for QML.
+    DataFiles *chosenFiles() const { return dataFiles; }
+    QObject *dataFilesObject() const;
     QVariantMap dataSourceTypes() const;
 
     /// Folder of the standard databases.
@@ -202,17 +202,6 @@ public slots:
     QString getDataSourceType(const QString &dataSourceName) const;
     /// Columns of a table or sheet of the file validated last.
     QStringList getDataSourceFields(const QString &tableName) const;
-    /// lastValidationProblem() in the user's language, for the create dialog's message
-    /// (validationproblem.cpp).
-    QString getValidationProblem() const;
-    /// What the probe found of the format of the file validated last: for a CSV file
-    /// { delimiter, encoding, withHeaders, delimiters, encodings } (the property words of
-    /// csvformat.h), for an OpenDocument spreadsheet { withHeaders }; empty for other files.
-    QVariantMap getCsvFormat() const { return validatedCsvFormat; }
-    /// The first rows (at most `rows`, each a list of texts) of a CSV file read with a
-    /// delimiter and an encoding word, for the table page's preview.
-    QVariantList getCsvPreview(const QString &fileName, const QString &delimiter,
-                               const QString &encoding, int rows) const;
     QStringList getDsnList() const;
     QStringList getDsnTables(const QString &dsnName) const;
     /// [date format index, time format index], -1 where not found.
@@ -290,8 +279,6 @@ private:
     QVariantList qmlCanvasInfo;
     QVariantList dataSourceInfo;
     QMap<QString, QStringList> validatedTableFields;
-    QString validationProblem;
-    QVariantMap validatedCsvFormat;
     DsnRefresh dsnRefresh;
     // Children of this controller, deleted after every member above.
     LabelSave *labelSave = nullptr;
@@ -299,4 +286,5 @@ private:
     FieldLists *fieldLists = nullptr;
     GadgetListModel *itemModel = nullptr;
     GadgetListModel *sourceModel = nullptr;
+    DataFiles *dataFiles = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/controllerlog.h"
+#include "controller/datafiles.h"
 
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
@@ -33,44 +34,23 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
 {
     // The registry's probe of the type the suffix names decides; the answer is kept for the
     // create dialog's pages (columns, default table or sheets, CSV format, refusal cause).
-    const DatasourceProbe probe = DatasourceTypes::probeFile(fileName, suffix);
+    DatasourceProbe probe = DatasourceTypes::probeFile(fileName, suffix);
+    if (!probe.usable()) {
+        probe.columns.clear();
+        probe.defaultTables.clear();
+        probe.format.clear();
+        probe.tables.clear();
+    }
     validatedTableFields = probe.columns;
     if (!probe.defaultTables.isEmpty())
         validatedTableFields.insert(defaultTableKey(), probe.defaultTables);
-    validatedCsvFormat = probe.format;
-    validationProblem = probe.problem;
     type = probe.type;
     tables = probe.tables;
+    dataFiles->setProbe(probe);
     if (!probe.usable()) {
-        validatedTableFields.clear();
-        validatedCsvFormat.clear();
-        tables.clear();
         CONTROLLER_LOG_WARNING() << qPrintable(QStringLiteral("Failed to open ") + probe.kind)
                                  << fileName << probe.problem << probe.detail;
     }
-}
-
-QVariantList FieldmateController::getCsvPreview(const QString &fileName, const QString &delimiter,
-                                                const QString &encoding, int rows) const
-{
-    // Enough to judge the choices; a preview never holds a whole wide or long file.
-    constexpr int maxColumns = 50;
-    constexpr int maxText = 200;
-    QVariantList result;
-    if (rows <= 0 || !dataFileCause(fileName).isEmpty())
-        return result;
-    CsvReader reader(fileName);
-    reader.setFormat(CsvFormat::fromProperties(delimiter, encoding));
-    reader.readRecords([&](const QStringList &record) {
-        QStringList row = record.mid(0, maxColumns);
-        for (QString &text : row) {
-            if (text.size() > maxText)
-                text = text.left(maxText) + QChar(0x2026);
-        }
-        result.append(row);
-        return result.size() < rows;
-    });
-    return result;
 }
 
 QStringList FieldmateController::getXslxSheetNames(const QString &fileName) const

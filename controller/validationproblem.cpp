@@ -6,7 +6,7 @@
 // refusalCauses(), marked for the translation tools where they are spelt): a cause it does not
 // list is shown in English.
 
-#include "controller/fieldmate_controller.h"
+#include "controller/datafiles.h"
 
 #include "suite/datasources/datasourcetypes.h"
 
@@ -22,9 +22,9 @@ QString translated(const char *text)
 
 } // namespace
 
-QString FieldmateController::getValidationProblem() const
+QString DataFiles::problemText() const
 {
-    const QString cause = validationProblem;
+    const QString cause = m_problem;
     // Causes with a part of their own: the line of a CSV error, the system's reason.
     static const QRegularExpression nearLine(
         QStringLiteral("^Not well-formed CSV near line (\\d+)$"));

@@ -75,7 +75,8 @@ void tst_ControllerModels::followTheLists()
     GadgetListModel *sources = controller.sourceListModel();
     QCOMPARE(controller.property("itemModel").value<QObject *>(), items);
     QCOMPARE(controller.property("sourceModel").value<QObject *>(), sources);
-    QAbstractItemModelTester itemTester(items, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester itemTester(items,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester sourceTester(sources,
                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
     compareWithList(*items, controller.getQmlCanvasInfo(), "dataSourceField", "dataSourceField");
@@ -121,13 +122,13 @@ void tst_ControllerModels::rolesAreTheRecordsProperties()
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     const QList<QByteArray> itemRoles = controller.itemListModel()->roleNames().values();
-    for (const char *role : {"modelData", "itemId", "dataSourceId", "dataSourceName",
-                             "dataSourceField", "posX", "posY", "zValue", "width", "height",
-                             "rotation", "selectionColor"})
+    for (const char *role :
+         {"modelData", "itemId", "dataSourceId", "dataSourceName", "dataSourceField", "posX",
+          "posY", "zValue", "width", "height", "rotation", "selectionColor"})
         QVERIFY2(itemRoles.contains(role), role);
     const QList<QByteArray> sourceRoles = controller.sourceListModel()->roleNames().values();
-    for (const char *role : {"modelData", "dataSourceId", "dataSourceName", "dataSourceType",
-                             "dataSourceFields"})
+    for (const char *role :
+         {"modelData", "dataSourceId", "dataSourceName", "dataSourceType", "dataSourceFields"})
         QVERIFY2(sourceRoles.contains(role), role);
     const QModelIndex first = controller.itemListModel()->index(0);
     QCOMPARE(first.data(Qt::UserRole).value<DataAwareItem>().itemId, 1);

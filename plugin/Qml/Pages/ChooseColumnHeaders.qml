@@ -7,9 +7,9 @@ import librariesqml.HxComponents 1.0
 // Header row and sheet of a spreadsheet file (any file type whose rows have a header switch:
 // CSV, workbooks). The first page fills dataSourceType, fileNameSelected and sheetList; a sheet
 // is offered exactly when sheetList is not empty. For a file whose format was detected (a CSV
-// file: FieldmateController.getCsvFormat() is not empty) the page also offers the delimiter and
-// the encoding, pre-set to what was found, with a preview of the first rows read with the
-// current choices; the header switch starts on when the first row looks like names.
+// file: FieldmateController.dataFiles.format holds its delimiter) the page also offers the
+// delimiter and the encoding, pre-set to what was found, with a preview of the first rows read
+// with the current choices; the header switch starts on when the first row looks like names.
 WizardPage {
     id: chooseColumnHeaders
 
@@ -42,7 +42,7 @@ WizardPage {
         previewRows = []
         // What the probe found: the header switch's first position (CSV files, workbooks that
         // say), and for a CSV file its delimiter and encoding.
-        var found = FieldmateController.getCsvFormat()
+        var found = FieldmateController.dataFiles.format
         isCsv = found.delimiter !== undefined
         checkCheck.active = found.withHeaders === true
         if (isCsv) {
@@ -66,8 +66,9 @@ WizardPage {
 
     // Reads the first rows again with the current choices.
     function refreshPreview() {
-        var rows = isCsv ? FieldmateController.getCsvPreview(fileNameSelected, delimiterWord(),
-                                                             encodingWord(), previewRowCount)
+        var files = FieldmateController.dataFiles
+        var rows = isCsv ? files.csvPreview(fileNameSelected, delimiterWord(), encodingWord(),
+                                            previewRowCount)
                          : []
         var columns = 0
         for (var i = 0; i < rows.length; ++i)

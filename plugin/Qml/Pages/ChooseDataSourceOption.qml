@@ -121,7 +121,7 @@ WizardPage {
         if (validatedDataSourceType === "") {
             if (fileErrorDialog) {
                 // The cause goes on a second line: empty file, not text, not a database, ...
-                var problem = FieldmateController.getValidationProblem()
+                var problem = FieldmateController.dataFiles.problemText
                 fileErrorDialog.dialogDescriptionText = qsTr("Unable to open the selected file.")
                         + (problem !== "" ? "\n" + problem : "")
                 fileErrorDialog.visible = true
