@@ -20,7 +20,7 @@ void DataFiles::setProbe(const DatasourceProbe &probe)
 }
 
 QVariantList DataFiles::csvPreview(const QString &fileName, const QString &delimiter,
-                                                const QString &encoding, int rows) const
+                                   const QString &encoding, int rows) const
 {
     // Enough to judge the choices; a preview never holds a whole wide or long file.
     constexpr int maxColumns = 50;

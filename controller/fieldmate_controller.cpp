@@ -134,8 +134,8 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
     connectDsnRefresh();
-    livePicture = new LivePicture(this, imageProvider);
-    fieldLists = new FieldLists(this);
+    connectLivePicture();
+    fieldLists = new FieldLists(&working, this);
     dataFiles = new DataFiles(this);
     itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
     sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
@@ -157,8 +157,8 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     registerFieldmateRecordTypes();
     functionsHelper->setManager(datasourceManager);
     connectDsnRefresh();
-    livePicture = new LivePicture(this, imageProvider);
-    fieldLists = new FieldLists(this);
+    connectLivePicture();
+    fieldLists = new FieldLists(&working, this);
     dataFiles = new DataFiles(this);
     itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
     sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
@@ -805,6 +805,24 @@ QObject *FieldmateController::livePictureObject() const
 QObject *FieldmateController::fieldListsObject() const
 {
     return fieldLists;
+}
+
+void FieldmateController::connectLivePicture()
+{
+    livePicture = new LivePicture(this, imageProvider, this);
+    // Every change of the working copy's items or sources is announced through these lists;
+    // zooming announces the items too, which the picture's comparison of links sorts out.
+    connect(this, &FieldmateController::qmlCanvasInfoUpdated, livePicture,
+            &LivePicture::scheduleRedraw);
+    connect(this, &FieldmateController::dataSourceInfoUpdated, livePicture,
+            &LivePicture::scheduleRedraw);
+    connect(this, &FieldmateController::imageUpdated, livePicture, &LivePicture::pictureReplaced);
+    connect(livePicture, &LivePicture::pictureDrawn, this, &FieldmateController::imageUpdated);
+    // A source edited or pointed at another file reports it to the data-source controller
+    // (the window's lists are not always rebuilt then); its values may have changed.
+    if (datasourceController)
+        connect(datasourceController, &DatasourceController::datasourceModified, livePicture,
+                &LivePicture::scheduleRedraw);
 }
 
 QObject *FieldmateController::itemModelObject() const

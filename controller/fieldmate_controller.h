@@ -5,6 +5,7 @@
 #include "controller/dsnrefresh.h"
 #include "controller/fieldmate_export.h"
 #include "controller/fieldmate_records.h"
+#include "controller/livepicture.h"
 #include "controller/workingcopy.h"
 
 #include <QImage>
@@ -41,7 +42,7 @@ class QmlImageProviderCode;
 // The connector's controller: the working copy of one label's data-aware items and data
 // sources, the picture of the label, and every operation the QML window calls. Published to
 // QML as the context property "FieldmateController".
-class FIELDMATE_EXPORT FieldmateController : public QObject
+class FIELDMATE_EXPORT FieldmateController : public QObject, public PictureInputs
 {
     Q_OBJECT
     /// One DataAwareItem per data-aware item, in ascending item-id order.
@@ -113,14 +114,14 @@ public:
     QMap<int, DataAwareItem> workingCanvasItems() const { return working.items(); }
     QMap<int, DataSourceInfoRaw> workingDataSources() const { return working.sources(); }
     /// The working copy with its undo journal.
-    const WorkingCopy &workingCopy() const { return working; }
+    const WorkingCopy &workingCopy() const override { return working; }
     QMap<QString, QStringList> lastValidatedTableFields() const { return validatedTableFields; }
-    HxCanvasModel *labelCanvasModel() const { return canvasModel; }
-    HxCanvasModel *previewModel() const;
+    HxCanvasModel *labelCanvasModel() const override { return canvasModel; }
+    HxCanvasModel *previewModel() const override;
     /// Draws the preview as the label's picture at a size (see LabelPicture::renderer).
-    std::function<QImage(const QSize &size)> pictureRenderer() const;
+    std::function<QImage(const QSize &size)> pictureRenderer() const override;
     DatasourceController *labelDatasourceController() const { return datasourceController; }
-    HxDatasourceManager *labelDatasourceManager() const { return datasourceManager; }
+    HxDatasourceManager *labelDatasourceManager() const override { return datasourceManager; }
     FileController *labelFileController() const { return fileController; }
     /// Stand-alone only (else null): writing the label back on OK, off until enabled.
     LabelSave *labelSaving() const { return labelSave; }
@@ -238,6 +239,8 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
+    /// Makes the live picture and wires it to the lists, the painted picture and the sources.
+    void connectLivePicture();
     /// Whether the source can be pointed at fileName with the fields connected to it in the
     /// working copy (the registry's fit check of its type).
     DatasourceFit fitOf(int dataSourceId, const QString &fileName) const;
