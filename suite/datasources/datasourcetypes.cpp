@@ -162,6 +162,7 @@ QList<DatasourceType> buildTypes()
     imageFolder.displayName = imageFolder.analyticsName = QStringLiteral("Image Folder");
     imageFolder.propertyKeys = imageFolder.locationKeys = QStringList {QStringLiteral("Folder")};
     imageFolder.fieldFollowsName = true;
+    imageFolder.valueFolderKey = QStringLiteral("Folder");
     imageFolder.listedInFilter = false; // only ever read from a label; no page creates one
     imageFolder.create = &make<ImageFolderDatasource>;
     types.append(imageFolder);
@@ -172,6 +173,7 @@ QList<DatasourceType> buildTypes()
     system.displayName = system.analyticsName = QStringLiteral("Time");
     system.propertyKeys = QStringList {QStringLiteral("DateFormat"), QStringLiteral("TimeFormat")};
     system.fieldFollowsName = true;
+    system.sameForEveryRecord = true;
     system.editedInWizard = true;
     system.create = &make<SystemDatasource>;
     types.append(system);

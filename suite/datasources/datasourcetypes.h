@@ -88,6 +88,8 @@ struct DatasourceType
     ListForm listForm = ListForm::FirstAndLast;
     bool fieldFollowsName = false; // its one field is named after the source
     bool readsOtherSources = false; // its value is worked out from other sources' fields
+    bool sameForEveryRecord = false; // one value whatever the record asked for (now)
+    QString valueFolderKey; // its values are file names in the folder this key names
     bool standardDatabase = false; // one of the three safety databases
     bool refreshedOffThread = false; // setting its location connects to a server: slow
     bool editedInWizard = false; // a wizard page edits its settings (else: another file)
