@@ -12,23 +12,15 @@
 
 struct DatasourceProbe;
 
-// What the create dialog's pages need to know about the data file chosen last, beside the
-// design's validation (FieldmateController::dataSourceFileSelected): the registry's answer
-// for it (DatasourceTypes::probeFile), why it cannot be used, in English and in the user's
-// language, and the first rows of a CSV file read with the page's choices. Reached from QML as
-// FieldmateController.dataFiles.
+// The data file chosen last, as the create dialog's pages need it beside the design's
+// validation (FieldmateController::dataSourceFileSelected): the registry's answer for it
+// (DatasourceTypes::probeFile) and the first rows of a CSV file with the header page's
+// choices. Reached from QML as FieldmateController.dataFiles.
 class FIELDMATE_EXPORT DataFiles : public QObject
 {
     Q_OBJECT
-    /// What the probe found of the file's format: for a CSV file { delimiter, encoding,
-    /// withHeaders, delimiters, encodings } (the property words of csvformat.h), for an
-    /// OpenDocument spreadsheet { withHeaders }; empty for other files.
     Q_PROPERTY(QVariantMap format READ format NOTIFY probed)
-    /// Why the file cannot be used, as the short fixed cause ("Empty file", "Not text", "Not
-    /// well-formed CSV near line 3", "Not a database", "No sheet", ...); empty when it can.
     Q_PROPERTY(QString problem READ problem NOTIFY probed)
-    /// The same in the user's language, for the dialog's message (translation context
-    /// "DataFileProblem"; a cause without a translation is shown as it is).
     Q_PROPERTY(QString problemText READ problemText NOTIFY probed)
 public:
     explicit DataFiles(QObject *parent = nullptr);
@@ -36,8 +28,15 @@ public:
     /// Keeps the probe of the file chosen last.
     void setProbe(const DatasourceProbe &probe);
 
+    /// What was found of the file's format: for a CSV file { delimiter, encoding,
+    /// withHeaders, delimiters, encodings } (the property words of csvformat.h), for an
+    /// OpenDocument spreadsheet { withHeaders }; empty for other files.
     QVariantMap format() const { return m_format; }
+    /// Why the file cannot be used, the short fixed cause ("Empty file", "Not text", "Not
+    /// well-formed CSV near line 3", "No sheet", ...); empty when it can.
     QString problem() const { return m_problem; }
+    /// The same in the user's language for the dialog's message (context "DataFileProblem";
+    /// a cause without a translation is shown as it is).
     QString problemText() const;
     /// The default table or sheets the probe recorded; empty when none.
     QStringList defaultTables() const { return m_defaultTables; }

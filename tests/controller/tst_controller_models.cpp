@@ -63,12 +63,13 @@ void tst_ControllerModels::followTheLists()
     QFETCH(bool, sourcesReset);
     QFETCH(int, itemRowsChanged);
 
+    // Three items in a row, the first connected to Products.Name.
     LabelFixture label;
-    Item *first = label.addItem(1, QRectF(0, 0, 10, 10));
-    label.addItem(2, QRectF(20, 0, 10, 10));
-    label.addItem(3, QRectF(40, 0, 10, 10));
+    QList<Item *> placed;
+    for (int id = 1; id <= 3; ++id)
+        placed.append(label.addItem(qint16(id), QRectF(20 * (id - 1), 0, 10, 10)));
     const int products = label.addCsv("Products", "Code,Name\nA,Tea\n");
-    LabelFixture::link(first, products, "Name");
+    LabelFixture::link(placed.first(), products, "Name");
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     GadgetListModel *items = controller.itemListModel();
