@@ -15,11 +15,11 @@ namespace {
 void exerciseSheet(const QString &path, const QString &sheet, bool withHeaders)
 {
     OdsDatasource source;
-    source.setDatasourceProperties({{QStringLiteral("Path"), path},
-                                    {QStringLiteral("WithHeaders"), withHeaders
-                                         ? QStringLiteral("true")
-                                         : QStringLiteral("false")},
-                                    {QStringLiteral("Table"), sheet}});
+    source.setDatasourceProperties(
+        {{QStringLiteral("Path"), path},
+         {QStringLiteral("WithHeaders"),
+          withHeaders ? QStringLiteral("true") : QStringLiteral("false")},
+         {QStringLiteral("Table"), sheet}});
     const QStringList fields = source.fields();
     FUZZ_CHECK(fields.size() <= 16384, QStringLiteral("%1 fields").arg(fields.size()));
     FUZZ_CHECK(fields.isEmpty() != source.lastError().isEmpty(), source.lastError());
@@ -31,10 +31,9 @@ void exerciseSheet(const QString &path, const QString &sheet, bool withHeaders)
     // them, or stops early with a cause. At most a few thousand are looked at.
     while (read < 4096 && cursor->next()) {
         FUZZ_CHECK(cursor->record() == read, QStringLiteral("record %1").arg(cursor->record()));
-        FUZZ_CHECK(cursor->values().size() == fields.size(),
-                   QStringLiteral("%1 values, %2 fields")
-                       .arg(cursor->values().size())
-                       .arg(fields.size()));
+        FUZZ_CHECK(
+            cursor->values().size() == fields.size(),
+            QStringLiteral("%1 values, %2 fields").arg(cursor->values().size()).arg(fields.size()));
         for (const QString &value : cursor->values())
             FUZZ_CHECK(value.size() <= 32767, QStringLiteral("%1 characters").arg(value.size()));
         ++read;
@@ -56,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray content(reinterpret_cast<const char *>(data), int(size));
     const QString path = fuzzScratchFolder() + QStringLiteral("/content.ods");
     FUZZ_CHECK(smallworkbook::writeZip(
-                   path, {{QStringLiteral("mimetype"),
-                           QByteArrayLiteral("application/vnd.oasis.opendocument.spreadsheet")},
-                          {QStringLiteral("content.xml"), content}}),
+                   path,
+                   {{QStringLiteral("mimetype"),
+                     QByteArrayLiteral("application/vnd.oasis.opendocument.spreadsheet")},
+                    {QStringLiteral("content.xml"), content}}),
                path);
     const DatasourceProbe probe = DatasourceTypes::probeFile(path);
     FUZZ_CHECK(probe.usable() == probe.problem.isEmpty(), probe.problem);

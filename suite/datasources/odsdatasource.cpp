@@ -11,7 +11,6 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -447,19 +446,6 @@ private:
 OdsDatasource::OdsDatasource() = default;
 
 OdsDatasource::~OdsDatasource() = default;
-
-QStringList OdsDatasource::sheetNames(const QString &path, QString *error)
-{
-    ContentReader reader(path);
-    QStringList names;
-    QString name;
-    if (reader.open()) {
-        while (reader.nextSheet(&name))
-            names.append(name);
-    }
-    *error = reader.errorString();
-    return error->isEmpty() ? names : QStringList();
-}
 
 DatasourceProbe OdsDatasource::probe(const QString &path)
 {

@@ -34,8 +34,6 @@ public:
     /// the first sheet's first row looks like names (format "withHeaders"); else "Not a
     /// workbook" or "No sheet".
     static DatasourceProbe probe(const QString &path);
-    /// The sheet names of a document; empty with *error set when it cannot be read.
-    static QStringList sheetNames(const QString &path, QString *error);
 
     /// Reads on with an open cursor for a record ahead; the last recordWindow records read
     /// are kept, and a record behind them is read from the start again.
