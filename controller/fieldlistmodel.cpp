@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "controller/fieldlistmodel.h"
 
-#include "controller/fieldmate_controller.h"
+#include "controller/workingcopy.h"
 
 FieldRowModel::FieldRowModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -139,9 +139,9 @@ bool FieldListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     return searchText.isEmpty() || r.lowerFieldName.contains(searchText);
 }
 
-FieldLists::FieldLists(FieldmateController *controller)
-    : QObject(controller)
-    , owner(controller)
+FieldLists::FieldLists(const WorkingCopy *workingCopy, QObject *parent)
+    : QObject(parent)
+    , working(workingCopy)
     , allRows(new FieldRowModel(this))
     , connected(new FieldListFilter(true, this))
     , free(new FieldListFilter(false, this))
@@ -164,7 +164,7 @@ void FieldLists::rebuild(bool allSources, const QString &sourceName, const QStri
 {
     // The working copy's map is shared with the one last read until the working copy
     // changes it, so an unchanged catalogue is not read again.
-    const QMap<int, DataSourceInfoRaw> sources = owner->workingDataSources();
+    const QMap<int, DataSourceInfoRaw> sources = working->sources();
     if (!read || !sources.isSharedWith(lastRead)) {
         // The criteria are stored first, so the reset filters the new rows once.
         connected->setCriteria(allSources, sourceName, search, false);

@@ -12,7 +12,7 @@
 #include <QVariantMap>
 #include <QVector>
 
-class FieldmateController;
+class WorkingCopy;
 
 // Every field of every data source as one row, in source-id then field order. The window's
 // two field lists are filters over it (FieldListFilter), so a rebuild fills one C++ vector
@@ -104,7 +104,8 @@ class FIELDMATE_EXPORT FieldLists : public QObject
     /// Fields connected to none (the window's dataFieldsListModel).
     Q_PROPERTY(QObject *freeFields READ freeFieldsObject CONSTANT)
 public:
-    explicit FieldLists(FieldmateController *controller);
+    /// The lists of the working copy's sources; parent owns them (the controller).
+    FieldLists(const WorkingCopy *working, QObject *parent);
 
     FieldListFilter *connectedFields() const { return connected; }
     FieldListFilter *freeFields() const { return free; }
@@ -116,7 +117,7 @@ public:
     Q_INVOKABLE void rebuild(bool allSources, const QString &sourceName, const QString &search);
 
 private:
-    FieldmateController *owner;
+    const WorkingCopy *working;
     FieldRowModel *allRows;
     FieldListFilter *connected;
     FieldListFilter *free;

@@ -2,8 +2,10 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/controllerlog.h"
+#include "controller/datafiles.h"
 #include "controller/fieldlistmodel.h"
 #include "controller/fieldmate_version.h"
+#include "controller/gadgetlistmodel.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
 #include "controller/livepicture.h"
@@ -153,8 +155,11 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     labelSave->rememberDiskState();
     fileController->loadLabel(labelFilePath, true, true);
     connectDsnRefresh();
-    livePicture = new LivePicture(this, imageProvider);
-    fieldLists = new FieldLists(this);
+    connectLivePicture();
+    fieldLists = new FieldLists(&working, this);
+    dataFiles = new DataFiles(this);
+    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
+    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
     paintCanvas();
     createColors();
 }
@@ -173,8 +178,11 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     registerFieldmateRecordTypes();
     functionsHelper->setManager(datasourceManager);
     connectDsnRefresh();
-    livePicture = new LivePicture(this, imageProvider);
-    fieldLists = new FieldLists(this);
+    connectLivePicture();
+    fieldLists = new FieldLists(&working, this);
+    dataFiles = new DataFiles(this);
+    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
+    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
     paintCanvas();
     createColors();
 }
@@ -255,6 +263,7 @@ bool FieldmateController::initializeCanvasInfo(double imageWidth, double imageHe
 void FieldmateController::updateQmlCanvasInfo()
 {
     qmlCanvasInfo = CatalogueBuilder::qmlItems(working.items());
+    itemModel->setRows(qmlCanvasInfo);
     emit qmlCanvasInfoUpdated();
 }
 
@@ -318,6 +327,7 @@ void FieldmateController::readOneDataSourceInfo(int dataSourceId, HxDatasource *
 void FieldmateController::updateQmlDataSourceInfo()
 {
     dataSourceInfo = CatalogueBuilder::qmlSources(working.sources());
+    sourceModel->setRows(dataSourceInfo);
     emit dataSourceInfoUpdated();
 }
 
@@ -454,9 +464,9 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
             dataSourceProperties.append(standardDatabasePath(dataSourceType));
         else
             dataSourceProperties.append(QString());
-    } else if ((dataSourceType == DatasourceTypeName::Xlsx && dataSourceProperties.size() == 2)
-               || (dataSourceType == DatasourceTypeName::Sqlite
-                   && dataSourceProperties.size() == 1)) {
+    } else if (const DatasourceType *entry = DatasourceTypes::find(dataSourceType);
+               entry->tableFromProbe
+               && dataSourceProperties.size() == entry->propertyKeys.size() - 1) {
         // Without a recorded default table or sheet the name is left empty: the list keeps
         // its shape, so the path or the header flag is never taken for a table name. The
         // source then reads no table and shows no fields until it is pointed at another file.
@@ -466,7 +476,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
 
     working.sources()[id].dataSourceProperties = dataSourceProperties;
 
-    if (dataSourceType == DatasourceTypeName::Dsn) {
+    if (DatasourceTypes::find(dataSourceType)->refreshedOffThread) {
         updateDsnDataSource(id, dataSourceProperties);
         return;
     }
@@ -712,7 +722,8 @@ void FieldmateController::updateInfoOnOk()
 void FieldmateController::addFunctionReferences(const DataSourceInfoRaw &source,
                                                 QMap<int, QStringList> &fieldUse) const
 {
-    if (source.dataSourceType != DatasourceTypeName::Function)
+    const DatasourceType *type = DatasourceTypes::find(source.dataSourceType);
+    if (!type || !type->readsOtherSources)
         return;
     // The fields a function reads stay in use while an item shows the function.
     const QMap<int, QStringList> referenced =
@@ -752,6 +763,8 @@ void FieldmateController::clearWorkingState()
     validatedTableFields.clear();
     qmlCanvasInfo.clear();
     dataSourceInfo.clear();
+    itemModel->setRows(qmlCanvasInfo);
+    sourceModel->setRows(dataSourceInfo);
 }
 
 void FieldmateController::signalAndClose()
@@ -830,16 +843,9 @@ QString FieldmateController::defaultTableKey()
     return QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
 }
 
-QStringList FieldmateController::lastDefaultTables() const
+QObject *FieldmateController::dataFilesObject() const
 {
-    return validatedTableFields.value(defaultTableKey());
-}
-
-QMap<QString, QStringList> FieldmateController::lastValidatedColumns() const
-{
-    QMap<QString, QStringList> columns = validatedTableFields;
-    columns.remove(defaultTableKey());
-    return columns;
+    return dataFiles;
 }
 
 QObject *FieldmateController::labelSaveObject() const
@@ -855,6 +861,34 @@ QObject *FieldmateController::livePictureObject() const
 QObject *FieldmateController::fieldListsObject() const
 {
     return fieldLists;
+}
+
+void FieldmateController::connectLivePicture()
+{
+    livePicture = new LivePicture(this, imageProvider, this);
+    // Every change of the working copy's items or sources is announced through these lists;
+    // zooming announces the items too, which the picture's comparison of links sorts out.
+    connect(this, &FieldmateController::qmlCanvasInfoUpdated, livePicture,
+            &LivePicture::scheduleRedraw);
+    connect(this, &FieldmateController::dataSourceInfoUpdated, livePicture,
+            &LivePicture::scheduleRedraw);
+    connect(this, &FieldmateController::imageUpdated, livePicture, &LivePicture::pictureReplaced);
+    connect(livePicture, &LivePicture::pictureDrawn, this, &FieldmateController::imageUpdated);
+    // A source edited or pointed at another file reports it to the data-source controller
+    // (the window's lists are not always rebuilt then); its values may have changed.
+    if (datasourceController)
+        connect(datasourceController, &DatasourceController::datasourceModified, livePicture,
+                &LivePicture::scheduleRedraw);
+}
+
+QObject *FieldmateController::itemModelObject() const
+{
+    return itemModel;
+}
+
+QObject *FieldmateController::sourceModelObject() const
+{
+    return sourceModel;
 }
 
 QString FieldmateController::standardDatabaseFolder()

@@ -5,6 +5,7 @@
 #include "controller/dsnrefresh.h"
 #include "controller/fieldmate_export.h"
 #include "controller/fieldmate_records.h"
+#include "controller/livepicture.h"
 #include "controller/workingcopy.h"
 
 #include <QImage>
@@ -22,8 +23,11 @@
 #include <functional>
 #include <memory>
 
+struct DatasourceFit;
 class DatasourceController;
+class DataFiles;
 class FieldLists;
+class GadgetListModel;
 class FileController;
 class FunctionsHelper;
 class HxCanvasModel;
@@ -38,7 +42,7 @@ class QmlImageProviderCode;
 // The connector's controller: the working copy of one label's data-aware items and data
 // sources, the picture of the label, and every operation the QML window calls. Published to
 // QML as the context property "FieldmateController".
-class FIELDMATE_EXPORT FieldmateController : public QObject
+class FIELDMATE_EXPORT FieldmateController : public QObject, public PictureInputs
 {
     Q_OBJECT
     /// One DataAwareItem per data-aware item, in ascending item-id order.
@@ -56,6 +60,12 @@ class FIELDMATE_EXPORT FieldmateController : public QObject
     Q_PROPERTY(QObject *livePicture READ livePictureObject CONSTANT)
     /// The window's two field lists as models with roles (see FieldLists).
     Q_PROPERTY(QObject *fieldLists READ fieldListsObject CONSTANT)
+    /// qmlCanvasInfo and dataSourceInfo as list models (GadgetListModel: a role per property
+    /// of DataAwareItem / DataSourceInfo), updated with them; rows that did not change stay.
+    Q_PROPERTY(QObject *itemModel READ itemModelObject CONSTANT)
+    Q_PROPERTY(QObject *sourceModel READ sourceModelObject CONSTANT)
+    /// The data file chosen last for the create dialog's pages (controller/datafiles.h).
+    Q_PROPERTY(QObject *dataFiles READ dataFilesObject CONSTANT)
     /// The size in pixels of the label's picture ("image://canvasImage/readOnlyCanvas") at its
     /// full density, known without drawing it; empty without an image provider.
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY imageUpdated)
@@ -104,14 +114,14 @@ public:
     QMap<int, DataAwareItem> workingCanvasItems() const { return working.items(); }
     QMap<int, DataSourceInfoRaw> workingDataSources() const { return working.sources(); }
     /// The working copy with its undo journal.
-    const WorkingCopy &workingCopy() const { return working; }
+    const WorkingCopy &workingCopy() const override { return working; }
     QMap<QString, QStringList> lastValidatedTableFields() const { return validatedTableFields; }
-    HxCanvasModel *labelCanvasModel() const { return canvasModel; }
-    HxCanvasModel *previewModel() const;
+    HxCanvasModel *labelCanvasModel() const override { return canvasModel; }
+    HxCanvasModel *previewModel() const override;
     /// Draws the preview as the label's picture at a size (see LabelPicture::renderer).
-    std::function<QImage(const QSize &size)> pictureRenderer() const;
+    std::function<QImage(const QSize &size)> pictureRenderer() const override;
     DatasourceController *labelDatasourceController() const { return datasourceController; }
-    HxDatasourceManager *labelDatasourceManager() const { return datasourceManager; }
+    HxDatasourceManager *labelDatasourceManager() const override { return datasourceManager; }
     FileController *labelFileController() const { return fileController; }
     /// Stand-alone only (else null): writing the label back on OK, off until enabled.
     LabelSave *labelSaving() const { return labelSave; }
@@ -120,11 +130,15 @@ public:
     QObject *livePictureObject() const;
     FieldLists *fieldListModels() const { return fieldLists; }
     QObject *fieldListsObject() const;
+    GadgetListModel *itemListModel() const { return itemModel; }
+    GadgetListModel *sourceListModel() const { return sourceModel; }
+    QObject *itemModelObject() const;
+    QObject *sourceModelObject() const;
     QSize pictureSize() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
-    /// table-to-columns map as the create dialog's validation does. Shared with the
-    /// command-line inspector.
+    /// table-to-columns map as the create dialog's validation does; the registry's probe
+    /// decides (the rest of its answer goes to dataFiles()).
     void validateAndExtractTables(const QString &fileName, const QString &suffix, QString &type,
                                   QStringList &tables);
 
@@ -132,13 +146,10 @@ public:
     /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
     /// database, or every sheet of a workbook.
     static QString defaultTableKey();
-    /// What the validation recorded under defaultTableKey(); empty when nothing.
-    QStringList lastDefaultTables() const;
-    /// Columns per table of the file validated last, without the default-table entry.
-    QMap<QString, QStringList> lastValidatedColumns() const;
-    /// Why the file validated last cannot be used, as a short cause ("Empty file", "Not text",
-    /// "Not well-formed CSV near line 3", "Not a database", "No sheet", ...); empty when it can.
-    QString lastValidationProblem() const { return validationProblem; }
+    /// The file chosen last as the create dialog's pages need it (format, refusal cause,
+    /// CSV preview): the property dataFiles for QML.
+    DataFiles *chosenFiles() const { return dataFiles; }
+    QObject *dataFilesObject() const;
     QVariantMap dataSourceTypes() const;
 
     /// Folder of the standard databases: the fixed folder /usr/share/data/Corvanta/databases/,
@@ -195,16 +206,6 @@ public slots:
     QString getDataSourceType(const QString &dataSourceName) const;
     /// Columns of a table or sheet of the file validated last.
     QStringList getDataSourceFields(const QString &tableName) const;
-    /// lastValidationProblem() in the user's language, for the create dialog's message
-    /// (validationproblem.cpp).
-    QString getValidationProblem() const;
-    /// What was found in the CSV file validated last: { delimiter, encoding, withHeaders,
-    /// delimiters, encodings } (the property words of csvformat.h); empty for other files.
-    QVariantMap getCsvFormat() const { return validatedCsvFormat; }
-    /// The first rows (at most `rows`, each a list of texts) of a CSV file read with a
-    /// delimiter and an encoding word, for the table page's preview.
-    QVariantList getCsvPreview(const QString &fileName, const QString &delimiter,
-                               const QString &encoding, int rows) const;
     QStringList getDsnList() const;
     QStringList getDsnTables(const QString &dsnName) const;
     /// [date format index, time format index], -1 where not found.
@@ -241,8 +242,11 @@ private:
     void createColors();
     void readOneDataSourceInfo(int dataSourceId, HxDatasource *dataSource);
     void connectDsnRefresh();
-    /// Fields connected in the working copy that the source would lack over fileName.
-    QStringList connectedFieldsMissingIn(int dataSourceId, const QString &fileName) const;
+    /// Makes the live picture and wires it to the lists, the painted picture and the sources.
+    void connectLivePicture();
+    /// Whether the source can be pointed at fileName with the fields connected to it in the
+    /// working copy (the registry's fit check of its type).
+    DatasourceFit fitOf(int dataSourceId, const QString &fileName) const;
     /// Points a file source at fileName and re-reads its working fields, connections kept by
     /// name; true when an item lost its connection.
     bool repointSource(int dataSourceId, const QString &fileName);
@@ -281,11 +285,12 @@ private:
     QVariantList qmlCanvasInfo;
     QVariantList dataSourceInfo;
     QMap<QString, QStringList> validatedTableFields;
-    QString validationProblem;
-    QVariantMap validatedCsvFormat;
     DsnRefresh dsnRefresh;
     // Children of this controller, deleted after every member above.
     LabelSave *labelSave = nullptr;
     LivePicture *livePicture = nullptr;
     FieldLists *fieldLists = nullptr;
+    GadgetListModel *itemModel = nullptr;
+    GadgetListModel *sourceModel = nullptr;
+    DataFiles *dataFiles = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "controller/fieldmate_controller.h"
 
 #include "controller/controllerlog.h"
+#include "controller/datafiles.h"
 
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
@@ -14,29 +15,10 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
-#include "suite/datasources/xlsxreader.h"
 #include "suite/logging/logger.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <memory>
-
-namespace {
-
-// Empty when the connection's file reads as an SQLite database (an empty file does: SQLite
-// makes it an empty database), else the driver's error.
-QString schemaReadError(SqlConnection &db)
-{
-    QSqlQuery query(db.database());
-    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return QString();
-    return query.lastError().text();
-}
-
-} // namespace
 
 void FieldmateController::dataSourceFileSelected(const QString &fileName)
 {
@@ -50,142 +32,40 @@ void FieldmateController::dataSourceFileSelected(const QString &fileName)
 void FieldmateController::validateAndExtractTables(const QString &fileName, const QString &suffix,
                                                    QString &type, QStringList &tables)
 {
-    validatedTableFields.clear();
-    validatedCsvFormat.clear();
-    validationProblem.clear();
-    tables.clear();
-    // The kind the file would be, for the log; cleared again when it cannot be used.
-    type = DatasourceTypes::typeOfFileSuffix(suffix);
-    // A file that cannot be used is refused with its cause, whatever its kind.
-    auto refuse = [&](const QString &cause, const QString &detail = QString()) {
-        validationProblem = cause;
-        tables.clear();
-        validatedTableFields.clear();
-        const char *kind = type == DatasourceTypeName::Csv ? "CSV file"
-            : type == DatasourceTypeName::Xlsx             ? "workbook"
-                                                           : "database";
-        CONTROLLER_LOG_WARNING() << "Failed to open" << kind << fileName << cause << detail;
-        type.clear();
-    };
-    const QString cause = dataFileCause(fileName);
-    if (!cause.isEmpty()) {
-        refuse(cause);
-        return;
+    // The registry's probe of the type the suffix names decides; the answer is kept for the
+    // create dialog's pages (columns, default table or sheets, CSV format, refusal cause).
+    DatasourceProbe probe = DatasourceTypes::probeFile(fileName, suffix);
+    if (!probe.usable()) {
+        probe.columns.clear();
+        probe.defaultTables.clear();
+        probe.format.clear();
+        probe.tables.clear();
     }
-    const QString fileType = DatasourceTypes::typeOfFileSuffix(suffix);
-    if (fileType == DatasourceTypeName::Csv) {
-        const CsvDetection detection = detectCsvFormat(fileName);
-        const QString problem = detection.problem.isEmpty()
-            ? csvFileProblem(fileName, detection.format)
-            : detection.problem;
-        if (!problem.isEmpty()) {
-            refuse(problem);
-            return;
-        }
-        type = fileType;
-        validatedCsvFormat = {
-            {QStringLiteral("delimiter"), CsvFormat::delimiterName(detection.format.delimiter)},
-            {QStringLiteral("encoding"), CsvFormat::encodingName(detection.format.encoding)},
-            {QStringLiteral("withHeaders"), detection.firstRowLooksLikeNames},
-            {QStringLiteral("delimiters"), CsvFormat::delimiterNames()},
-            {QStringLiteral("encodings"), CsvFormat::encodingNames()},
-        };
-        return;
+    validatedTableFields = probe.columns;
+    if (!probe.defaultTables.isEmpty())
+        validatedTableFields.insert(defaultTableKey(), probe.defaultTables);
+    type = probe.type;
+    tables = probe.tables;
+    dataFiles->setProbe(probe);
+    if (!probe.usable()) {
+        CONTROLLER_LOG_WARNING() << qPrintable(QStringLiteral("Failed to open ") + probe.kind)
+                                 << fileName << probe.problem << probe.detail;
     }
-    if (fileType == DatasourceTypeName::Xlsx) {
-        XlsxReader workbook(fileName);
-        if (!workbook.open()) {
-            refuse(QStringLiteral("Not a workbook"), workbook.errorString());
-            return;
-        }
-        tables = workbook.sheetNames();
-        if (tables.isEmpty()) {
-            refuse(QStringLiteral("No sheet"));
-            return;
-        }
-        type = fileType;
-        validatedTableFields.insert(defaultTableKey(), tables);
-        if (tables.size() == 1)
-            tables.clear();
-        return;
-    }
-
-    SqlConnection db = SqlConnection::sqlite(fileName);
-    if (!db.isOpen()) {
-        refuse(QStringLiteral("Not a database"), db.errorString());
-        return;
-    }
-    // SQLite opens any file and reads it only when asked: a file that is no database at all
-    // would pass as an empty one. Reading its schema tells the two apart.
-    const QString notADatabase = schemaReadError(db);
-    if (!notADatabase.isEmpty()) {
-        refuse(QStringLiteral("Not a database"), notADatabase);
-        return;
-    }
-    tables = db.tables();
-    if (tables.isEmpty()) {
-        refuse(QStringLiteral("No table"));
-        return;
-    }
-    // A standard database is recognised by its tables, in the registry's order.
-    for (const DatasourceType &standard : DatasourceTypes::all()) {
-        if (standard.standardDatabase && checkDatabaseSchema(tables, standard.schemaTables())) {
-            type = standard.name;
-            tables.clear();
-            return;
-        }
-    }
-    type = DatasourceTypeName::Sqlite;
-    if (tables.size() == 1) {
-        validatedTableFields.insert(defaultTableKey(), {tables.first()});
-        tables.clear();
-    } else {
-        for (const QString &table : qAsConst(tables))
-            validatedTableFields.insert(table, db.columns(table));
-    }
-}
-
-QVariantList FieldmateController::getCsvPreview(const QString &fileName, const QString &delimiter,
-                                                const QString &encoding, int rows) const
-{
-    // Enough to judge the choices; a preview never holds a whole wide or long file.
-    constexpr int maxColumns = 50;
-    constexpr int maxText = 200;
-    QVariantList result;
-    if (rows <= 0 || !dataFileCause(fileName).isEmpty())
-        return result;
-    CsvReader reader(fileName);
-    reader.setFormat(CsvFormat::fromProperties(delimiter, encoding));
-    reader.readRecords([&](const QStringList &record) {
-        QStringList row = record.mid(0, maxColumns);
-        for (QString &text : row) {
-            if (text.size() > maxText)
-                text = text.left(maxText) + QChar(0x2026);
-        }
-        result.append(row);
-        return result.size() < rows;
-    });
-    return result;
 }
 
 QStringList FieldmateController::getXslxSheetNames(const QString &fileName) const
 {
-    XlsxReader workbook(fileName);
-    if (!workbook.open()) {
-        CONTROLLER_LOG_WARNING() << "Cannot read workbook" << fileName << workbook.errorString();
-        return QStringList();
-    }
-    return workbook.sheetNames();
+    const DatasourceType *workbook = DatasourceTypes::find(DatasourceTypeName::Xlsx);
+    const DatasourceProbe probe = workbook->probe(fileName);
+    if (!probe.usable())
+        CONTROLLER_LOG_WARNING() << "Cannot read workbook" << fileName << probe.detail;
+    return probe.defaultTables;
 }
 
 bool FieldmateController::checkDatabaseSchema(const QStringList &tables,
                                               const QStringList &requiredNames)
 {
-    for (const QString &name : requiredNames) {
-        if (!tables.contains(name, Qt::CaseInsensitive))
-            return false;
-    }
-    return true;
+    return StandardDatabaseDatasource::holdsTables(tables, requiredNames);
 }
 
 bool FieldmateController::checkStandardSchema(const QString &fileName,
@@ -205,30 +85,17 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
         emit invalidEditedFileName();
         return;
     }
-    const DataSourceInfoRaw record = working.sources().value(id);
-    const QString &type = record.dataSourceType;
-    const QString lastProperty =
-        record.dataSourceProperties.isEmpty() ? QString() : record.dataSourceProperties.last();
-    const DatasourceType *entry = DatasourceTypes::find(type);
-    bool fits;
-    if (entry && entry->standardDatabase)
-        fits = checkStandardSchema(fileName, entry->schemaTables());
-    else if (type == DatasourceTypeName::Csv)
-        fits = checkCsvSchema(fileName, id);
-    else if (type == DatasourceTypeName::Xlsx)
-        fits = checkXlsxSchema(fileName, id, lastProperty);
-    else
-        fits = checSqliteDatabaseSchema(fileName, id, lastProperty);
-
-    if (!fits) {
+    // The source's type decides whether it can read the file; the connections follow the
+    // names, so a file lacking a connected field is offered with the names it lacks.
+    const DatasourceFit fit = fitOf(id, fileName);
+    if (!fit.usable) {
+        CONTROLLER_LOG_WARNING() << "Cannot point" << dataSourceName << "at" << fileName
+                                 << fit.problem;
         emit invalidEditedFileName();
         return;
     }
-    // A file with other column names may lack a field an item is connected to: the user is
-    // asked first (acceptEditedFile() goes on), as nothing may link to a field that is gone.
-    const QStringList missing = connectedFieldsMissingIn(id, fileName);
-    if (!missing.isEmpty()) {
-        emit editedFileLacksFields(dataSourceName, fileName, missing);
+    if (!fit.missing.isEmpty()) {
+        emit editedFileLacksFields(dataSourceName, fileName, fit.missing);
         return;
     }
     repointSource(id, fileName);
@@ -247,27 +114,17 @@ void FieldmateController::acceptEditedFile(const QString &dataSourceName, const 
     updateQmlDataSourceInfo();
 }
 
-QStringList FieldmateController::connectedFieldsMissingIn(int dataSourceId,
-                                                          const QString &fileName) const
+DatasourceFit FieldmateController::fitOf(int dataSourceId, const QString &fileName) const
 {
     const HxDatasource *source = datasourceController->getDatasource(dataSourceId);
     if (!source)
-        return QStringList();
-    // The same kind of source with the same settings over the new file, read aside.
-    std::unique_ptr<HxDatasource> candidate(DatasourceTypes::create(source->datasourceType()));
-    if (!candidate)
-        return QStringList();
-    QVariantMap properties = source->properties();
-    properties.insert(QStringLiteral("Path"), fileName);
-    candidate->setDatasourceProperties(properties);
-    const QStringList fields = candidate->fields();
-    QStringList missing;
+        return DatasourceFit();
+    QStringList connected;
     for (const DataAwareItem &item : working.items()) {
-        if (item.dataSourceId == dataSourceId && !fields.contains(item.dataSourceField)
-            && !missing.contains(item.dataSourceField))
-            missing.append(item.dataSourceField);
+        if (item.dataSourceId == dataSourceId && !item.dataSourceField.isEmpty())
+            connected.append(item.dataSourceField);
     }
-    return missing;
+    return DatasourceTypes::fit(*source, fileName, connected);
 }
 
 bool FieldmateController::repointSource(int dataSourceId, const QString &fileName)
@@ -282,51 +139,24 @@ bool FieldmateController::repointSource(int dataSourceId, const QString &fileNam
     return source && working.refreshFields(dataSourceId, source->fields());
 }
 
+// The design's three file checks, kept for hosts and tests: each is the source type's fit.
 bool FieldmateController::checkCsvSchema(const QString &fileName, int dataSourceId) const
 {
-    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
-    if (!source)
-        return false;
-    // The new file is read as the source reads its files: with its delimiter and encoding.
-    const CsvFormat format = CsvFormat::fromProperties(
-        source->datasourceProperty(QStringLiteral("Delimiter")).toString(),
-        source->datasourceProperty(QStringLiteral("Encoding")).toString());
-    QString error;
-    const qint64 widest = CsvReader::widestLineFast(fileName, format, &error);
-    if (widest < 0) {
-        CONTROLLER_LOG_WARNING() << "Cannot read CSV file" << fileName << error;
-        return false;
-    }
-    return widest >= source->fields().size();
+    return fitOf(dataSourceId, fileName).fits();
 }
 
 bool FieldmateController::checkXlsxSchema(const QString &fileName, int dataSourceId,
                                           const QString &sheetName) const
 {
-    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
-    if (!source)
-        return false;
-    XlsxReader workbook(fileName);
-    if (!workbook.open() || !workbook.sheetNames().contains(sheetName))
-        return false;
-    XlsxReader::Range range;
-    if (!workbook.usedRange(sheetName, &range))
-        return false;
-    return range.width() >= source->fields().size();
+    Q_UNUSED(sheetName) // the source's own sheet is read over the file
+    return fitOf(dataSourceId, fileName).fits();
 }
 
 bool FieldmateController::checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
                                                    const QString &tableName) const
 {
-    HxDatasource *source = datasourceController->getDatasource(dataSourceId);
-    if (!source)
-        return false;
-    const SqlConnection db = SqlConnection::sqlite(fileName);
-    if (!db.isOpen())
-        return false;
-    if (!db.tables().contains(tableName))
-        return false;
-    return checkDatabaseSchema(db.columns(tableName), source->fields());
+    Q_UNUSED(tableName) // the source's own table is read over the file
+    return fitOf(dataSourceId, fileName).fits();
 }
 
 void FieldmateController::addWithWindowsFileDialog()

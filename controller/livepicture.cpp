@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "controller/livepicture.h"
 
-#include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/labelpicture.h"
 #include "controller/recordcheckrun.h"
+#include "controller/workingcopy.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
@@ -35,25 +35,15 @@ QList<LinkableItem *> linkableItems(HxCanvasModel *model)
 
 } // namespace
 
-LivePicture::LivePicture(FieldmateController *controller, QmlImageProviderCode *imageProvider)
-    : QObject(controller)
-    , m_controller(controller)
+PictureInputs::~PictureInputs() = default;
+
+LivePicture::LivePicture(PictureInputs *inputs, QmlImageProviderCode *imageProvider,
+                         QObject *parent)
+    : QObject(parent)
+    , m_inputs(inputs)
     , m_imageProvider(imageProvider)
-    , m_check(new RecordCheckRun(controller, this))
-{
-    // Every change of the working copy's items or sources is announced through these lists;
-    // zooming announces the items too, which the comparison of links sorts out.
-    connect(controller, &FieldmateController::qmlCanvasInfoUpdated, this,
-            &LivePicture::scheduleRedraw);
-    connect(controller, &FieldmateController::dataSourceInfoUpdated, this,
-            &LivePicture::scheduleRedraw);
-    connect(controller, &FieldmateController::imageUpdated, this, &LivePicture::pictureReplaced);
-    // A source edited or pointed at another file reports it to the data-source controller
-    // (the window's lists are not always rebuilt then); its values may have changed.
-    if (DatasourceController *sources = controller->labelDatasourceController())
-        connect(sources, &DatasourceController::datasourceModified, this,
-                &LivePicture::scheduleRedraw);
-}
+    , m_check(new RecordCheckRun(inputs, this))
+{ }
 
 // The sources close what they keep open when they go; the models may be gone already here.
 LivePicture::~LivePicture() = default;
@@ -108,10 +98,10 @@ void LivePicture::step(int record)
 LivePicture::Links LivePicture::workingLinks() const
 {
     Links links;
-    HxCanvasModel *preview = m_controller->previewModel();
+    HxCanvasModel *preview = m_inputs->previewModel();
     if (!preview)
         return links;
-    const QMap<int, DataAwareItem> working = m_controller->workingCanvasItems();
+    const QMap<int, DataAwareItem> working = m_inputs->workingCopy().items();
     for (const LinkableItem *item : linkableItems(preview)) {
         const auto record = working.constFind(item->itemId());
         if (record != working.constEnd())
@@ -125,7 +115,7 @@ LivePicture::Links LivePicture::workingLinks() const
 QByteArray LivePicture::sourcesSignature() const
 {
     QByteArray signature;
-    const QMap<int, DataSourceInfoRaw> sources = m_controller->workingDataSources();
+    const QMap<int, DataSourceInfoRaw> sources = m_inputs->workingCopy().sources();
     for (const DataSourceInfoRaw &source : sources) {
         signature += QByteArray::number(source.dataSourceId) + '\x1f'
             + source.dataSourceName.toUtf8() + '\x1f'
@@ -153,7 +143,7 @@ void LivePicture::pictureReplaced()
     // The controller painted the label anew: the picture shows the label's own links.
     m_drawnLinks.clear();
     m_shownTexts.clear();
-    if (HxCanvasModel *preview = m_controller->previewModel()) {
+    if (HxCanvasModel *preview = m_inputs->previewModel()) {
         for (const LinkableItem *item : linkableItems(preview)) {
             m_drawnLinks.insert(item->itemId(),
                                 qMakePair(item->datasourceId(), item->datasourceField()));
@@ -169,7 +159,7 @@ void LivePicture::pictureReplaced()
 
 void LivePicture::redrawIfChanged()
 {
-    if (!m_controller->previewModel() || m_controller->workingCanvasItems().isEmpty())
+    if (!m_inputs->previewModel() || m_inputs->workingCopy().items().isEmpty())
         return;
     const bool same = workingLinks() == m_drawnLinks && m_recordsShown == m_drawnRecords
         && (!m_recordsShown || (m_record == m_drawnRecord && sourcesSignature() == m_drawnSources));
@@ -226,13 +216,13 @@ void undoShownState(HxCanvasModel *preview, const ShownState &state, const QList
 
 void LivePicture::redraw()
 {
-    HxCanvasModel *preview = m_controller->previewModel();
-    const HxCanvasModel *label = m_controller->labelCanvasModel();
+    HxCanvasModel *preview = m_inputs->previewModel();
+    const HxCanvasModel *label = m_inputs->labelCanvasModel();
     if (!preview || !label)
         return;
 
     ShownState state;
-    const QMap<int, DataAwareItem> working = m_controller->workingCanvasItems();
+    const QMap<int, DataAwareItem> working = m_inputs->workingCopy().items();
     Links drawn;
     for (const LinkableItem *item : linkableItems(preview)) {
         const auto record = working.constFind(item->itemId());
@@ -251,8 +241,7 @@ void LivePicture::redraw()
         // The records are read with the working copy's links on the preview.
         const QList<SavedLink> linked = applyShownState(preview, state);
         if (!m_records)
-            m_records =
-                std::make_unique<LabelRecords>(preview, m_controller->labelDatasourceManager());
+            m_records = std::make_unique<LabelRecords>(preview, m_inputs->labelDatasourceManager());
         m_recordCount = m_records->recordCount();
         m_record = qBound(0, m_record, qMax(0, m_recordCount - 1));
         if (m_recordCount > 0)
@@ -277,11 +266,11 @@ void LivePicture::redraw()
         emit recordChanged();
 
     if (m_imageProvider) {
-        const std::function<QImage(const QSize &)> draw = m_controller->pictureRenderer();
+        const std::function<QImage(const QSize &)> draw = m_inputs->pictureRenderer();
         const QPointer<LivePicture> self(this);
         m_imageProvider->setImageRenderer(
             [self, draw, state](const QSize &size) {
-                HxCanvasModel *shown = self ? self->m_controller->previewModel() : nullptr;
+                HxCanvasModel *shown = self ? self->m_inputs->previewModel() : nullptr;
                 if (!shown)
                     return QImage();
                 const QList<SavedLink> links = applyShownState(shown, state);
@@ -292,7 +281,7 @@ void LivePicture::redraw()
             LabelPicture::pictureSize(label), canvasImageId);
     }
     m_redrawing = true;
-    emit m_controller->imageUpdated();
+    emit pictureDrawn();
     m_redrawing = false;
 }
 

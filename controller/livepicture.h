@@ -9,13 +9,32 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
-class FieldmateController;
+class HxCanvasModel;
+class HxDatasourceManager;
 class LabelRecords;
 class LinkableItem;
+class QImage;
 class QmlImageProviderCode;
 class RecordCheckRun;
+class QSize;
+class WorkingCopy;
+
+// What the live picture is drawn from; the controller gives it.
+class FIELDMATE_EXPORT PictureInputs
+{
+public:
+    virtual ~PictureInputs();
+    /// The picture's copy of the canvas; null until the label was painted.
+    virtual HxCanvasModel *previewModel() const = 0;
+    virtual HxCanvasModel *labelCanvasModel() const = 0;
+    virtual HxDatasourceManager *labelDatasourceManager() const = 0;
+    virtual const WorkingCopy &workingCopy() const = 0;
+    /// Draws the preview as the label's picture at a size.
+    virtual std::function<QImage(const QSize &size)> pictureRenderer() const = 0;
+};
 
 // The label's picture following the working copy, and the record bar's state.
 //
@@ -46,7 +65,10 @@ class FIELDMATE_EXPORT LivePicture : public QObject
     Q_PROPERTY(QObject *recordCheck READ recordCheckObject CONSTANT)
 
 public:
-    LivePicture(FieldmateController *controller, QmlImageProviderCode *imageProvider);
+    /// The picture of inputs, drawn into imageProvider (none: nothing is drawn). The owner
+    /// calls scheduleRedraw() when the working copy's lists or a source changed, and
+    /// pictureReplaced() when a new picture was painted.
+    LivePicture(PictureInputs *inputs, QmlImageProviderCode *imageProvider, QObject *parent);
     ~LivePicture() override;
 
     bool isRedrawing() const { return m_redrawing; }
@@ -68,6 +90,9 @@ public:
 signals:
     void recordsShownChanged();
     void recordChanged();
+    /// A picture was drawn (redrawing() true while this is emitted): the owner passes it on
+    /// as its imageUpdated().
+    void pictureDrawn();
 
 public slots:
     void firstRecord();
@@ -80,16 +105,18 @@ public slots:
     void redrawIfChanged();
     /// Draws the picture now.
     void redraw();
+    /// Draws the picture from the next turn of the event loop, once for many calls.
+    void scheduleRedraw();
+    /// The owner painted the label anew: the picture shows the label's own links.
+    void pictureReplaced();
 
 private:
     using Links = QMap<int, QPair<int, QString>>;
     Links workingLinks() const;
     QByteArray sourcesSignature() const;
-    void scheduleRedraw();
-    void pictureReplaced();
     void step(int record);
 
-    FieldmateController *m_controller;
+    PictureInputs *m_inputs;
     QmlImageProviderCode *m_imageProvider;
     std::unique_ptr<LabelRecords> m_records;
     bool m_redrawing = false;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "controller/recordcheckrun.h"
 
-#include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/livepicture.h"
+#include "controller/workingcopy.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/hxdatasource.h"
@@ -52,9 +52,9 @@ QVariantMap problemMap(const RecordCheck::Problem &problem)
 
 } // namespace
 
-RecordCheckRun::RecordCheckRun(FieldmateController *controller, LivePicture *picture)
+RecordCheckRun::RecordCheckRun(PictureInputs *inputs, LivePicture *picture)
     : QObject(picture)
-    , m_controller(controller)
+    , m_inputs(inputs)
     , m_picture(picture)
 { }
 
@@ -76,14 +76,14 @@ void RecordCheckRun::stopWorker()
 void RecordCheckRun::start()
 {
     stopWorker();
-    const HxCanvasModel *label = m_controller->labelCanvasModel();
-    HxDatasourceManager *manager = m_controller->labelDatasourceManager();
+    const HxCanvasModel *label = m_inputs->labelCanvasModel();
+    HxDatasourceManager *manager = m_inputs->labelDatasourceManager();
     if (!label || !manager)
         return;
 
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->canvas = label->getCanvasSize();
-    const QMap<int, DataAwareItem> working = m_controller->workingCanvasItems();
+    const QMap<int, DataAwareItem> working = m_inputs->workingCopy().items();
     for (const Item *item : label->canvasItems()) {
         if (!dynamic_cast<const LinkableItem *>(item))
             continue;

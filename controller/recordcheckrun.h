@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-class FieldmateController;
+class PictureInputs;
 class LivePicture;
 class QThread;
 
@@ -46,7 +46,7 @@ class FIELDMATE_EXPORT RecordCheckRun : public QObject
     Q_PROPERTY(int problemCount READ problemCount NOTIFY problemsChanged)
 
 public:
-    RecordCheckRun(FieldmateController *controller, LivePicture *picture);
+    RecordCheckRun(PictureInputs *inputs, LivePicture *picture);
     /// Cancels a run and waits for its worker (which stops after the record it is on).
     ~RecordCheckRun() override;
 
@@ -80,7 +80,7 @@ private:
     struct Shared;
     void stopWorker();
 
-    FieldmateController *m_controller;
+    PictureInputs *m_inputs;
     QPointer<LivePicture> m_picture;
     QThread *m_thread = nullptr;
     std::shared_ptr<Shared> m_shared;

@@ -2,30 +2,18 @@
 // The cause of a refused data file as the create dialog shows it: in the user's language. The
 // validation keeps its causes as fixed English texts (fieldmate-inspect prints them as they are,
 // and tests compare them); they are translated only here, on their way to the window, in the
-// context "DataFileProblem". The list below names them for the translation tools: a cause
-// without an entry is shown in English.
+// context "DataFileProblem". The registry lists every type's causes (DatasourceTypes::
+// refusalCauses(), marked for the translation tools where they are spelt): a cause it does not
+// list is shown in English.
 
-#include "controller/fieldmate_controller.h"
+#include "controller/datafiles.h"
+
+#include "suite/datasources/datasourcetypes.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
-
-const char *const fixedCauses[] = {
-    QT_TRANSLATE_NOOP("DataFileProblem", "No file chosen"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "No such file"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "A folder, not a file"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "Not readable"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "Empty file"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "Not text"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "No sheet"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "Not a database"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "No table"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "Not well-formed CSV"),
-    QT_TRANSLATE_NOOP("DataFileProblem", "No record"),
-};
 
 QString translated(const char *text)
 {
@@ -34,9 +22,9 @@ QString translated(const char *text)
 
 } // namespace
 
-QString FieldmateController::getValidationProblem() const
+QString DataFiles::problemText() const
 {
-    const QString cause = validationProblem;
+    const QString cause = m_problem;
     // Causes with a part of their own: the line of a CSV error, the system's reason.
     static const QRegularExpression nearLine(
         QStringLiteral("^Not well-formed CSV near line (\\d+)$"));
@@ -48,9 +36,7 @@ QString FieldmateController::getValidationProblem() const
     if (cause.startsWith(readable))
         return translated(QT_TRANSLATE_NOOP("DataFileProblem", "Not readable: %1"))
             .arg(cause.mid(readable.size()));
-    for (const char *fixed : fixedCauses) {
-        if (cause == QLatin1String(fixed))
-            return translated(fixed);
-    }
+    if (DatasourceTypes::refusalCauses().contains(cause))
+        return translated(cause.toUtf8().constData());
     return cause;
 }

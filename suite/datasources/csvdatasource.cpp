@@ -5,6 +5,8 @@
 #include "suite/datasources/csvrecordscanner.h"
 #include "suite/datasources/filecheck.h"
 
+#include <QVariantMap>
+
 #include <algorithm>
 #include <climits>
 #include <limits>
@@ -271,4 +273,25 @@ QString CsvDatasource::value(const QString &field, int record) const
     if (column < 0 || record < 0)
         return QString();
     return recordValues(record).value(column);
+}
+
+DatasourceProbe CsvDatasource::probe(const QString &path)
+{
+    const QString kind = QStringLiteral("CSV file");
+    const CsvDetection detection = detectCsvFormat(path);
+    const QString problem =
+        detection.problem.isEmpty() ? csvFileProblem(path, detection.format) : detection.problem;
+    if (!problem.isEmpty())
+        return DatasourceProbe::refused(problem, kind);
+    DatasourceProbe probe;
+    probe.type = DatasourceTypeName::Csv;
+    probe.kind = kind;
+    probe.format = {
+        {QStringLiteral("delimiter"), CsvFormat::delimiterName(detection.format.delimiter)},
+        {QStringLiteral("encoding"), CsvFormat::encodingName(detection.format.encoding)},
+        {QStringLiteral("withHeaders"), detection.firstRowLooksLikeNames},
+        {QStringLiteral("delimiters"), CsvFormat::delimiterNames()},
+        {QStringLiteral("encodings"), CsvFormat::encodingNames()},
+    };
+    return probe;
 }

@@ -30,6 +30,9 @@ public:
     static QString columnLimitMessage(const QString &path, qint64 columns);
 
     QString datasourceType() const override { return DatasourceTypeName::Csv; }
+    /// What a file is as CSV: its format as detected { delimiter, encoding, withHeaders,
+    /// delimiters, encodings } (the property words of csvformat.h), or why it is no CSV.
+    static DatasourceProbe probe(const QString &path);
     int recordCount() const override;
     QString value(const QString &field, int record) const override;
     /// Streams the file once (CsvRecordScanner).

@@ -119,6 +119,11 @@ bool looksLikeNames(const QStringList &record)
 
 } // namespace
 
+bool recordLooksLikeNames(const QStringList &record)
+{
+    return looksLikeNames(record);
+}
+
 QString CsvFormat::delimiterName(char delimiter)
 {
     for (const DelimiterWord &w : delimiterWords) {

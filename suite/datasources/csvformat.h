@@ -55,6 +55,10 @@ struct CsvDetection
 /// fields, outside quotes; comma when none does).
 CsvDetection detectCsvFormat(const QString &path);
 
+/// Whether a record looks like column names: every field non-empty, none a number, no two the
+/// same (in any letter case). The header switch of a new source starts on when it does.
+bool recordLooksLikeNames(const QStringList &record);
+
 /// Why a file cannot be a CSV source, as a short cause: "No such file", "Empty file",
 /// "Not text", "Not well-formed CSV near line 3", "No record" ...; empty when it can.
 /// Reads the whole file once with the fast scanner.

@@ -3,12 +3,17 @@
 
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/dsndatasource.h"
+#include "suite/datasources/filecheck.h"
 #include "suite/datasources/generateddatasources.h"
 #include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/odsdatasource.h"
 #include "suite/datasources/sqlitedatasource.h"
 #include "suite/datasources/xlsxdatasource.h"
 
+#include <QFileInfo>
 #include <QVariantList>
+
+#include <memory>
 
 namespace {
 
@@ -20,6 +25,28 @@ template<typename T> HxDatasource *make()
 const QString path = QStringLiteral("Path");
 const QString table = QStringLiteral("Table");
 const QString withHeaders = QStringLiteral("WithHeaders");
+const QString spreadsheets = QStringLiteral("spreadsheets");
+const QString databases = QStringLiteral("databases");
+
+// Causes spelt here are marked for the window's translation (context "DataFileProblem").
+QString cause(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// A type made from files: what its files are called, where the file dialogs list them, its
+// probe and the causes it refuses a file with; its fit check follows the field names.
+void readsFiles(DatasourceType *type, const QString &kind, const QString &filterSuffix,
+                const QString &filterGroup, DatasourceProbe (*probe)(const QString &path),
+                const QStringList &refusalCauses = QStringList())
+{
+    type->fileKind = kind;
+    type->filterSuffix = filterSuffix;
+    type->filterGroup = filterGroup;
+    type->probe = probe;
+    type->fit = &DatasourceTypes::fitByFieldNames;
+    type->refusalCauses = refusalCauses;
+}
 
 QList<DatasourceType> buildTypes()
 {
@@ -36,6 +63,8 @@ QList<DatasourceType> buildTypes()
     arcFlash.standardDatabase = true;
     arcFlash.standardFile = QStringLiteral("Arc_Flash/afl.db");
     arcFlash.schemaTables = &ArcFlashDatasource::schemaTables;
+    readsFiles(&arcFlash, QStringLiteral("database"), QStringLiteral("db"), databases,
+               &StandardDatabaseDatasource::probeAs<ArcFlashDatasource>);
     arcFlash.create = &make<ArcFlashDatasource>;
     types.append(arcFlash);
 
@@ -45,6 +74,7 @@ QList<DatasourceType> buildTypes()
     ghs.displayName = ghs.analyticsName = QStringLiteral("GHS");
     ghs.standardFile = QStringLiteral("GHS/chemicals");
     ghs.schemaTables = &GhsDatasource::schemaTables;
+    ghs.probe = &StandardDatabaseDatasource::probeAs<GhsDatasource>;
     ghs.create = &make<GhsDatasource>;
     types.append(ghs);
 
@@ -54,6 +84,7 @@ QList<DatasourceType> buildTypes()
     nfpa.displayName = nfpa.analyticsName = QStringLiteral("NFPA");
     nfpa.standardFile = QStringLiteral("NFPA/nfpa.db");
     nfpa.schemaTables = &NfpaDatasource::schemaTables;
+    nfpa.probe = &StandardDatabaseDatasource::probeAs<NfpaDatasource>;
     nfpa.create = &make<NfpaDatasource>;
     types.append(nfpa);
 
@@ -62,6 +93,13 @@ QList<DatasourceType> buildTypes()
     sqlite.key = QStringLiteral("sqlite");
     sqlite.displayName = sqlite.analyticsName = QStringLiteral("SQLite");
     sqlite.propertyKeys = sqlite.locationKeys = QStringList {path, table};
+    readsFiles(&sqlite, QStringLiteral("database"), QStringLiteral("db"), databases,
+               &SqliteDatasource::probe,
+               {cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a database")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "No table"))});
+    // SQLite reads a database whatever its file is called.
+    sqlite.probesUnclaimedFiles = true;
+    sqlite.tableFromProbe = true;
     sqlite.create = &make<SqliteDatasource>;
     types.append(sqlite);
 
@@ -85,6 +123,11 @@ QList<DatasourceType> buildTypes()
     csv.optionalKeys = QStringList {QStringLiteral("Delimiter"), QStringLiteral("Encoding")};
     csv.listForm = Form::Positional;
     csv.fileSuffix = QStringLiteral("csv");
+    readsFiles(&csv, QStringLiteral("CSV file"), csv.fileSuffix, spreadsheets,
+               &CsvDatasource::probe,
+               {cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not text")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not well-formed CSV")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "No record"))});
     csv.create = &make<CsvDatasource>;
     types.append(csv);
 
@@ -94,8 +137,24 @@ QList<DatasourceType> buildTypes()
     xlsx.displayName = xlsx.analyticsName = QStringLiteral("XLSX");
     xlsx.propertyKeys = xlsx.locationKeys = QStringList {path, withHeaders, table};
     xlsx.fileSuffix = QStringLiteral("xlsx");
+    readsFiles(&xlsx, QStringLiteral("workbook"), xlsx.fileSuffix, spreadsheets,
+               &XlsxDatasource::probe,
+               {cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook")),
+                cause(QT_TRANSLATE_NOOP("DataFileProblem", "No sheet"))});
+    xlsx.tableFromProbe = true;
     xlsx.create = &make<XlsxDatasource>;
     types.append(xlsx);
+
+    // The same keys and refusals as a workbook.
+    DatasourceType ods = xlsx;
+    ods.name = N::Ods;
+    ods.key = QStringLiteral("ods");
+    ods.displayName = ods.analyticsName = QStringLiteral("ODS");
+    ods.fileSuffix = QStringLiteral("ods");
+    readsFiles(&ods, QStringLiteral("spreadsheet document"), ods.fileSuffix, spreadsheets,
+               &OdsDatasource::probe, xlsx.refusalCauses);
+    ods.create = &make<OdsDatasource>;
+    types.append(ods);
 
     DatasourceType imageFolder;
     imageFolder.name = N::ImageFolder;
@@ -103,6 +162,7 @@ QList<DatasourceType> buildTypes()
     imageFolder.displayName = imageFolder.analyticsName = QStringLiteral("Image Folder");
     imageFolder.propertyKeys = imageFolder.locationKeys = QStringList {QStringLiteral("Folder")};
     imageFolder.fieldFollowsName = true;
+    imageFolder.valueFolderKey = QStringLiteral("Folder");
     imageFolder.listedInFilter = false; // only ever read from a label; no page creates one
     imageFolder.create = &make<ImageFolderDatasource>;
     types.append(imageFolder);
@@ -113,6 +173,7 @@ QList<DatasourceType> buildTypes()
     system.displayName = system.analyticsName = QStringLiteral("Time");
     system.propertyKeys = QStringList {QStringLiteral("DateFormat"), QStringLiteral("TimeFormat")};
     system.fieldFollowsName = true;
+    system.sameForEveryRecord = true;
     system.editedInWizard = true;
     system.create = &make<SystemDatasource>;
     types.append(system);
@@ -135,6 +196,7 @@ QList<DatasourceType> buildTypes()
     function.propertyKeys = QStringList {QStringLiteral("Function")};
     function.listForm = Form::WholeList;
     function.fieldFollowsName = true;
+    function.readsOtherSources = true;
     function.editedInWizard = true;
     function.create = &make<FunctionDatasource>;
     types.append(function);
@@ -220,6 +282,110 @@ QString DatasourceTypes::typeOfFileSuffix(const QString &suffix)
     return QString();
 }
 
+DatasourceProbe DatasourceProbe::refused(const QString &problem, const QString &kind,
+                                         const QString &detail)
+{
+    DatasourceProbe probe;
+    probe.problem = problem;
+    probe.kind = kind;
+    probe.detail = detail;
+    return probe;
+}
+
+DatasourceProbe DatasourceTypes::probeFile(const QString &path)
+{
+    return probeFile(path, QFileInfo(path).completeSuffix());
+}
+
+DatasourceProbe DatasourceTypes::probeFile(const QString &path, const QString &suffix)
+{
+    const QString claimed = typeOfFileSuffix(suffix);
+    const DatasourceType *type = claimed.isEmpty() ? nullptr : find(claimed);
+    if (!type) {
+        for (const DatasourceType &candidate : all()) {
+            if (candidate.probesUnclaimedFiles) {
+                type = &candidate;
+                break;
+            }
+        }
+    }
+    if (!type || !type->probe)
+        return DatasourceProbe::refused(QStringLiteral("Not a data file"), QStringLiteral("file"));
+    const QString fileCause = dataFileCause(path);
+    if (!fileCause.isEmpty())
+        return DatasourceProbe::refused(fileCause, type->fileKind);
+    DatasourceProbe probe = type->probe(path);
+    if (probe.kind.isEmpty())
+        probe.kind = type->fileKind;
+    if (!probe.problem.isEmpty())
+        probe.type.clear();
+    return probe;
+}
+
+DatasourceFit DatasourceTypes::fit(const HxDatasource &source, const QString &path,
+                                   const QStringList &connected)
+{
+    const DatasourceType *type = find(source.datasourceType());
+    if (!type || !type->fit) {
+        DatasourceFit none;
+        none.problem = QStringLiteral("The source reads no file");
+        return none;
+    }
+    return type->fit(source, path, connected);
+}
+
+DatasourceFit DatasourceTypes::fitByFieldNames(const HxDatasource &source, const QString &path,
+                                               const QStringList &connected)
+{
+    DatasourceFit fit;
+    const DatasourceType *type = find(source.datasourceType());
+    if (!type || !type->probe || type->propertyKeys.isEmpty())
+        return fit;
+    fit.problem = dataFileCause(path);
+    if (!fit.problem.isEmpty())
+        return fit;
+    const DatasourceProbe probe = type->probe(path);
+    if (!probe.problem.isEmpty()) {
+        fit.problem = probe.problem;
+        return fit;
+    }
+    // The same kind of source with the same settings over the new file, read aside.
+    std::unique_ptr<HxDatasource> candidate(type->create());
+    QVariantMap properties = source.properties();
+    properties.insert(type->propertyKeys.first(), path);
+    candidate->setDatasourceProperties(properties);
+    const QStringList fields = candidate->fields();
+    if (fields.isEmpty()) {
+        fit.problem =
+            candidate->lastError().isEmpty() ? QStringLiteral("No field") : candidate->lastError();
+        return fit;
+    }
+    fit.usable = true;
+    for (const QString &name : connected) {
+        if (!fields.contains(name) && !fit.missing.contains(name))
+            fit.missing.append(name);
+    }
+    return fit;
+}
+
+QStringList DatasourceTypes::refusalCauses()
+{
+    QStringList causes {
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No file chosen")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "No such file")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "A folder, not a file")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Not readable")),
+        cause(QT_TRANSLATE_NOOP("DataFileProblem", "Empty file")),
+    };
+    for (const DatasourceType &type : all()) {
+        for (const QString &refusal : type.refusalCauses) {
+            if (!causes.contains(refusal))
+                causes.append(refusal);
+        }
+    }
+    return causes;
+}
+
 QString DatasourceTypes::analyticsName(const QString &typeString)
 {
     const QString stem = typeString.chopped(qMin(10, typeString.size()));
@@ -292,8 +458,10 @@ QStringList DatasourceTypes::propertyList(const HxDatasource &source)
 QVariantMap DatasourceTypes::toVariantMap()
 {
     QVariantMap map;
+    int order = 0;
     for (const DatasourceType &type : all()) {
         QVariantMap entry;
+        entry.insert(QStringLiteral("order"), order++);
         entry.insert(QStringLiteral("name"), type.name);
         entry.insert(QStringLiteral("displayName"), type.displayName);
         entry.insert(QStringLiteral("propertyKeys"), type.propertyKeys);
@@ -302,6 +470,8 @@ QVariantMap DatasourceTypes::toVariantMap()
         entry.insert(QStringLiteral("editedInWizard"), type.editedInWizard);
         entry.insert(QStringLiteral("listedInFilter"), type.listedInFilter);
         entry.insert(QStringLiteral("fileSuffix"), type.fileSuffix);
+        entry.insert(QStringLiteral("filterSuffix"), type.filterSuffix);
+        entry.insert(QStringLiteral("filterGroup"), type.filterGroup);
         map.insert(type.key, entry);
     }
     return map;

@@ -109,7 +109,8 @@ int functionIndex(const QString &word)
 
 bool isFunctionSource(const HxDatasource *source)
 {
-    return source->datasourceType() == DatasourceTypeName::Function;
+    const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
+    return type && type->readsOtherSources;
 }
 
 } // namespace functions

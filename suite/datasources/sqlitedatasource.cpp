@@ -2,7 +2,103 @@
 #include "suite/datasources/sqlitedatasource.h"
 
 #include "suite/datasources/filecheck.h"
+#include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitesession.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString databaseKind = QStringLiteral("database");
+
+// Empty when the connection's file reads as an SQLite database (an empty file does: SQLite
+// makes it an empty database), else the driver's error.
+QString schemaReadError(SqlConnection &db)
+{
+    QSqlQuery query(db.database());
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return QString();
+    return query.lastError().text();
+}
+
+// The tables of a file that reads as a database, or a refusal in probe.
+bool readTables(const QString &path, SqlConnection &db, QStringList *tables, DatasourceProbe *probe)
+{
+    if (!db.isOpen()) {
+        *probe = DatasourceProbe::refused(QStringLiteral("Not a database"), databaseKind,
+                                          db.errorString());
+        return false;
+    }
+    // SQLite opens any file and reads it only when asked: a file that is no database at all
+    // would pass as an empty one. Reading its schema tells the two apart.
+    const QString notADatabase = schemaReadError(db);
+    if (!notADatabase.isEmpty()) {
+        *probe =
+            DatasourceProbe::refused(QStringLiteral("Not a database"), databaseKind, notADatabase);
+        return false;
+    }
+    *tables = db.tables();
+    if (tables->isEmpty()) {
+        *probe = DatasourceProbe::refused(QStringLiteral("No table"), databaseKind, path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DatasourceProbe SqliteDatasource::probe(const QString &path)
+{
+    DatasourceProbe probe;
+    SqlConnection db = SqlConnection::sqlite(path);
+    QStringList tables;
+    if (!readTables(path, db, &tables, &probe))
+        return probe;
+    probe.kind = databaseKind;
+    // A standard database is recognised by its tables, in the registry's order.
+    for (const DatasourceType &standard : DatasourceTypes::all()) {
+        if (standard.standardDatabase && standard.schemaTables
+            && StandardDatabaseDatasource::holdsTables(tables, standard.schemaTables())) {
+            probe.type = standard.name;
+            return probe;
+        }
+    }
+    probe.type = DatasourceTypeName::Sqlite;
+    if (tables.size() == 1) {
+        probe.defaultTables = tables;
+    } else {
+        probe.tables = tables;
+        for (const QString &table : qAsConst(tables))
+            probe.columns.insert(table, db.columns(table));
+    }
+    return probe;
+}
+
+bool StandardDatabaseDatasource::holdsTables(const QStringList &tables, const QStringList &required)
+{
+    for (const QString &name : required) {
+        if (!tables.contains(name, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+DatasourceProbe StandardDatabaseDatasource::probeSchema(const QString &path, const QString &type,
+                                                        const QStringList &required)
+{
+    DatasourceProbe probe;
+    SqlConnection db = SqlConnection::sqlite(path);
+    QStringList tables;
+    if (!readTables(path, db, &tables, &probe))
+        return probe;
+    if (!holdsTables(tables, required))
+        return DatasourceProbe::refused(QStringLiteral("Not a standard database"), databaseKind,
+                                        path);
+    probe.type = type;
+    probe.kind = databaseKind;
+    return probe;
+}
 
 void SqliteFileDatasource::reloadFields()
 {

@@ -19,6 +19,10 @@ class SqliteDatasource : public SqliteFileDatasource
 {
 public:
     QString datasourceType() const override { return DatasourceTypeName::Sqlite; }
+    /// What a file is as a database: its tables with their columns (the one table of a
+    /// one-table database as the default), or a standard database recognised by its tables
+    /// in the registry's order; "Not a database" or "No table" when it cannot be used.
+    static DatasourceProbe probe(const QString &path);
 
 protected:
     QString wantedTable() const override;
@@ -31,6 +35,18 @@ class StandardDatabaseDatasource : public SqliteFileDatasource
 public:
     /// The main table whose columns are the source's fields.
     virtual QString mainTable() const = 0;
+    /// A database holding every one of the type's schema tables (in any letter case) is one of
+    /// the type; others are refused.
+    template<typename T> static DatasourceProbe probeAs(const QString &path)
+    {
+        return probeSchema(path, T().datasourceType(), T::schemaTables());
+    }
+    /// True when every required name is among the tables, in any letter case.
+    static bool holdsTables(const QStringList &tables, const QStringList &required);
+
+private:
+    static DatasourceProbe probeSchema(const QString &path, const QString &type,
+                                       const QStringList &required);
 
 protected:
     QString wantedTable() const override { return mainTable(); }

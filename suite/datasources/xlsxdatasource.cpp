@@ -1,90 +1,42 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/xlsxdatasource.h"
 
-#include "suite/datasources/csvdatasource.h"
-#include "suite/datasources/filecheck.h"
-
 #include <QDataStream>
 #include <QDir>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
 // The rows of a used range as records: every row from the first record's row to the last
 // row of the range, those the sheet does not store as empty values.
-class XlsxRecordCursor : public HxRecordCursor
+class XlsxRecordCursor : public SheetRecordCursor
 {
 public:
-    XlsxRecordCursor(const QString &path, const QString &sheet, const XlsxReader::Range &range,
-                     int firstRecordRow, int count)
-        : m_path(path)
-        , m_sheet(sheet)
-        , m_range(range)
-        , m_firstRow(firstRecordRow)
-        , m_count(count)
-    { }
-
-    bool next() override
-    {
-        const int record = this->record() + 1;
-        if (m_failed || record >= m_count)
-            return false;
-        if (!m_stream && !open())
-            return false;
-        const int row = m_firstRow + record;
-        // Stored rows before the wanted one (the header, or rows above) are passed over.
-        while (!m_ended && m_stream->row() < row) {
-            if (!m_stream->next()) {
-                if (!m_stream->errorString().isEmpty())
-                    return fail(m_stream->errorString());
-                m_ended = true;
-            }
-        }
-        if (!m_ended && m_stream->row() == row) {
-            if (!m_stream->cells(&m_values))
-                return fail(m_stream->errorString());
-        } else {
-            m_values = m_empty;
-        }
-        setCurrent(record, m_values);
-        return true;
-    }
+    using SheetRecordCursor::SheetRecordCursor;
 
 private:
-    bool open()
+    bool openSheet() override
     {
         m_reader = std::make_unique<XlsxReader>(m_path);
         if (!m_reader->open())
-            return fail(m_reader->errorString());
+            return false;
         m_stream = std::make_unique<XlsxSheetStream>(m_reader.get(), m_sheet, m_range.firstColumn,
                                                      m_range.lastColumn);
-        if (!m_stream->isOpen())
-            return fail(m_stream->errorString());
-        for (int i = 0; i < m_range.width(); ++i)
-            m_empty.append(QString());
-        return true;
+        return m_stream->isOpen();
     }
-
-    bool fail(const QString &error)
+    bool readNextRow() override { return m_stream->next(); }
+    QString readError() const override
     {
-        setErrorString(error.isEmpty()
-                           ? QStringLiteral("Cannot read sheet %1 of %2").arg(m_sheet, m_path)
-                           : error);
-        m_failed = true;
-        return false;
+        return m_stream ? m_stream->errorString() : m_reader->errorString();
     }
+    qint64 currentFirstRow() const override { return m_stream->row(); }
+    qint64 currentLastRow() const override { return m_stream->row(); }
+    bool currentCells(QStringList *cells) override { return m_stream->cells(cells); }
 
-    QString m_path;
-    QString m_sheet;
-    XlsxReader::Range m_range;
-    int m_firstRow;
-    int m_count;
     std::unique_ptr<XlsxReader> m_reader; // before the stream, which uses it
     std::unique_ptr<XlsxSheetStream> m_stream;
-    bool m_ended = false;
-    bool m_failed = false;
-    QStringList m_values;
-    QStringList m_empty;
 };
 
 } // namespace
@@ -93,37 +45,18 @@ XlsxDatasource::XlsxDatasource() = default;
 
 XlsxDatasource::~XlsxDatasource() = default;
 
-QString XlsxDatasource::path() const
-{
-    return datasourceProperty(QStringLiteral("Path")).toString();
-}
-
-bool XlsxDatasource::withHeaders() const
-{
-    return datasourceProperty(QStringLiteral("WithHeaders")).toString() == QLatin1String("true");
-}
-
 void XlsxDatasource::reloadFields()
 {
-    releaseRecordAccess();
-    m_sheet.clear();
-    m_range = XlsxReader::Range();
-    setFields(QStringList());
-    setLastError(QString());
-
-    const QString file = path();
-    const QString problem = problemWithDataFile(file);
-    if (!problem.isEmpty()) {
-        setLastError(problem, !file.isEmpty());
+    if (!clearSheet())
         return;
-    }
+    const QString file = path();
     XlsxReader reader(file);
     if (!reader.open()) {
         setLastError(reader.errorString());
         return;
     }
     const QStringList sheets = reader.sheetNames();
-    QString sheet = datasourceProperty(QStringLiteral("Table")).toString();
+    QString sheet = wantedSheet();
     if (sheet.isEmpty() && !sheets.isEmpty())
         sheet = sheets.first();
     if (!sheets.contains(sheet)) {
@@ -137,40 +70,39 @@ void XlsxDatasource::reloadFields()
         setLastError(reader.errorString());
         return;
     }
+    // A dimension may begin above the data (rows that are only formatted): the range begins
+    // at the first row that holds a text, whose cells are the names.
+    QStringList first;
+    if (range.isValid()) {
+        XlsxSheetStream rows(&reader, sheet, range.firstColumn, range.lastColumn);
+        bool found = false;
+        bool failed = false;
+        while (!found && !failed && rows.next() && rows.row() <= range.lastRow) {
+            failed = !rows.cells(&first);
+            found = !failed && rows.row() >= range.firstRow
+                && std::any_of(first.cbegin(), first.cend(),
+                               [](const QString &text) { return !text.isEmpty(); });
+            if (found)
+                range.firstRow = rows.row();
+        }
+        if (failed || !rows.errorString().isEmpty()) {
+            setLastError(rows.errorString().isEmpty() ? reader.errorString() : rows.errorString());
+            return;
+        }
+        if (!found)
+            range = XlsxReader::Range();
+    }
     if (!range.isValid()) {
         setLastError(QStringLiteral("Sheet %1 of %2 is empty").arg(sheet, file));
         return;
     }
-    QStringList names;
-    if (withHeaders()) {
-        if (!reader.readRow(sheet, range.firstRow, range.firstColumn, range.lastColumn, &names)) {
-            setLastError(reader.errorString());
-            return;
-        }
-        for (int i = 0; i < names.size(); ++i) {
-            if (names.at(i).isEmpty())
-                names[i] = CsvDatasource::generatedFieldName(i + 1);
-        }
-    } else {
-        for (int i = 1; i <= range.width(); ++i)
-            names.append(CsvDatasource::generatedFieldName(i));
-    }
-    m_sheet = sheet;
-    m_range = range;
-    setFields(names);
+    setSheet(sheet, range, first);
 }
 
-int XlsxDatasource::recordCount() const
+std::unique_ptr<HxRecordCursor> XlsxDatasource::rowCursor(const QString &sheet, const Range &range,
+                                                          int firstRow, int count) const
 {
-    if (fields().isEmpty())
-        return 0;
-    return std::max(0, m_range.height() - (withHeaders() ? 1 : 0));
-}
-
-std::unique_ptr<HxRecordCursor> XlsxDatasource::recordCursor() const
-{
-    return std::make_unique<XlsxRecordCursor>(
-        path(), m_sheet, m_range, m_range.firstRow + (withHeaders() ? 1 : 0), recordCount());
+    return std::make_unique<XlsxRecordCursor>(path(), sheet, range, firstRow, count);
 }
 
 void XlsxDatasource::releaseRecordAccess() const
@@ -248,10 +180,13 @@ QStringList XlsxDatasource::recordValues(int record) const
     return values;
 }
 
-QString XlsxDatasource::value(const QString &field, int record) const
+DatasourceProbe XlsxDatasource::probe(const QString &path)
 {
-    const int column = fields().indexOf(field);
-    if (column < 0 || record < 0)
-        return QString();
-    return recordValues(record).value(column);
+    XlsxReader workbook(path);
+    const bool opened = workbook.open();
+    return probeOfSheets(DatasourceTypeName::Xlsx, QStringLiteral("workbook"), path,
+                         workbook.sheetNames(),
+                         opened                                 ? QString()
+                             : workbook.errorString().isEmpty() ? path
+                                                                : workbook.errorString());
 }

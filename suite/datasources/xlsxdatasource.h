@@ -2,7 +2,7 @@
 #pragma once
 
 #include "suite/datasources/datasourcetypes.h"
-#include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/spreadsheetdatasource.h"
 #include "suite/datasources/xlsxreader.h"
 
 #include <QVector>
@@ -12,21 +12,20 @@
 class QTemporaryFile;
 
 // XlsxDatasource: one sheet ("Table", the first sheet when empty) of a workbook ("Path").
-// Fields and records cover the sheet's used range. With "WithHeaders" "true" the fields are
+// Fields and records cover the sheet's used range, from its first row that holds a text (a
+// dimension that begins at empty rows above the data is taken from there). With "WithHeaders" "true" the fields are
 // the texts of the range's first row (an empty one becomes "Column <position>") and the
 // records are the rows below; otherwise the fields are "Column 1" ... "Column N" across the
 // range and every row of it is a record.
-class XlsxDatasource : public HxDatasource, public HxDatasourceNotifier
+class XlsxDatasource : public SpreadsheetDatasource
 {
 public:
     QString datasourceType() const override { return DatasourceTypeName::Xlsx; }
+    /// What a file is as a workbook: its sheets in workbook order (offered when there are
+    /// several; all of them the default), or "Not a workbook" / "No sheet".
+    static DatasourceProbe probe(const QString &path);
     XlsxDatasource();
     ~XlsxDatasource() override;
-    int recordCount() const override;
-    QString value(const QString &field, int record) const override;
-    /// Streams the sheet's rows once (XlsxSheetStream); rows the sheet does not store are
-    /// records of empty values.
-    std::unique_ptr<HxRecordCursor> recordCursor() const override;
     /// Keeps a row stream open and the records read so far in a temporary row store: a
     /// record already read comes from the store, one further on is streamed to (storing the
     /// rows in between), so no row of the sheet is read twice.
@@ -35,13 +34,12 @@ public:
 
 protected:
     void reloadFields() override;
+    /// Streams the sheet's rows once (XlsxSheetStream); rows the sheet does not store are
+    /// records of empty values.
+    std::unique_ptr<HxRecordCursor> rowCursor(const QString &sheet, const Range &range,
+                                              int firstRow, int count) const override;
 
 private:
-    QString path() const;
-    bool withHeaders() const;
-
-    QString m_sheet; // the sheet read at the last reload
-    XlsxReader::Range m_range;
     mutable int m_cachedRecord = -1;
     mutable QStringList m_cachedValues;
     // Random access: the open cursor, the store of the records it has passed (serialized

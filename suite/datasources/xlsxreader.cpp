@@ -609,10 +609,11 @@ bool XlsxReader::loadSharedStringTable()
     qint64 charge = 0;
     while (reader->readToStart("si")) {
         QString text;
-        if (!reader->readRichText(&text, maxCellLength))
-            break; // the row-by-row look-up reports it
+        // A string beyond the cell limit is reported by the row-by-row look-up; a table
+        // loaded without it would give its cells and those of every later string no text.
+        const bool whole = reader->readRichText(&text, maxCellLength);
         charge += text.size() + tableChargePerString;
-        if (charge > maxTableCharacters) {
+        if (!whole || charge > maxTableCharacters) {
             m_sharedStringTable.clear();
             m_sharedStringTable.squeeze();
             return false;

@@ -16,7 +16,8 @@ namespace {
 
 bool isFunction(const HxDatasource *source)
 {
-    return source->datasourceType() == DatasourceTypeName::Function;
+    const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
+    return type && type->readsOtherSources;
 }
 
 QString functionText(const HxDatasource *source)
@@ -100,11 +101,11 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
             return fail(source->lastError());
         return fail(QStringLiteral("%1 has no field %2").arg(source->name(), field));
     }
-    const QString type = source->datasourceType();
-    if (type == DatasourceTypeName::Function)
+    const DatasourceType *type = DatasourceTypes::find(source->datasourceType());
+    if (type && type->readsOtherSources)
         return plainText(
             m_functions->getProcessedString(functionText(source), qMax(0, record)).toString());
-    if (type == DatasourceTypeName::System)
+    if (type && type->sameForEveryRecord)
         return source->value(field, 0);
     const int count = source->recordCount();
     if (count <= 0)
@@ -116,8 +117,8 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
         return fail(
             QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name()));
     const QString value = values.value(source->fields().indexOf(field));
-    if (type == DatasourceTypeName::ImageFolder) {
-        const QString folder = source->datasourceProperty(QStringLiteral("Folder")).toString();
+    if (type && !type->valueFolderKey.isEmpty()) {
+        const QString folder = source->datasourceProperty(type->valueFolderKey).toString();
         return QDir(folder).filePath(value);
     }
     return value;

@@ -221,6 +221,7 @@ inline QStringList keysOfType(const QString &type)
         {"DsnDatasource", {"Dsn", "Table"}},
         {"CsvDatasource", {"Path", "WithHeaders"}},
         {"XlsxDatasource", {"Path", "WithHeaders", "Table"}},
+        {"OdsDatasource", {"Path", "WithHeaders", "Table"}},
         {"ImageFolderDatasource", {"Folder"}},
         {"SystemDatasource", {"DateFormat", "TimeFormat"}},
         {"TextListDatasource", {"TextList"}},

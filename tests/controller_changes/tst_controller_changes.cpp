@@ -596,6 +596,15 @@ void tst_ControllerChanges::addCompletesProperties_data()
         << "XlsxDatasource"
         << "one.xlsx" << QStringList {"%1", "false"} << QStringList {"%1", "false", "Only"}
         << "Path=\"%1\" WithHeaders=\"false\" Table=\"Only\"";
+    QTest::newRow("spreadsheet document, first sheet")
+        << "OdsDatasource"
+        << "products.ods" << QStringList {"%1", "true"} << QStringList {"%1", "true", "Products"}
+        << "Path=\"%1\" WithHeaders=\"true\" Table=\"Products\"";
+    QTest::newRow("spreadsheet document, chosen sheet")
+        << "OdsDatasource"
+        << "products.ods" << QStringList {"%1", "true", "Offset"}
+        << QStringList {"%1", "true", "Offset"}
+        << "Path=\"%1\" WithHeaders=\"true\" Table=\"Offset\"";
     // Nothing validated recorded a default: the name stays empty rather than the last entry
     // being read as one.
     QTest::newRow("sqlite without recorded table")
@@ -641,6 +650,8 @@ void tst_ControllerChanges::addCompletesProperties()
     QString error;
     QVERIFY2(changes::writeXlsx(label.dir.filePath("one.xlsx"), {"Only=Code,Name"}, &error),
              qPrintable(error));
+    QVERIFY(QFile::copy(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods",
+                        label.dir.filePath("products.ods")));
     changes::FileGuard guard;
     guard.addAll(label.dir.path());
 
@@ -670,6 +681,9 @@ void tst_ControllerChanges::addCompletesProperties()
     QCOMPARE(line.mid(line.indexOf(type) + type.size() + 1), model);
     if (type == "SqliteDatasource" && file == "one.db")
         QCOMPARE(label.controller.getDatasource(ids.first())->fields(), (QStringList {"k", "v"}));
+    if (type == "OdsDatasource")
+        QCOMPARE(label.controller.getDatasource(ids.first())->fields().first(),
+                 stored.last() == "Offset" ? QStringLiteral("Lot") : QStringLiteral("Code"));
     QCOMPARE(guard.changedFiles(), QString());
 }
 
@@ -785,6 +799,8 @@ void tst_ControllerChanges::analyticsNames_data()
                          << "CSV";
     QTest::newRow("xlsx") << "XlsxDatasource"
                           << "XLSX";
+    QTest::newRow("ods") << "OdsDatasource"
+                         << "ODS";
     QTest::newRow("image folder") << "ImageFolderDatasource"
                                   << "Image Folder";
     QTest::newRow("system") << "SystemDatasource"

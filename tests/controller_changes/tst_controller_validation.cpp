@@ -91,6 +91,9 @@ void tst_ControllerValidation::initTestCase()
     makeWorkbook("three.xlsx", {"Zeta=A", "Alpha=B,C", "Mid="});
     QVERIFY(changes::writeFile(path("broken.xlsx"), "PK\x03\x04 this is no workbook"));
     QVERIFY(changes::writeFile(path("text.xlsx"), "plain text\n"));
+    QVERIFY(QFile::copy(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods",
+                        path("products.ods")));
+    QVERIFY(changes::writeFile(path("text.ods"), "plain text\n"));
 
     makeDatabase("arcflash.db",
                  changes::createTables(upper(changes::arcFlashTableNames())
@@ -123,7 +126,12 @@ void tst_ControllerValidation::initTestCase()
     QVERIFY(changes::writeFile(path("quoted.csv"), "\"a,b\",c,d\n1,2,3\n"));
     QVERIFY(changes::writeFile(path("three.csv"), "p,q,r\n1,2,3\n"));
     QVERIFY(changes::writeFile(path("orig-semicolon.csv"), "A;B;C;D\n1;2;3;4\n"));
-    QVERIFY(changes::writeFile(path("five-semicolon.csv"), "V;W;X;Y;Z\n1;2;3;4;5\n"));
+    QVERIFY(changes::writeFile(path("five-semicolon.csv"), "V;A;X;Y;Z\n1;2;3;4;5\n"));
+    QVERIFY(changes::writeFile(path("superset.csv"), "Z,C,Y,A,B,D,X\n1,2,3,4,5,6,7\n"));
+    QVERIFY(changes::writeFile(path("binary.csv"), QByteArray("A,B\n\0\x01\x02\0\xff\n", 11)));
+    QVERIFY(changes::writeFile(path("reordered.csv"), "B,D,A\n1,2,3\n"));
+    QVERIFY(changes::writeFile(path("seven.csv"), "Q,B,R,A,S,T,U\n1,2,3,4,5,6,7\n"));
+    makeWorkbook("stock-reordered.xlsx", {"Other=Lot", "Stock=Bin,Extra,Lot"});
     makeWorkbook("orig.xlsx", {"Other=X", "Stock=Lot,Qty,Bin"});
     makeWorkbook("stock-wide.xlsx", {"Stock=A,B,C,D"});
     makeWorkbook("stock-narrow.xlsx", {"Stock=A,B"});
@@ -182,6 +190,12 @@ void tst_ControllerValidation::fileSelected_data()
     QTest::newRow("three sheets") << "three.xlsx"
                                   << "XlsxDatasource" << QStringList {"Zeta", "Alpha", "Mid"}
                                   << QStringList {"Zeta", "Alpha", "Mid"} << "";
+    QTest::newRow("spreadsheet document")
+        << "products.ods"
+        << "OdsDatasource" << QStringList {"Products", "Hidden", "Offset", "Blank"}
+        << QStringList {"Products", "Hidden", "Offset", "Blank"} << "";
+    QTest::newRow("text as spreadsheet document") << "text.ods"
+                                                  << "" << QStringList() << QStringList() << "";
     QTest::newRow("broken workbook") << "broken.xlsx"
                                      << "" << QStringList() << QStringList() << "";
     QTest::newRow("text as workbook") << "text.xlsx"
@@ -294,66 +308,90 @@ void tst_ControllerValidation::validationStartsEmpty()
 
 void tst_ControllerValidation::fileModified_data()
 {
+    // A re-point follows the names of the connected fields: a file the source's type can read
+    // is taken whatever its column count and order when it holds every connected name, offered
+    // with the names it lacks when it does not, and refused only when it cannot be read.
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QStringList>("connected");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QStringList>("missing");
 
-    QTest::newRow("csv, wider") << "CsvDatasource"
-                                << "five.csv" << true;
-    QTest::newRow("csv, other titles") << "CsvDatasource"
-                                       << "retitled.csv" << true;
-    QTest::newRow("csv, widest line counts") << "CsvDatasource"
-                                             << "ragged.csv" << true;
-    QTest::newRow("csv, quoted comma is one column") << "CsvDatasource"
-                                                     << "quoted.csv" << false;
-    QTest::newRow("csv, three columns") << "CsvDatasource"
-                                        << "three.csv" << false;
+    const QStringList none;
+    QTest::newRow("csv, superset") << "CsvDatasource"
+                                   << "superset.csv" << QStringList {"A", "C"} << true << none;
+    QTest::newRow("csv, reordered and fewer columns")
+        << "CsvDatasource"
+        << "reordered.csv" << QStringList {"A", "D", "B"} << true << none;
+    QTest::newRow("csv, names missing")
+        << "CsvDatasource"
+        << "five.csv" << QStringList {"A", "B", "C"} << true << QStringList {"A", "B", "C"};
+    QTest::newRow("csv, one name missing, seven columns")
+        << "CsvDatasource"
+        << "seven.csv" << QStringList {"B", "D", "A"} << true << QStringList {"D"};
+    QTest::newRow("csv, nothing connected, fewer columns") << "CsvDatasource"
+                                                           << "three.csv" << none << true << none;
+    QTest::newRow("csv, quoted comma is one name")
+        << "CsvDatasource"
+        << "quoted.csv" << QStringList {"a", "c"} << true << QStringList {"a"};
+    QTest::newRow("csv, not text") << "CsvDatasource"
+                                   << "binary.csv" << QStringList {"A"} << false << none;
     QTest::newRow("csv, missing") << "CsvDatasource"
-                                  << "missing.csv" << false;
-    QTest::newRow("xlsx, same sheet wider") << "XlsxDatasource"
-                                            << "stock-wide.xlsx" << true;
-    QTest::newRow("xlsx, same sheet narrower") << "XlsxDatasource"
-                                               << "stock-narrow.xlsx" << false;
+                                  << "missing.csv" << none << false << none;
+    QTest::newRow("xlsx, same sheet wider")
+        << "XlsxDatasource"
+        << "stock-wide.xlsx" << QStringList {"A", "Lot"} << true << QStringList {"Lot"};
+    QTest::newRow("xlsx, reordered superset")
+        << "XlsxDatasource"
+        << "stock-reordered.xlsx" << QStringList {"Bin", "Lot"} << true << none;
+    QTest::newRow("xlsx, narrower without the names")
+        << "XlsxDatasource"
+        << "stock-narrow.xlsx" << QStringList {"Qty"} << true << QStringList {"Qty"};
     QTest::newRow("xlsx, sheet name in other case") << "XlsxDatasource"
-                                                    << "stock-lower.xlsx" << false;
+                                                    << "stock-lower.xlsx" << none << false << none;
     QTest::newRow("xlsx, no such sheet") << "XlsxDatasource"
-                                         << "no-stock.xlsx" << false;
+                                         << "no-stock.xlsx" << none << false << none;
     QTest::newRow("xlsx, not a workbook") << "XlsxDatasource"
-                                          << "broken.xlsx" << false;
-    QTest::newRow("sqlite, columns in other case") << "SqliteDatasource"
-                                                   << "stock-case.db" << true;
+                                          << "broken.xlsx" << none << false << none;
+    QTest::newRow("sqlite, superset") << "SqliteDatasource"
+                                      << "stock-case.db" << QStringList {"qty"} << true << none;
+    QTest::newRow("sqlite, names differ in case")
+        << "SqliteDatasource"
+        << "stock-case.db" << QStringList {"Lot"} << true << QStringList {"Lot"};
     QTest::newRow("sqlite, table in other case") << "SqliteDatasource"
-                                                 << "stock-table-case.db" << false;
-    QTest::newRow("sqlite, column missing") << "SqliteDatasource"
-                                            << "stock-missing-column.db" << false;
+                                                 << "stock-table-case.db" << none << false << none;
+    QTest::newRow("sqlite, column missing")
+        << "SqliteDatasource"
+        << "stock-missing-column.db" << QStringList {"Lot", "Qty"} << true << QStringList {"Qty"};
     QTest::newRow("sqlite, text file") << "SqliteDatasource"
-                                       << "text.db" << false;
+                                       << "text.db" << none << false << none;
     QTest::newRow("sqlite, missing") << "SqliteDatasource"
-                                     << "missing.db" << false;
+                                     << "missing.db" << none << false << none;
     QTest::newRow("ghs, full") << "GhsDatasource"
-                               << "ghs.db" << true;
+                               << "ghs.db" << none << true << none;
     QTest::newRow("ghs, one table short") << "GhsDatasource"
-                                          << "ghs-part.db" << false;
+                                          << "ghs-part.db" << none << false << none;
     QTest::newRow("nfpa, full") << "NfpaDatasource"
-                                << "nfpa.db" << true;
+                                << "nfpa.db" << none << true << none;
     QTest::newRow("nfpa, one table short") << "NfpaDatasource"
-                                           << "nfpa-part.db" << false;
+                                           << "nfpa-part.db" << none << false << none;
     QTest::newRow("arc flash, capitals") << "ArcFlashDatasource"
-                                         << "arcflash.db" << true;
+                                         << "arcflash.db" << none << true << none;
     QTest::newRow("arc flash, one table short") << "ArcFlashDatasource"
-                                                << "arcflash-part.db" << false;
+                                                << "arcflash-part.db" << none << false << none;
     QTest::newRow("arc flash, ghs file") << "ArcFlashDatasource"
-                                         << "ghs.db" << false;
+                                         << "ghs.db" << none << false << none;
 }
 
 void tst_ControllerValidation::fileModified()
 {
     QFETCH(QString, type);
     QFETCH(QString, file);
-    QFETCH(bool, fits);
+    QFETCH(QStringList, connected);
+    QFETCH(bool, usable);
+    QFETCH(QStringList, missing);
 
     LabelFixture label;
-    label.addItem(1, QRectF(0, 0, 10, 10));
     QVariantMap properties;
     QString original;
     if (type == "CsvDatasource") {
@@ -374,31 +412,43 @@ void tst_ControllerValidation::fileModified()
     const int id = label.addSource(type, "Source", properties);
     HxDatasource *source = label.controller.getDatasource(id);
     if (type == "CsvDatasource")
-        QCOMPARE(source->fields().size(), 4);
+        QCOMPARE(source->fields(), (QStringList {"A", "B", "C", "D"}));
     else if (type == "XlsxDatasource")
         QCOMPARE(source->fields(), (QStringList {"Lot", "Qty", "Bin"}));
     else if (type == "SqliteDatasource")
         QCOMPARE(source->fields(), (QStringList {"Lot", "Qty"}));
+    label.addItem(1, QRectF(0, 0, 10, 10));
+    QList<Item *> items;
+    for (int i = 0; i < connected.size(); ++i) {
+        Item *item = label.addItem(10 + i, QRectF(20 * i, 20, 10, 10));
+        LabelFixture::link(item, id, connected.at(i));
+        items.append(item);
+    }
 
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     const QStringList before = controller.workingDataSources().value(id).dataSourceProperties;
     QCOMPARE(before.first(), original);
     QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
+    QSignalSpy lacking(&controller, &FieldmateController::editedFileLacksFields);
     QSignalSpy sourcesUpdated(&controller, &FieldmateController::dataSourceInfoUpdated);
 
     const QStringList connections = QSqlDatabase::connectionNames();
     controller.dataSourceFileModified("Source", path(file));
     QCOMPARE(QSqlDatabase::connectionNames(), connections);
     QCOMPARE(sourcesUpdated.count(), 0);
-    if (!fits) {
-        QCOMPARE(invalid.count(), 1);
+    if (!usable || !missing.isEmpty()) {
+        QCOMPARE(invalid.count(), usable ? 0 : 1);
+        QCOMPARE(lacking.count(), usable ? 1 : 0);
+        if (usable)
+            QCOMPARE(lacking.first().at(2).toStringList(), missing);
         QCOMPARE(source->datasourceProperty("Path").toString(), original);
         QCOMPARE(controller.workingDataSources().value(id).dataSourceProperties, before);
         QVERIFY(!controller.isDataModified());
         return;
     }
     QCOMPARE(invalid.count(), 0);
+    QCOMPARE(lacking.count(), 0);
     QVERIFY(controller.isDataModified());
     QCOMPARE(source->datasourceProperty("Path").toString(), path(file));
     QStringList expected = before;
@@ -407,18 +457,13 @@ void tst_ControllerValidation::fileModified()
     for (int i = 1; i < before.size(); ++i)
         QCOMPARE(source->datasourceProperty(changes::keysOfType(type).at(i)).toString(),
                  before.at(i));
-
-    // A second change is checked against the fields the source has now, and Cancel still
-    // goes back to the first path.
-    if (type == "CsvDatasource") {
-        controller.dataSourceFileModified("Source", path("six.csv"));
-        QCOMPARE(invalid.count(), 0);
-        QCOMPARE(source->datasourceProperty("Path").toString(), path("six.csv"));
-        if (file == "five.csv") {
-            controller.dataSourceFileModified("Source", path("retitled.csv")); // 4 < 6 fields
-            QCOMPARE(invalid.count(), 1);
-        }
+    // The connections follow the names into the new file.
+    for (int i = 0; i < connected.size(); ++i) {
+        const DataAwareItem item = controller.workingCanvasItems().value(10 + i);
+        QCOMPARE(item.dataSourceId, id);
+        QCOMPARE(item.dataSourceField, connected.at(i));
     }
+
     controller.signalAndClose();
     QCOMPARE(source->datasourceProperty("Path").toString(), original);
     QCOMPARE(changes::describeSource(id, source).contains(original), true);
@@ -445,6 +490,7 @@ void tst_ControllerValidation::repointedCsvKeepsItsDelimiter_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("fits");
     QTest::newRow("wider, same delimiter") << "five-semicolon.csv" << true;
+    // Read with semicolons the comma file is one column named "V,W,X,Y,Z": A is not in it.
     QTest::newRow("commas read as one column") << "five.csv" << false;
 }
 
@@ -461,15 +507,16 @@ void tst_ControllerValidation::repointedCsvKeepsItsDelimiter()
                                     {"Delimiter", "semicolon"}});
     HxDatasource *source = label.controller.getDatasource(id);
     QCOMPARE(source->fields(), (QStringList {"A", "B", "C", "D"}));
+    LabelFixture::link(label.addItem(2, QRectF(20, 0, 10, 10)), id, "A");
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
+    QSignalSpy lacking(&controller, &FieldmateController::editedFileLacksFields);
     controller.dataSourceFileModified("Source", path(file));
-    QCOMPARE(invalid.count(), fits ? 0 : 1);
+    QCOMPARE(lacking.count(), fits ? 0 : 1);
     QCOMPARE(source->datasourceProperty("Path").toString(),
              path(fits ? file : "orig-semicolon.csv"));
     if (fits)
-        QCOMPARE(source->fields(), (QStringList {"V", "W", "X", "Y", "Z"}));
+        QCOMPARE(source->fields(), (QStringList {"V", "A", "X", "Y", "Z"}));
     controller.signalAndClose();
 }
 

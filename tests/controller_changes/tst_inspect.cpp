@@ -67,6 +67,9 @@ void tst_Inspect::initTestCase()
     QVERIFY(changes::writeFile(m_dir.filePath("text.db"), "plain text, not a database\n"));
     QVERIFY(changes::writeFile(m_dir.filePath("semicolons.csv"),
                                "\"Name\";\"Preis\"\n\"Tee\";\"1,50\"\n"));
+    QVERIFY(changes::writeFile(m_dir.filePath("text.ods"), "plain text\n"));
+    QVERIFY(QFile::copy(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods",
+                        m_dir.filePath("products.ods")));
     m_guard.addAll(m_dir.path());
     m_guard.add(m_dir.filePath("missing.db"));
 }
@@ -119,6 +122,11 @@ void tst_Inspect::describesEachFile_data()
     QTest::newRow("xlsx one sheet") << "single.xlsx"
                                     << "XlsxDatasource" << QStringList() << QJsonObject()
                                     << QJsonValue(QJsonArray {"Only"}) << 0 << none;
+    const QJsonArray sheets {"Products", "Hidden", "Offset", "Blank"};
+    QTest::newRow("ods four sheets, one hidden")
+        << "products.ods"
+        << "OdsDatasource" << QStringList {"Products", "Hidden", "Offset", "Blank"} << QJsonObject()
+        << QJsonValue(sheets) << 0 << none;
     QTest::newRow("sqlite two tables")
         << "two.db"
         << "SqliteDatasource" << QStringList {"a", "b"}
@@ -140,6 +148,7 @@ void tst_Inspect::describesEachFile_data()
         {"empty.csv", "Empty file"},     {"random.csv", "Not text"},
         {"picture.csv", "Not text"},     {"broken.csv", "Not well-formed CSV near line 2"},
         {"text.xlsx", "Not a workbook"}, {"text.db", "Not a database"},
+        {"text.ods", "Not a workbook"},
     };
     for (const auto &row : refused)
         QTest::newRow(row.file) << row.file << "" << QStringList() << QJsonObject() << none << 1

@@ -7,6 +7,7 @@
 #include "suite/canvas/items.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 #include "tests/support/postgresfixture.h"
+#include "tests/support/smallworkbook.h"
 
 #include <QDate>
 #include <QDir>
@@ -126,6 +127,22 @@ void TestLivePicture::initTestCase()
                  {dir.filePath("prices.xlsx"), "Prices=Code,Unit;A-1,kg;B-2,g;C-3,ml"});
     QVERIFY2(writer.waitForFinished(30000) && writer.exitCode() == 0,
              writer.readAllStandardError().constData());
+    // A spreadsheet document of one sheet, "Sizes": a header and three sizes.
+    QByteArray sizes;
+    for (const char *size : {"Size", "S", "M", "L"})
+        sizes += QByteArray("<table:table-row><table:table-cell><text:p>") + size
+            + "</text:p></table:table-cell></table:table-row>";
+    QVERIFY(smallworkbook::writeZip(
+        dir.filePath("sizes.ods"),
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          "<office:document-content "
+          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+          "<office:spreadsheet><table:table table:name=\"Sizes\">"
+              + sizes
+              + "</table:table></office:spreadsheet></office:body></office:document-content>"}}));
     QVERIFY(dir.mkpath("pictures"));
     for (const char *name : {"a.png", "b.png"}) {
         QImage swatch(8, 8, QImage::Format_RGB32);
@@ -151,31 +168,34 @@ void TestLivePicture::initTestCase()
                      item("barcode", 22, 50, 110, 90, 35, 0, "Name",
                           {{"symbology", "ean13"}, {"value", "5012345678900"}}),
                      item("barcode", 23, 10, 180, 100, 18, -1, QString(),
-                          {{"symbology", "ean13"}, {"value", "123"}})}},
+                          {{"symbology", "ean13"}, {"value", "123"}}),
+
+                     text(10, 180, 8, "Size", "own 10")}},
         {"datasources",
-         QJsonArray {source(0, "CsvDatasource", "Products",
-                            QJsonObject {{"Path", "products.csv"}, {"WithHeaders", "true"}}),
-                     source(1, "SqliteDatasource", "Stock",
-                            QJsonObject {{"Path", "stock.db"}, {"Table", "stock"}}),
-                     source(2, "XlsxDatasource", "Prices",
-                            QJsonObject {{"Path", "prices.xlsx"},
-                                         {"WithHeaders", "true"},
-                                         {"Table", "Prices"}}),
-                     source(3, "TextListDatasource", "Colours",
-                            QJsonObject {{"TextList", QJsonArray {"red", "green"}}}),
-                     source(4, "SequenceDatasource", "Numbers",
-                            QJsonObject {{"Start", "5"},
-                                         {"End", "15"},
-                                         {"Step", "5"},
-                                         {"ZeroPad", "3"},
-                                         {"Prefix", "N"},
-                                         {"Suffix", ""}}),
-                     source(5, "SystemDatasource", "Today",
-                            QJsonObject {{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", ""}}),
-                     source(6, "FunctionDatasource", "Greeting",
-                            QJsonObject {{"Function", QJsonArray {"Item <<Products.Name>>"}}}),
-                     source(7, "ImageFolderDatasource", "Pictures",
-                            QJsonObject {{"Folder", "pictures"}})}}};
+         QJsonArray {
+             source(0, "CsvDatasource", "Products",
+                    QJsonObject {{"Path", "products.csv"}, {"WithHeaders", "true"}}),
+             source(1, "SqliteDatasource", "Stock",
+                    QJsonObject {{"Path", "stock.db"}, {"Table", "stock"}}),
+             source(2, "XlsxDatasource", "Prices",
+                    QJsonObject {
+                        {"Path", "prices.xlsx"}, {"WithHeaders", "true"}, {"Table", "Prices"}}),
+             source(3, "TextListDatasource", "Colours",
+                    QJsonObject {{"TextList", QJsonArray {"red", "green"}}}),
+             source(4, "SequenceDatasource", "Numbers",
+                    QJsonObject {{"Start", "5"},
+                                 {"End", "15"},
+                                 {"Step", "5"},
+                                 {"ZeroPad", "3"},
+                                 {"Prefix", "N"},
+                                 {"Suffix", ""}}),
+             source(5, "SystemDatasource", "Today",
+                    QJsonObject {{"DateFormat", "yyyy-MM-dd"}, {"TimeFormat", ""}}),
+             source(6, "FunctionDatasource", "Greeting",
+                    QJsonObject {{"Function", QJsonArray {"Item <<Products.Name>>"}}}),
+             source(7, "ImageFolderDatasource", "Pictures", QJsonObject {{"Folder", "pictures"}}),
+             source(8, "OdsDatasource", "Sizes",
+                    QJsonObject {{"Path", "sizes.ods"}, {"WithHeaders", "true"}})}}};
     m_label = dir.filePath("label.json");
     QVERIFY(writeFile(m_label, QJsonDocument(label).toJson()));
 }
@@ -187,7 +207,7 @@ void TestLivePicture::init()
     m_controller->getQmlImageSize(QSizeF(800, 800), 600, 600);
     m_live = m_controller->picture();
     QVERIFY(m_live);
-    QCOMPARE(m_controller->workingCanvasItems().size(), 13);
+    QCOMPARE(m_controller->workingCanvasItems().size(), 14);
 }
 
 void TestLivePicture::cleanup()
@@ -282,6 +302,7 @@ void TestLivePicture::recordBarShowsValues_data()
         {"CSV", 1, {"Oats, rolled", "Honey", "Sea Salt"}},
         {"SQLite", 2, {"LOT-1", "LOT-2", "LOT-1"}},
         {"XLSX", 3, {"kg", "g", "ml"}},
+        {"ODS", 10, {"S", "M", "L"}},
         {"text list", 4, {"red", "green", "red"}},
         {"sequence", 5, {"N005", "N010", "N015"}},
         {"date and time", 6, {today, today, today}},

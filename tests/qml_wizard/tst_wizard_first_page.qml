@@ -37,6 +37,10 @@ WizardTestCase {
         compare(part("buttonPrevious").visible, false)
         compare(part("rectPageButtons").width, 355)
         compare(dialog.height, 535)
+        // The file types of the registry, in its order, under the fixed words.
+        compare(part("fileDialog", first).applicationFileFilters,
+                "All Files (*.db, *.csv, *.xlsx, *.ods) + Databases (*.db) + "
+                + "Spreadsheets (*.csv, *.xlsx, *.ods)")
     }
 
     function test_opening_resets_earlier_choices() {
@@ -162,7 +166,10 @@ WizardTestCase {
         return [
             { tag: "CSV", file: "products.csv", sheetShown: false, sheet: "", headers: true },
             { tag: "one sheet", file: "single.xlsx", sheetShown: false, sheet: "", headers: false },
-            { tag: "three sheets", file: "three.xlsx", sheetShown: true, sheet: "Alpha", headers: false }
+            { tag: "three sheets", file: "three.xlsx", sheetShown: true, sheet: "Alpha", headers: false },
+            // Pre-set for a spreadsheet document whose first row looks like names.
+            { tag: "spreadsheet document", file: "products.ods", sheetShown: true,
+              sheet: "Products", headers: true }
         ]
     }
 
@@ -175,7 +182,6 @@ WizardTestCase {
         compare(combo.visible, data.sheetShown)
         if (data.sheetShown)
             compare(combo.currentText, data.sheet)
-        // Pre-set for a CSV file whose first row looks like names.
         compare(part("checkCheck", sheetPage).active, data.headers)
         compare(part("delimiterComboBox", sheetPage).visible, data.file === "products.csv")
         compare(part("filePathField", sheetPage).text, fixture.path(data.file))
@@ -237,7 +243,10 @@ WizardTestCase {
               type: "XlsxDatasource", properties: ["@three.xlsx", "false", "Alpha"] },
             { tag: "three sheets, third with headers", choice: "file:three.xlsx",
               action: "sheet:2", type: "XlsxDatasource",
-              properties: ["@three.xlsx", "true", "Gamma"], fields: ["Code", "Gamma Name"] }
+              properties: ["@three.xlsx", "true", "Gamma"], fields: ["Code", "Gamma Name"] },
+            { tag: "spreadsheet document, first sheet", choice: "file:products.ods", action: "",
+              type: "OdsDatasource", properties: ["@products.ods", "true", "Products"],
+              fields: ["Code", "Name", "Price", "Added", "Share", "Total"] }
         ]
     }
 

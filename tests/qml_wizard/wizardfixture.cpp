@@ -103,6 +103,9 @@ bool WizardFixture::prepareFiles()
     bool ok =
         writeCsv(QStringLiteral("products.csv"), "Code,Product,Price\n1,Valve,10\n2,Pump,20\n")
         && writeCsv(QStringLiteral("plain.csv"), "1,Valve,10\n2,Pump,20\n")
+        && QFile::copy(
+            QStringLiteral(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods"),
+            m_dir.filePath(QStringLiteral("products.ods")))
         && writeXlsx(QStringLiteral("single.xlsx"), {QStringLiteral("Parts")})
         && writeXlsx(QStringLiteral("three.xlsx"),
                      {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")})

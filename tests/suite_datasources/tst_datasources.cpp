@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/datasourcecontroller.h"
+#include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,8 +37,10 @@ private slots:
 
 void TestDatasources::everyTypeIsItsOwnClass()
 {
+    // Every kind of the registry, each once.
     const QStringList types = datasourceTypes();
-    QCOMPARE(types.size(), 12);
+    QCOMPARE(types, DatasourceTypes::names());
+    QCOMPARE(QSet<QString>(types.begin(), types.end()).size(), types.size());
     for (const QString &type : types) {
         std::unique_ptr<HxDatasource> source(createDatasourceOfType(type));
         QVERIFY2(source, qPrintable(type));

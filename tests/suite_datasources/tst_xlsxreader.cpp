@@ -46,6 +46,8 @@ private slots:
     void rangeFromCellsWithoutDimension();
     void cellsWithoutReferences_data();
     void cellsWithoutReferences();
+    void dimensionAboveTheData_data();
+    void dimensionAboveTheData();
     void streamedRows();
     void scanner_data();
     void scanner();
@@ -69,14 +71,8 @@ void TestXlsxReader::initTestCase()
 QString TestXlsxReader::writeZip(const QMap<QString, QByteArray> &entries)
 {
     const QString path = m_dir.filePath(QStringLiteral("crafted-%1.xlsx").arg(++m_counter));
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        qFatal("cannot create zip");
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (!smallworkbook::addPart(&zip, it.key(), it.value()))
-            qFatal("cannot write zip entry");
-    }
-    zip.close();
+    if (!smallworkbook::writeZip(path, entries))
+        qFatal("cannot write zip");
     return path;
 }
 
@@ -236,6 +232,68 @@ void TestXlsxReader::cellsWithoutReferences()
     for (const QString &field : fields)
         last.append(source.value(field, source.recordCount() - 1));
     QCOMPARE(last, lastRecord);
+}
+
+void TestXlsxReader::dimensionAboveTheData_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("withHeaders");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("firstRecord");
+    QTest::addColumn<int>("records");
+
+    auto text = [](const QByteArray &reference, const QByteArray &value) {
+        return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    QByteArray data;
+    for (int row = 4; row <= 9; ++row) {
+        const QByteArray n = QByteArray::number(row);
+        data += "<row r=\"" + n + "\">" + text("C" + n, "c" + n) + "<c r=\"F" + n + "\"><v>" + n
+            + "</v></c></row>";
+    }
+    const QByteArray names = "<row r=\"3\">" + text("C3", "Code") + text("D3", "Name")
+        + text("E3", "Qty") + text("F3", "Bin") + "</row>";
+    // What an office suite writes for data in C3:F9 below formatted rows: C1:F9.
+    const QByteArray formatted = "<dimension ref=\"C1:F9\"/><sheetData>"
+                                 "<row r=\"1\" s=\"1\" customFormat=\"1\"/>"
+                                 "<row r=\"2\"><c r=\"C2\" s=\"1\"/><c r=\"D2\" t=\"inlineStr\">"
+                                 "<is><t></t></is></c></row>";
+    QTest::newRow("headers in the first row with a text")
+        << formatted + names + data + "</sheetData>" << true
+        << QStringList {"Code", "Name", "Qty", "Bin"} << QStringList {"c4", "", "", "4"} << 6;
+    QTest::newRow("no headers: the records begin there too")
+        << formatted + names + data + "</sheetData>" << false
+        << QStringList {"Column 1", "Column 2", "Column 3", "Column 4"}
+        << QStringList {"Code", "Name", "Qty", "Bin"} << 7;
+    QTest::newRow("rows above not stored at all")
+        << "<dimension ref=\"C1:F9\"/><sheetData>" + names + data + "</sheetData>" << true
+        << QStringList {"Code", "Name", "Qty", "Bin"} << QStringList {"c4", "", "", "4"} << 6;
+}
+
+void TestXlsxReader::dimensionAboveTheData()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, withHeaders);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, firstRecord);
+    QFETCH(int, records);
+
+    XlsxDatasource source;
+    source.setDatasourceProperty(QStringLiteral("WithHeaders"),
+                                 withHeaders ? QStringLiteral("true") : QStringLiteral("false"));
+    source.setDatasourceProperty(QStringLiteral("Path"), writeSheet(body));
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QCOMPARE(source.fields(), fields);
+    QCOMPARE(source.recordCount(), records);
+    QCOMPARE(source.recordValues(0), firstRecord);
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QVERIFY(cursor->next());
+    QCOMPARE(cursor->values(), firstRecord);
+    int count = 1;
+    while (cursor->next())
+        ++count;
+    QCOMPARE(count, records);
+    QCOMPARE(cursor->values().first(), QStringLiteral("c9"));
 }
 
 void TestXlsxReader::streamedRows()

@@ -6,6 +6,7 @@
 // what the reader does with a given part.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <quazip/quazip.h>
@@ -49,6 +50,20 @@ inline bool addPart(QuaZip *zip, const QString &name, const QByteArray &data,
         return false;
     file.close();
     return file.getZipError() == UNZ_OK;
+}
+
+// Writes a zip of the parts (name -> bytes); false when it could not be written whole.
+inline bool writeZip(const QString &path, const QMap<QString, QByteArray> &parts,
+                     int level = Z_DEFAULT_COMPRESSION)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    bool ok = true;
+    for (auto it = parts.cbegin(); ok && it != parts.cend(); ++it)
+        ok = addPart(&zip, it.key(), it.value(), level);
+    zip.close();
+    return ok && zip.getZipError() == UNZ_OK;
 }
 
 } // namespace smallworkbook

@@ -122,6 +122,8 @@ private slots:
     void longCode128Value();
     void exampleLabelsScan_data();
     void exampleLabelsScan();
+    void spreadsheetDocumentLabel_data();
+    void spreadsheetDocumentLabel();
 
 private:
     QString writeLabel(const QString &name, const QString &csvPath, int labelsPerPage);
@@ -1145,6 +1147,65 @@ void TestPrint::exampleLabelsScan()
     lines.sort();
     read.sort();
     QCOMPARE(lines, read);
+}
+
+void TestPrint::spreadsheetDocumentLabel_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QStringList>("shown");
+
+    // Cells as the document shows them; a used range below empty rows.
+    QTest::newRow("formatted number")
+        << "Products" << QStringList {"Name", "Price"} << 1 << QStringList {"Tea", "1,234.50"};
+    QTest::newRow("percentage and date") << "Products" << QStringList {"Share", "Added"} << 2
+                                         << QStringList {"100.0%", "2024-12-24"};
+    QTest::newRow("range below empty rows")
+        << "Offset" << QStringList {"Lot", "Qty"} << 1 << QStringList {"L1", "7"};
+    QTest::newRow("last row of the range")
+        << "Offset" << QStringList {"Lot", "Bin"} << 5 << QStringList {"L2"};
+}
+
+void TestPrint::spreadsheetDocumentLabel()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, fields);
+    QFETCH(int, record);
+    QFETCH(QStringList, shown);
+
+    const QJsonObject canvas {{"width", 200}, {"height", 100}, {"labelsPerPage", 1}};
+    const QJsonArray items {
+        item("text", 1, 5, 5, 190, 30, 0, fields.at(0), {{"text", "own"}}),
+        item("text", 2, 5, 50, 190, 30, 0, fields.at(1), {{"text", "own"}}),
+    };
+    const QJsonArray sources {QJsonObject {
+        {"id", 0},
+        {"type", "OdsDatasource"},
+        {"name", "Sheet"},
+        {"properties",
+         QJsonObject {{"Path", FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods"},
+                      {"WithHeaders", "true"},
+                      {"Table", sheet}}}}};
+    const QString label =
+        m_dir.filePath(QStringLiteral("ods-%1.json").arg(QTest::currentDataTag()));
+    QFile file(label);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject {{"format", "hx-label"},
+                                          {"version", 1},
+                                          {"canvas", canvas},
+                                          {"items", items},
+                                          {"datasources", sources}})
+                   .toJson());
+    file.close();
+    const QString pdf = m_dir.filePath(QStringLiteral("ods-%1.pdf").arg(QTest::currentDataTag()));
+    const Run print =
+        run(FIELDMATE_PRINT, {label, "--records", QString::number(record), "--output", pdf});
+    QVERIFY2(print.status == 0, qPrintable(print.err));
+    const QString text = pageText(pdf, 1);
+    for (const QString &value : shown)
+        QVERIFY2(text.contains(value), qPrintable(value + " not in:\n" + text));
+    QVERIFY(!text.contains("own"));
 }
 
 QTEST_GUILESS_MAIN(TestPrint)

@@ -3,6 +3,7 @@
 // LANG=de_DE.UTF-8): the build's translation is found and loaded as the launcher does it, and
 // the main window and the create wizard show German texts instead of the English ones.
 
+#include "controller/datafiles.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 #include "suite/qmlutils/translations.h"
@@ -160,8 +161,8 @@ void tst_TranslatedWindow::mainWindowAndWizardSpeakGerman()
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
     controller.dataSourceFileSelected(empty.fileName());
-    QCOMPARE(controller.lastValidationProblem(), QStringLiteral("Empty file"));
-    QCOMPARE(controller.getValidationProblem(), QStringLiteral("Leere Datei"));
+    QCOMPARE(controller.chosenFiles()->problem(), QStringLiteral("Empty file"));
+    QCOMPARE(controller.chosenFiles()->problemText(), QStringLiteral("Leere Datei"));
 }
 
 QTEST_MAIN(tst_TranslatedWindow)

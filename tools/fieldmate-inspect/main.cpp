@@ -3,23 +3,20 @@
 //
 // Prints, for each file, one compact JSON object per line describing what the connector's
 // create dialog would make of it: its data-source type, the tables or sheets offered, the
-// columns read per table, and the default table or sheets. The answer comes from an embedded
-// FieldmateController on an empty in-memory label, through the same dataSourceFileSelected()
-// the window calls, so the tool and the window cannot disagree. An argument "dsn:NAME" or
-// "dsn:NAME/TABLE" names an ODBC data source instead (dsninspect.h).
+// columns read per table, and the default table or sheets. The answer is the data-source
+// registry's probe, which the window's validation asks too, so the two cannot disagree. An
+// argument "dsn:NAME" or "dsn:NAME/TABLE" names an ODBC data source instead (dsninspect.h).
 //
 // Exit status: 0 when every file can be used, 1 when at least one cannot (empty type), 2 on a
 // usage error.
 
-#include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_version.h"
 #include "dsninspect.h"
-#include "suite/canvas/hxcanvasmodel.h"
-#include "suite/datasources/datasourcecontroller.h"
-#include "suite/datasources/hxdatasourcemanager.h"
+#include "suite/datasources/datasourcetypes.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,26 +44,41 @@ bool writeLine(const QJsonObject &object)
         && std::fflush(stdout) == 0;
 }
 
-struct Validation
+QJsonValue nullWhenEmpty(const QString &text)
 {
-    QString path;
-    QString shortName;
-    QString type;
-    QStringList tables;
-};
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+// One file's line: what the create dialog would make of it.
+QJsonObject describe(const QString &file)
+{
+    const DatasourceProbe probe = DatasourceTypes::probeFile(file);
+    QJsonObject columns;
+    for (auto it = probe.columns.cbegin(); it != probe.columns.cend(); ++it)
+        columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
+    QJsonObject object;
+    object.insert(QStringLiteral("path"), file);
+    object.insert(QStringLiteral("shortName"), QFileInfo(file).fileName());
+    object.insert(QStringLiteral("type"), probe.type);
+    object.insert(QStringLiteral("tables"), QJsonArray::fromStringList(probe.tables));
+    object.insert(QStringLiteral("columns"), columns);
+    object.insert(QStringLiteral("defaultTable"),
+                  probe.defaultTables.isEmpty()
+                      ? QJsonValue(QJsonValue::Null)
+                      : QJsonValue(QJsonArray::fromStringList(probe.defaultTables)));
+    // Why the file cannot be used, as the create dialog's message says it; null when it can.
+    object.insert(QStringLiteral("problem"), nullWhenEmpty(probe.problem));
+    return object;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The label's canvas is a graphics scene, which needs a GUI application; no display is
-    // needed to inspect files.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("fieldmate-inspect"));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("fieldmate-inspect"));
 
-    QApplication::setApplicationVersion(QStringLiteral(FIELDMATE_VERSION_STRING));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FIELDMATE_VERSION_STRING));
 
     // A file whose name begins with '-' follows "--".
     QCommandLineParser parser;
@@ -81,7 +93,7 @@ int main(int argc, char **argv)
                                  QStringLiteral("FILE..."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    if (!parser.parse(QApplication::arguments())) {
+    if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "fieldmate-inspect: %s\n", qUtf8Printable(parser.errorText()));
         printUsage(stderr);
         return 2;
@@ -98,20 +110,6 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    HxCanvasModel canvas({Qt::black, Qt::white}, 100.0, 100.0, 13824.0, 13824.0);
-    HxDatasourceManager manager;
-    DatasourceController datasourceController(&canvas, &manager);
-    FieldmateController controller(&canvas, &datasourceController, nullptr);
-
-    Validation last;
-    int answers = 0;
-    QObject::connect(&controller, &FieldmateController::fileSourceValidated,
-                     [&last, &answers](const QString &path, const QString &shortName,
-                                       const QString &type, const QStringList &tables) {
-                         last = {path, shortName, type, tables};
-                         ++answers;
-                     });
-
     bool allUsable = true;
     for (const QString &file : arguments) {
         if (DsnInspect::isDsn(file)) {
@@ -121,37 +119,12 @@ int main(int argc, char **argv)
             }
             continue;
         }
-        const int before = answers;
-        controller.dataSourceFileSelected(file);
-        if (answers != before + 1) {
-            std::fprintf(stderr, "fieldmate-inspect: no answer for %s\n", qPrintable(file));
-            return 1;
-        }
-
-        QJsonObject columns;
-        const QMap<QString, QStringList> tableFields = controller.lastValidatedColumns();
-        for (auto it = tableFields.cbegin(); it != tableFields.cend(); ++it)
-            columns.insert(it.key(), QJsonArray::fromStringList(it.value()));
-        const QStringList defaults = controller.lastDefaultTables();
-        const QJsonValue defaultTable = defaults.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                           : QJsonArray::fromStringList(defaults);
-
-        QJsonObject object;
-        object.insert(QStringLiteral("path"), last.path);
-        object.insert(QStringLiteral("shortName"), last.shortName);
-        object.insert(QStringLiteral("type"), last.type);
-        object.insert(QStringLiteral("tables"), QJsonArray::fromStringList(last.tables));
-        object.insert(QStringLiteral("columns"), columns);
-        object.insert(QStringLiteral("defaultTable"), defaultTable);
-        // Why the file cannot be used, as the create dialog's message says it; null when it can.
-        const QString problem = controller.lastValidationProblem();
-        object.insert(QStringLiteral("problem"),
-                      problem.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(problem));
+        const QJsonObject object = describe(file);
         if (!writeLine(object)) {
             std::perror("fieldmate-inspect: cannot write to standard output");
             return 1;
         }
-        if (last.type.isEmpty())
+        if (object.value(QStringLiteral("type")).toString().isEmpty())
             allUsable = false;
     }
     return allUsable ? 0 : 1;

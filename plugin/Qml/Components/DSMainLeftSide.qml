@@ -37,12 +37,15 @@ Rectangle {
         } else if (giantWindowFillItem.isEmbedded) {
             giantWindowFillItem.dataSourceEditingName = name
             editFileName.dialogTitle = qsTr("Edit the Path of the Data Source ") + name
-            if (type === types.xlsx.name)
-                editFileName.applicationFileFilters = qsTr("Spreadsheets") + " (*.xlsx)"
-            else if (type === types.csv.name)
-                editFileName.applicationFileFilters = qsTr("Spreadsheets") + " (*.csv)"
-            else
-                editFileName.applicationFileFilters = qsTr("Databases") + " (*.db)"
+            // The type's own files, from the registry; databases for a type without a group.
+            var filter = qsTr("Databases") + " (*.db)"
+            for (var key in types) {
+                if (types[key].name === type && types[key].filterGroup === "spreadsheets")
+                    filter = qsTr("Spreadsheets") + " (*." + types[key].filterSuffix + ")"
+                else if (types[key].name === type && types[key].filterGroup === "databases")
+                    filter = qsTr("Databases") + " (*." + types[key].filterSuffix + ")"
+            }
+            editFileName.applicationFileFilters = filter
             editFileName.initialPath = FieldmateController.getDataSourceDirectory(name)
             editFileName.visible = true
         } else {

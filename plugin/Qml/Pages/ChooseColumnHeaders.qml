@@ -4,12 +4,12 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.0
 import librariesqml.HxComponents 1.0
 
-// Header row and sheet of a CSV or XLSX file. The first page fills dataSourceType,
-// fileNameSelected and sheetList; a sheet is offered exactly when sheetList is not empty.
-// For a CSV file the page also offers the delimiter and the encoding, pre-set to what the
-// controller detected (FieldmateController.getCsvFormat()), with a preview of the first rows
-// read with the current choices; the header switch starts on when the first row looks like
-// names.
+// Header row and sheet of a spreadsheet file (any file type whose rows have a header switch:
+// CSV, workbooks). The first page fills dataSourceType, fileNameSelected and sheetList; a sheet
+// is offered exactly when sheetList is not empty. For a file whose format was detected (a CSV
+// file: FieldmateController.dataFiles.format holds its delimiter) the page also offers the
+// delimiter and the encoding, pre-set to what was found, with a preview of the first rows read
+// with the current choices; the header switch starts on when the first row looks like names.
 WizardPage {
     id: chooseColumnHeaders
 
@@ -19,7 +19,8 @@ WizardPage {
     property var sheetList: []
     property int dialogHeight: 535
     readonly property bool hasSheet: sheetList.length > 0
-    readonly property bool isCsv: dataSourceType === FieldmateController.dataSourceTypes.csv.name
+    // The validated file has a text format to choose (set by initialize()).
+    property bool isCsv: false
     // The property words of the delimiters, in the order of delimiterComboBox, and of the
     // encodings (encodingComboBox shows the words themselves).
     readonly property var delimiterWords: ["comma", "semicolon", "tab", "pipe"]
@@ -39,16 +40,18 @@ WizardPage {
             sheetComboBox.currentIndex = -1
             dialogHeight = 420
         }
-        checkCheck.active = false
         previewRows = []
+        // What the probe found: the header switch's first position (CSV files, workbooks that
+        // say), and for a CSV file its delimiter and encoding.
+        var found = FieldmateController.dataFiles.format
+        isCsv = found.delimiter !== undefined
+        checkCheck.active = found.withHeaders === true
         if (isCsv) {
-            var found = FieldmateController.getCsvFormat()
             if (found.encodings !== undefined)
                 encodingWords = found.encodings
             encodingComboBox.model = encodingWords
             delimiterComboBox.currentIndex = Math.max(0, delimiterWords.indexOf(found.delimiter))
             encodingComboBox.currentIndex = Math.max(0, encodingWords.indexOf(found.encoding))
-            checkCheck.active = found.withHeaders === true
             dialogHeight = 535
             refreshPreview()
         }
@@ -64,8 +67,9 @@ WizardPage {
 
     // Reads the first rows again with the current choices.
     function refreshPreview() {
-        var rows = isCsv ? FieldmateController.getCsvPreview(fileNameSelected, delimiterWord(),
-                                                             encodingWord(), previewRowCount)
+        var files = FieldmateController.dataFiles
+        var rows = isCsv ? files.csvPreview(fileNameSelected, delimiterWord(), encodingWord(),
+                                            previewRowCount)
                          : []
         var columns = 0
         for (var i = 0; i < rows.length; ++i)

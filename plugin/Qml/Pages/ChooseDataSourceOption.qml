@@ -34,6 +34,24 @@ WizardPage {
         return ["", types.arcFlash.name, types.ghs.name, types.nfpa.name]
     }
 
+    // The registry's file patterns ("*.db") of a filter group, every group when empty, in the
+    // registry's order and each once.
+    function patterns(group) {
+        var types = FieldmateController.dataSourceTypes
+        var keys = Object.keys(types).sort(function (a, b) {
+            return types[a].order - types[b].order
+        })
+        var found = []
+        for (var i = 0; i < keys.length; ++i) {
+            var type = types[keys[i]]
+            var pattern = "*." + type.filterSuffix
+            if (type.filterSuffix && (group === "" || type.filterGroup === group)
+                    && found.indexOf(pattern) < 0)
+                found.push(pattern)
+        }
+        return found
+    }
+
     // The pages and the message this page fills when a file is validated; set by the dialog.
     property Item tablesPage: null
     property Item spreadsheetPage: null
@@ -103,7 +121,7 @@ WizardPage {
         if (validatedDataSourceType === "") {
             if (fileErrorDialog) {
                 // The cause goes on a second line: empty file, not text, not a database, ...
-                var problem = FieldmateController.getValidationProblem()
+                var problem = FieldmateController.dataFiles.problemText
                 fileErrorDialog.dialogDescriptionText = qsTr("Unable to open the selected file.")
                         + (problem !== "" ? "\n" + problem : "")
                 // The file it is about, in bold below, as the delete question names its source.
@@ -334,9 +352,10 @@ WizardPage {
         defaultFolder: FieldmateController.getLabelDirectory()
         acceptButtonText: qsTr("Open")
         isSaving: false
-        applicationFileFilters: qsTr("All Files") + " (*.db, *.csv, *.xlsx) + "
-                                + qsTr("Databases") + " (*.db) + "
-                                + qsTr("Spreadsheets") + " (*.csv, *.xlsx)"
+        applicationFileFilters: qsTr("All Files") + " (" + patterns("").join(", ") + ") + "
+                                + qsTr("Databases") + " (" + patterns("databases").join(", ")
+                                + ") + " + qsTr("Spreadsheets") + " ("
+                                + patterns("spreadsheets").join(", ") + ")"
         onFileSelected: FieldmateController.dataSourceFileSelected(fileToOpen)
     }
 }
