@@ -9,6 +9,8 @@
 // Exit status: 0 when every label was drawn; 1 when the label, one of its sources or the
 // output cannot be read or written; 2 on a usage error.
 
+#include "printbounds.h"
+
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
@@ -179,6 +181,11 @@ public:
                                 label.height() * scale);
             painter->fillRect(target, m_model.canvasBackgroundColor());
             m_model.render(painter, target, QRectF(QPointF(0, 0), label), Qt::IgnoreAspectRatio);
+            // A picture whose pixels could not be decoded as drawn left a placeholder.
+            if (const QStringList problems = pictureProblems(m_model); !problems.isEmpty()) {
+                *error = problems.first();
+                return false;
+            }
         }
         return true;
     }
@@ -317,6 +324,12 @@ int main(int argc, char **argv)
             say(QStringLiteral("%1 cannot be read").arg(labelPath));
         return exitFailure;
     }
+    // Every picture of the label's own must be drawn, not a placeholder in its place.
+    if (const QStringList pictures = pictureProblems(label); !pictures.isEmpty()) {
+        for (const QString &problem : pictures)
+            say(QStringLiteral("%1: %2").arg(labelPath, problem));
+        return exitFailure;
+    }
     // Connected sources must be readable; others do not matter here.
     const QHash<int, HxDatasource *> sources = manager.getDatasources();
     QStringList problems;
@@ -368,6 +381,10 @@ int main(int argc, char **argv)
     QString error;
     int page = 0;
     if (png) {
+        if (const QString problem = pngPageProblem(printer.pageSize(), dpi); !problem.isEmpty()) {
+            say(QStringLiteral("%1: %2").arg(labelPath, problem));
+            return exitFailure;
+        }
         const QSize pixels = printer.pagePixels(dpi);
         QImage image(pixels, QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(dpi / 0.0254));
