@@ -66,11 +66,11 @@ bool PictureFile::open(const QString &path)
                               .arg(path, reader.errorString()),
                           reader.errorString());
         if (info.size() > maxUnsizedBytes)
-            return refuse(QCoreApplication::translate(
-                              "ItemValue",
-                              "Cannot read the picture %1: its size is not in its header")
-                              .arg(path),
-                          QCoreApplication::translate("ItemValue", "its size is not in its header"));
+            return refuse(
+                QCoreApplication::translate(
+                    "ItemValue", "Cannot read the picture %1: its size is not in its header")
+                    .arg(path),
+                QCoreApplication::translate("ItemValue", "its size is not in its header"));
         QImage whole = reader.read();
         if (whole.isNull())
             return refuse(QCoreApplication::translate("ItemValue", "Cannot read the picture %1: %2")
@@ -81,11 +81,12 @@ bool PictureFile::open(const QString &path)
         return true;
     }
     if (qint64(size.width()) * size.height() > maxPixels) {
-        const QString cause = QCoreApplication::translate(
-                                  "ItemValue", "%1 x %2 pixels, more than the %3 pixels a picture may have")
-                                  .arg(size.width())
-                                  .arg(size.height())
-                                  .arg(QLocale().toString(maxPixels));
+        const QString cause =
+            QCoreApplication::translate(
+                "ItemValue", "%1 x %2 pixels, more than the %3 pixels a picture may have")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(QLocale().toString(maxPixels));
         return refuse(
             QCoreApplication::translate("ItemValue", "The picture %1 is %2").arg(path, cause),
             cause);
