@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/sqliteschema.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -9,19 +10,28 @@ namespace SqliteSchema {
 QStringList userTables(const QSqlDatabase &database)
 {
     QStringList result;
+    // pragma_table_list marks the shadow tables a virtual table keeps its data in. It is read
+    // once: asked per table (a correlated subquery) it lists every table for each of them.
+    QSet<QString> shadows;
+    QSqlQuery shadowQuery(database);
+    shadowQuery.setForwardOnly(true);
+    if (!shadowQuery.exec(QStringLiteral(
+            "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'")))
+        return result;
+    while (shadowQuery.next())
+        shadows.insert(shadowQuery.value(0).toString());
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    // pragma_table_list marks the shadow tables a virtual table keeps its data in.
     const bool ok = query.exec(
         QStringLiteral("SELECT m.name FROM main.sqlite_master AS m WHERE m.type = 'table'"
-                       " AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-                       " AND NOT EXISTS (SELECT 1 FROM pragma_table_list AS t"
-                       "   WHERE t.schema = 'main' AND t.name = m.name AND t.type = 'shadow')"
-                       " ORDER BY m.rowid"));
+                       " AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY m.rowid"));
     if (!ok)
         return result;
-    while (query.next())
-        result.append(query.value(0).toString());
+    while (query.next()) {
+        QString name = query.value(0).toString();
+        if (!shadows.contains(name))
+            result.append(std::move(name));
+    }
     return result;
 }
 
