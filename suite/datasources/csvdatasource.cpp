@@ -248,6 +248,8 @@ QStringList CsvDatasource::recordValues(int record) const
     while (m_scannerNext <= index) {
         if (!m_scanner->next(&values)) {
             if (m_scanner->hasError()) {
+                // As a failed load is: the cause reaches whoever asks the source why.
+                const_cast<CsvDatasource *>(this)->setLastError(m_scanner->errorString());
                 releaseRecordAccess();
             } else {
                 // Past the last record: the index stays, the next call seeks from it.

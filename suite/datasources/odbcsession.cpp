@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/odbcsession.h"
 
+#include "suite/datasources/valuelimits.h"
+
 #include <QDate>
 #include <QFileInfo>
 #include <QMap>
@@ -914,7 +916,8 @@ QString OdbcSession::longValue(int column, long row) const
             ? qint64(std::size(buffer)) - 1
             : length / qint64(sizeof(SQLWCHAR));
         text += fromWide(buffer, chars);
-        if (status == SQL_SUCCESS)
+        // Past the bound of a value the rest is not read: the cursor refuses the value.
+        if (status == SQL_SUCCESS || text.size() > maxValueBytes)
             break;
     }
     return text;
