@@ -14,6 +14,7 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
+#include "suite/datasources/sqliteschema.h"
 #include "suite/datasources/xlsxreader.h"
 #include "suite/logging/logger.h"
 
@@ -110,6 +111,11 @@ void FieldmateController::validateAndExtractTables(const QString &fileName, cons
         return;
     }
 
+    // Sound, but not to be read here: the cause is the folder, not the file.
+    if (const QString wal = SqliteSchema::walFolderProblem(fileName); !wal.isEmpty()) {
+        refuse(QStringLiteral("Not readable: ") + wal);
+        return;
+    }
     SqlConnection db = SqlConnection::sqlite(fileName);
     if (!db.isOpen()) {
         refuse(QStringLiteral("Not a database"), db.errorString());

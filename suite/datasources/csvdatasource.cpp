@@ -34,8 +34,13 @@ bool CsvDatasource::withHeaders() const
 
 CsvFormat CsvDatasource::format() const
 {
-    return CsvFormat::fromProperties(datasourceProperty(QStringLiteral("Delimiter")).toString(),
-                                     datasourceProperty(QStringLiteral("Encoding")).toString());
+    CsvFormat format =
+        CsvFormat::fromProperties(datasourceProperty(QStringLiteral("Delimiter")).toString(),
+                                  datasourceProperty(QStringLiteral("Encoding")).toString());
+    if (m_utf16Mark)
+        format.encoding =
+            m_utf16BigEndian ? CsvFormat::Encoding::Utf16BE : CsvFormat::Encoding::Utf16LE;
+    return format;
 }
 
 namespace {
@@ -125,11 +130,27 @@ void CsvDatasource::reloadFields()
     setFields(QStringList());
     setLastError(QString());
 
+    m_utf16Mark = false;
     const QString file = path();
     const QString problem = problemWithDataFile(file);
     if (!problem.isEmpty()) {
         setLastError(problem, !file.isEmpty());
         return;
+    }
+    // The file's start as the create dialog (and fieldmate-inspect) judge it, so that both
+    // give a file the same verdict.
+    const CsvDetection detection = detectCsvFormat(file);
+    if (detection.problem == QLatin1String("Not text")) {
+        setLastError(QStringLiteral("%1 is not text: it holds a NUL byte").arg(file));
+        return;
+    }
+    if (!detection.problem.isEmpty()) {
+        setLastError(QStringLiteral("%1: %2").arg(file, detection.problem));
+        return;
+    }
+    if (detection.byteOrderMark && isUtf16(detection.format)) {
+        m_utf16Mark = true;
+        m_utf16BigEndian = detection.format.encoding == CsvFormat::Encoding::Utf16BE;
     }
     const CsvFormat csvFormat = format();
     CsvReader reader(file);

@@ -2,6 +2,7 @@
 #include "suite/datasources/sqlitedatasource.h"
 
 #include "suite/datasources/filecheck.h"
+#include "suite/datasources/sqliteschema.h"
 #include "suite/datasources/sqlitesession.h"
 
 void SqliteFileDatasource::reloadFields()
@@ -11,6 +12,11 @@ void SqliteFileDatasource::reloadFields()
     if (!problem.isEmpty()) {
         setFields(QStringList());
         setLastError(problem, !location().isEmpty());
+        return;
+    }
+    if (const QString wal = SqliteSchema::walFolderProblem(location()); !wal.isEmpty()) {
+        setFields(QStringList());
+        setLastError(QStringLiteral("%1 is not readable: %2").arg(location(), wal));
         return;
     }
     SqlTableDatasource::reloadFields();

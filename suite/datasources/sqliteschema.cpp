@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/sqliteschema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
@@ -51,6 +54,26 @@ QStringList columns(const QSqlDatabase &database, const QString &table)
     while (query.next())
         result.append(query.value(0).toString());
     return result;
+}
+
+QString walFolderProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // The header: its magic text, then at bytes 18 and 19 the write and read versions, 2 for
+    // WAL mode.
+    const QByteArray header = file.read(20);
+    if (header.size() < 20 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
+        || header.at(18) != 2 || header.at(19) != 2)
+        return QString();
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (QFileInfo::exists(path + QStringLiteral("-shm")) || QFileInfo(folder).isWritable())
+        return QString();
+    return QStringLiteral("a WAL database in a folder that cannot be written (%1): SQLite "
+                          "must make its %2-shm file there to read it")
+        .arg(QDir::toNativeSeparators(folder), info.fileName());
 }
 
 } // namespace SqliteSchema
