@@ -681,6 +681,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <source>the folder %1 does not exist</source>
         <translation>der Ordner %1 existiert nicht</translation>
     </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
 </context>
 <context>
     <name>FileErrorMessageDialog</name>
@@ -1034,6 +1038,42 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>No picture</source>
         <translation>Kein Bild</translation>
+    </message>
+    <message>
+        <source>no file named</source>
+        <translation>keine Datei angegeben</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>Datei nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>The picture %1 is not a regular file</source>
+        <translation>Das Bild %1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>not a readable SVG file</source>
+        <translation>keine lesbare SVG-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: its size is not in its header</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: seine Größe steht nicht in seinem Kopf</translation>
+    </message>
+    <message>
+        <source>its size is not in its header</source>
+        <translation>seine Größe steht nicht in seinem Kopf</translation>
+    </message>
+    <message>
+        <source>%1 x %2 pixels, more than the %3 pixels a picture may have</source>
+        <translation>%1 x %2 Pixel, mehr als die %3 Pixel, die ein Bild haben darf</translation>
+    </message>
+    <message>
+        <source>The picture %1 is %2</source>
+        <translation>Das Bild %1 hat %2</translation>
     </message>
 </context>
 <context>
