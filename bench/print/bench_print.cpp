@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -57,12 +57,11 @@ QByteArray manyItemLabel(int items)
                               {"type", "TextListDatasource"},
                               {"name", "Name"},
                               {"properties", QJsonObject {{"TextList", QJsonArray {"one"}}}}};
-    const QJsonObject label {
-        {"format", "hx-label"},
-        {"version", 1},
-        {"canvas", QJsonObject {{"width", side * 5}, {"height", side * 5}}},
-        {"items", list},
-        {"datasources", QJsonArray {source}}};
+    const QJsonObject label {{"format", "hx-label"},
+                             {"version", 1},
+                             {"canvas", QJsonObject {{"width", side * 5}, {"height", side * 5}}},
+                             {"items", list},
+                             {"datasources", QJsonArray {source}}};
     return QJsonDocument(label).toJson(QJsonDocument::Compact);
 }
 
@@ -194,7 +193,8 @@ int main(int argc, char **argv)
             const Child &median = children.at(children.size() / 2);
             out << QStringLiteral("  %1 items, %2: %3 s, peak %4 MB\n")
                        .arg(count, 6)
-                       .arg(ours ? QStringLiteral("fieldmate-print") : QStringLiteral("bare floor     "))
+                       .arg(ours ? QStringLiteral("fieldmate-print")
+                                 : QStringLiteral("bare floor     "))
                        .arg(median.seconds, 0, 'f', 2)
                        .arg(median.peakMegabytes, 0, 'f', 0);
             out.flush();

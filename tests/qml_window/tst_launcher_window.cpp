@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 // The launcher in a real X window (a virtual X server), driven with real pointer events: a field
 // is dragged onto a free item of the example label, the window is seen to draw the connection
 // on both sides, and OK ends the program with status 0.
@@ -175,6 +178,18 @@ QString waitUntilRowsDrawn(const QString &picture)
         .arg(qRound(firstRowLowerHalf.y()));
 }
 
+// Shell lines that wait (at most 30 s) for the launcher started as $pid to show a window and
+// put its id in $wid; status 102 when it never does, at once when the launcher has died
+// (xdotool's own --sync would wait for ever).
+const QString waitForWindow = QStringLiteral(
+    "tries=0\n"
+    "until wid=$(xdotool search --onlyvisible --pid \"$pid\" 2>/dev/null | head -n 1); "
+    "[ -n \"$wid\" ]; do\n"
+    "    kill -0 \"$pid\" 2>/dev/null || { echo 'the launcher ended'; wait \"$pid\"; exit 102; }\n"
+    "    tries=$((tries + 1)); [ $tries -lt 300 ] || { kill \"$pid\"; exit 102; }\n"
+    "    sleep 0.1\n"
+    "done\n");
+
 // The example label and its files, copied into folder: the launcher may write the label.
 bool copyExamples(const QTemporaryDir &folder)
 {
@@ -200,10 +215,12 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
         environment.insert(variable.first, variable.second);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                  {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 ") + screen, QStringLiteral("sh"),
-                   QStringLiteral("-c"), script});
+    // In a session of its own (setsid), so that on a timeout the X server and the launcher
+    // end with xvfb-run instead of outliving it.
+    process.start(QStandardPaths::findExecutable(QStringLiteral("setsid")),
+                  {QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), QStringLiteral("-a"),
+                   QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
+                   QStringLiteral("sh"), QStringLiteral("-c"), script});
     VirtualXRun run;
     if (!process.waitForStarted()) {
         run.output = process.errorString().toLocal8Bit();
@@ -212,7 +229,10 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
     run.finished = process.waitForFinished(timeoutMs);
     run.output = process.readAll();
     if (!run.finished) {
-        process.kill();
+        const pid_t group = pid_t(process.processId());
+        ::kill(-group, SIGTERM);
+        if (!process.waitForFinished(5000))
+            ::kill(-group, SIGKILL);
         process.waitForFinished();
     }
     run.exitStatus = process.exitStatus();
@@ -268,11 +288,8 @@ void TestLauncherWindow::dragThenOk()
                      .arg(qRound(p.x()))
                      .arg(qRound(p.y()));
     }
-    const QString script =
-        QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n"
-                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
-        + waitUntilRowsDrawn(QStringLiteral("PROBE"))
+    const QString script = QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n")
+        + waitForWindow + waitUntilRowsDrawn(QStringLiteral("PROBE"))
         + QStringLiteral(
               "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
               "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
@@ -355,20 +372,20 @@ void TestLauncherWindow::grownWindow()
 
     // The window is made 1400 x 900 once it shows its rows; the picture is taken when the
     // first row's swatch is drawn at the new size, then the program is ended.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n"
-        "sleep 1; xdotool windowsize \"$wid\" 1400 900\n"
-        "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
-        "'%w %h' info:)\" = '1400 900' ]; do\n"
-        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
-        "    sleep 0.2\n"
-        "done\n"
-        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
-        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
+        + QStringLiteral(
+            "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n"
+            "sleep 1; xdotool windowsize \"$wid\" 1400 900\n"
+            "tries=0\n"
+            "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" "
+            "-format "
+            "'%w %h' info:)\" = '1400 900' ]; do\n"
+            "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
+            "    sleep 0.2\n"
+            "done\n"
+            "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
+            "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run = runInVirtualX(QStringLiteral("1600x1000x24"), script,
                                           {{QStringLiteral("LAUNCHER"), launcherPath},
                                            {QStringLiteral("LABEL"), label},
@@ -416,20 +433,21 @@ void TestLauncherWindow::scaledWindow()
 
     // The window shown first may be replaced once its device pixel ratio is known: the last
     // one of the program is looked at, when its picture has the size the hints ask for.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-        "xdotool search --sync --onlyvisible --pid \"$pid\" >/dev/null\n"
-        "sleep 2; wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "xprop -id \"$wid\" WM_NORMAL_HINTS\n"
-        "tries=0\n"
-        "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" -format "
-        "'%w %h' info:)\" = '2048 1100' ]; do\n"
-        "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
-        "    sleep 0.2\n"
-        "done\n"
-        "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
-        "kill \"$pid\"; wait \"$pid\"; exit 0\n");
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
+        + QStringLiteral(
+            "sleep 2; wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1)\n"
+            "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
+            "xprop -id \"$wid\" WM_NORMAL_HINTS\n"
+            "tries=0\n"
+            "until import -window \"$wid\" \"$SHOT\" 2>/dev/null && [ \"$(convert \"$SHOT\" "
+            "-format "
+            "'%w %h' info:)\" = '2048 1100' ]; do\n"
+            "    tries=$((tries + 1)); [ $tries -lt 100 ] || { kill \"$pid\"; exit 104; }\n"
+            "    sleep 0.2\n"
+            "done\n"
+            "sleep 1.5; import -window \"$wid\" \"$SHOT\"\n"
+            "kill \"$pid\"; wait \"$pid\"; exit 0\n");
     const VirtualXRun run =
         runInVirtualX(QStringLiteral("2400x1400x24"), script,
                       {{QStringLiteral("LAUNCHER"), launcherPath},
@@ -481,29 +499,29 @@ void TestLauncherWindow::keyboardOnlySession()
     // Each step waits a little for the window to follow; the wizard's first page, the file
     // browser and the columns page each take the keyboard when they show. Status 101: the
     // launcher was still running after OK.
-    const QString script = QStringLiteral(
-        "\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n"
-        "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-        "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-        "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
-        "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
-        // The add button (after the close cross) opens the wizard; Choose File is its third
-        // stop; the path field is the browser's fourth.
-        "k Tab Tab; k space; sleep 0.5\n"
-        "k Tab Tab Tab; k space; sleep 0.8\n"
-        "k Tab Tab Tab Tab; k ctrl+a; xdotool type --delay 30 \"$CSV\"; sleep 0.3\n"
-        // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
-        "k Return; sleep 1; k Return; sleep 1; k Return; sleep 1.5\n"
-        // Back on the add button: the search field, the field, the next free item, connect.
-        "k Tab Tab; xdotool type --delay 30 colour; k Return; sleep 0.5\n"
-        "k Tab Tab; k space; k Right; k Return; sleep 0.5\n"
-        // From the connected row back through the search, the combo, the add button, the
-        // close cross, Cancel and Reset to OK.
-        "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
-        "k space\n"
-        "for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.5; done\n"
-        "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
-        "wait \"$pid\"\n");
+    const QString script =
+        QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n") + waitForWindow
+        + QStringLiteral(
+            "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
+            "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
+            // The add button (after the close cross) opens the wizard; Choose File is its third
+            // stop; the path field is the browser's fourth.
+            "k Tab Tab; k space; sleep 0.5\n"
+            "k Tab Tab Tab; k space; sleep 0.8\n"
+            "k Tab Tab Tab Tab; k ctrl+a; xdotool type --delay 30 \"$CSV\"; sleep 0.3\n"
+            // The typed file is chosen; Enter goes on (Next), Enter adds on the columns page.
+            "k Return; sleep 1; k Return; sleep 1; k Return; sleep 1.5\n"
+            // Back on the add button: the search field, the field, the next free item, connect.
+            "k Tab Tab; xdotool type --delay 30 colour; k Return; sleep 0.5\n"
+            "k Tab Tab; k space; k Right; k Return; sleep 0.5\n"
+            // From the connected row back through the search, the combo, the add button, the
+            // close cross, Cancel and Reset to OK.
+            "k shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab\n"
+            "k space\n"
+            "for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.5; "
+            "done\n"
+            "kill -0 \"$pid\" 2>/dev/null && { kill \"$pid\"; exit 101; }\n"
+            "wait \"$pid\"\n");
 
     const VirtualXRun run = runInVirtualX(QStringLiteral("1400x900x24"), script,
                                           {{QStringLiteral("LAUNCHER"), launcherPath},
@@ -562,10 +580,7 @@ void TestLauncherWindow::drawnWithTheChosenRenderer()
     const QString shot = pictures.filePath(QStringLiteral("window.png"));
 
     // The picture is taken once the first field row shows its swatch.
-    const QString script =
-        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+    const QString script = QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
         + waitUntilRowsDrawn(QStringLiteral("SHOT"))
         + QStringLiteral("kill \"$pid\"; wait \"$pid\"; exit 0\n");
     QList<QPair<QString, QString>> variables = {
