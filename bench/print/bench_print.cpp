@@ -39,16 +39,18 @@ QTextStream out(stdout);
 
 QByteArray manyItemLabel(int items)
 {
-    // A square grid of small text items, ids from -32768 up: 65,536 is every id there is.
+    // A square grid of small text items whose value fits them (as on a real label; a text
+    // that does not fit is clipped, which costs the PDF a saved and restored state), ids from
+    // -32768 up: 65,536 is every id there is.
     const int side = int(std::ceil(std::sqrt(double(items))));
     QJsonArray list;
     for (int i = 0; i < items; ++i) {
         list.append(QJsonObject {{"kind", "text"},
                                  {"id", i - 32768},
-                                 {"x", (i % side) * 5},
-                                 {"y", (i / side) * 5},
-                                 {"width", 4},
-                                 {"height", 4},
+                                 {"x", (i % side) * 13},
+                                 {"y", (i / side) * 6},
+                                 {"width", 12},
+                                 {"height", 5},
                                  {"datasourceId", 0},
                                  {"datasourceField", "Name"},
                                  {"content", QJsonObject {{"text", "t"}, {"fontSize", 3}}}});
@@ -59,7 +61,7 @@ QByteArray manyItemLabel(int items)
                               {"properties", QJsonObject {{"TextList", QJsonArray {"one"}}}}};
     const QJsonObject label {{"format", "hx-label"},
                              {"version", 1},
-                             {"canvas", QJsonObject {{"width", side * 5}, {"height", side * 5}}},
+                             {"canvas", QJsonObject {{"width", side * 13}, {"height", side * 6}}},
                              {"items", list},
                              {"datasources", QJsonArray {source}}};
     return QJsonDocument(label).toJson(QJsonDocument::Compact);
