@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/canvas/hxcanvasmodel.h"
 
-#include <QCoreApplication>
-
 #include "suite/canvas/item.h"
 #include "suite/logging/logger.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
