@@ -213,6 +213,14 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     for (const auto &variable : variables)
         environment.insert(variable.first, variable.second);
+    // Qt's X platform opens the keyboard map through libxkbcommon-x11, which hands strndup a
+    // bound longer than the buffer of a name that ends (with its NUL) inside it: sound C, but
+    // AddressSanitizer's strict string checks read up to the bound. A sanitizer build runs
+    // the launcher on an X server without them.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":strict_string_checks=0"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     // In a session of its own (setsid), so that on a timeout the X server and the launcher
