@@ -1075,6 +1075,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <source>The picture %1 is %2</source>
         <translation>Das Bild %1 hat %2</translation>
     </message>
+    <message>
+        <source>an SVG file of %1 bytes, more than the %2 one may have</source>
+        <translation>eine SVG-Datei von %1 Bytes, mehr als die %2, die eine haben darf</translation>
+    </message>
 </context>
 <context>
     <name>LabelSave</name>

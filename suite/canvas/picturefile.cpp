@@ -46,6 +46,15 @@ bool PictureFile::open(const QString &path)
             QCoreApplication::translate("ItemValue", "not a regular file"));
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
+        if (info.size() > maxSvgBytes) {
+            const QString cause =
+                QCoreApplication::translate(
+                    "ItemValue", "an SVG file of %1 bytes, more than the %2 one may have")
+                    .arg(QLocale().toString(info.size()), QLocale().toString(maxSvgBytes));
+            return refuse(
+                QCoreApplication::translate("ItemValue", "The picture %1 is %2").arg(path, cause),
+                cause);
+        }
         auto svg = std::make_unique<QSvgRenderer>(path);
         if (!svg->isValid())
             return refuse(

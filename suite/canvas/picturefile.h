@@ -21,6 +21,8 @@ public:
     /// A decoded copy has at most this many pixels (64 MiB at 32 bits): a picture drawn larger
     /// is drawn from a copy of this size, scaled up.
     static constexpr qint64 maxDecodedPixels = 16'777'216;
+    /// SVG files are read whole: larger ones are refused before they are read.
+    static constexpr qint64 maxSvgBytes = 16 * 1024 * 1024;
 
     PictureFile();
     ~PictureFile();

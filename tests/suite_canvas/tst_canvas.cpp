@@ -386,6 +386,9 @@ void TestCanvas::picturesAreDecodedAtTheirDrawnSize_data()
     QTest::newRow("named pipe") << "pipe.png" << QSize(50, 50) << QSize() << "not a regular file";
     QTest::newRow("folder") << "folder.png" << QSize(50, 50) << QSize() << "not a regular file";
     QTest::newRow("missing") << "missing.png" << QSize(50, 50) << QSize() << "no such file";
+    QTest::newRow("SVG past its bound")
+        << "large.svg" << QSize(50, 50) << QSize()
+        << "an SVG file of 16,777,217 bytes, more than the 16,777,216 one may have";
     QTest::newRow("size claimed, no pixels")
         << "empty-pixels.png" << QSize(50, 50) << QSize() << "";
 }
@@ -408,6 +411,10 @@ void TestCanvas::picturesAreDecodedAtTheirDrawnSize()
         QVERIFY(hostile::writeBytes(path, hostile::pngClaiming(30000, 30000)));
     } else if (file == "empty-pixels.png") {
         QVERIFY(hostile::writeBytes(path, hostile::pngClaiming(200, 100)));
+    } else if (file == "large.svg") {
+        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
+        svg += QByteArray(int(PictureFile::maxSvgBytes) + 1 - svg.size() - 6, ' ') + "</svg>";
+        QVERIFY(hostile::writeBytes(path, svg));
     } else if (file == "pipe.png") {
         QVERIFY(hostile::makeFifo(path));
     } else if (file == "folder.png") {

@@ -271,6 +271,9 @@ void TestPrint::unreadableInput_data()
     QTest::newRow("picture of too many pixels")
         << "huge-picture" << QStringList {"--output", "x.pdf"} << 1
         << "30000 x 30000 pixels, more than the 100,000,000 pixels a picture may have";
+    QTest::newRow("picture whose pixels cannot be decoded")
+        << "broken-picture" << QStringList {"--output", "x.pdf"} << 1
+        << "item 1: the picture " + m_dir.filePath("broken.png") + " cannot be drawn: ";
     QTest::newRow("PNG page of the largest canvas")
         << "largest-canvas" << QStringList {"--output", "x-%d.png"} << 1
         << "a page of 57600 x 57600 pixels at --dpi 300 is more than the 67,108,864 pixels a "
@@ -317,11 +320,15 @@ void TestPrint::unreadableInput()
     } else if (what.endsWith("-picture") || what.startsWith("largest")
                || what.endsWith("largest")) {
         // One picture of the label's own, on a canvas of the size asked for.
-        const QString picture = m_dir.filePath(what == "pipe-picture" ? "pipe.png" : "huge.png");
+        const QString picture = m_dir.filePath(what == "pipe-picture"       ? "pipe.png"
+                                                   : what == "huge-picture" ? "huge.png"
+                                                                            : "broken.png");
         if (what == "pipe-picture" && !QFile::exists(picture))
             QVERIFY(hostile::makeFifo(picture));
         else if (what == "huge-picture")
             QVERIFY(hostile::writeBytes(picture, hostile::pngClaiming(30000, 30000)));
+        else if (what == "broken-picture") // a sound header, no pixels
+            QVERIFY(hostile::writeBytes(picture, hostile::pngClaiming(200, 100)));
         const bool largest = !what.endsWith("-picture");
         const QJsonObject canvas {{"width", largest ? 13824 : 100},
                                   {"height", largest ? 13824 : 100},
