@@ -213,14 +213,17 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     for (const auto &variable : variables)
         environment.insert(variable.first, variable.second);
-    // Qt's X platform opens the keyboard map through libxkbcommon-x11, which hands strndup a
-    // bound longer than the buffer of a name that ends (with its NUL) inside it: sound C, but
-    // AddressSanitizer's strict string checks read up to the bound. A sanitizer build runs
-    // the launcher on an X server without them.
+    // A sanitizer build runs the launcher on an X server with two changes. Qt's X platform
+    // opens the keyboard map through libxkbcommon-x11, which hands strndup a bound longer than
+    // the buffer of a name that ends (with its NUL) inside it: sound C, but the strict string
+    // checks read up to the bound, so they are off. And the GL driver the X platform loads is
+    // unloaded before the leak check, so a stack of its that the fast unwinder cut short
+    // names no module at all: the full unwinder follows it into the Qt library that the
+    // suppressions (cmake/lsan.supp) name.
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":strict_string_checks=0"));
+                               + QStringLiteral(":strict_string_checks=0:fast_unwind_on_malloc=0"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     // In a session of its own (setsid), so that on a timeout the X server and the launcher
