@@ -190,6 +190,13 @@ const QString waitForWindow = QStringLiteral(
     "    sleep 0.1\n"
     "done\n");
 
+// For a script whose launcher ends by itself, so that its exit status counts, in a sanitizer
+// build: the GL driver Qt's X platform loads is unloaded before the leak check, and a stack of
+// its that the fast unwinder cut short names no module at all; the full unwinder (slower:
+// only here) follows it into the Qt library that cmake/lsan.supp names.
+const QString fullUnwindForLeakCheck = QStringLiteral(
+    "[ -z \"$ASAN_OPTIONS\" ] || export ASAN_OPTIONS=\"$ASAN_OPTIONS:fast_unwind_on_malloc=0\"\n");
+
 // The example label and its files, copied into folder: the launcher may write the label.
 bool copyExamples(const QTemporaryDir &folder)
 {
@@ -213,17 +220,14 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     for (const auto &variable : variables)
         environment.insert(variable.first, variable.second);
-    // A sanitizer build runs the launcher on an X server with two changes. Qt's X platform
-    // opens the keyboard map through libxkbcommon-x11, which hands strndup a bound longer than
-    // the buffer of a name that ends (with its NUL) inside it: sound C, but the strict string
-    // checks read up to the bound, so they are off. And the GL driver the X platform loads is
-    // unloaded before the leak check, so a stack of its that the fast unwinder cut short
-    // names no module at all: the full unwinder follows it into the Qt library that the
-    // suppressions (cmake/lsan.supp) name.
+    // Qt's X platform opens the keyboard map through libxkbcommon-x11, which hands strndup a
+    // bound longer than the buffer of a name that ends (with its NUL) inside it: sound C, but
+    // AddressSanitizer's strict string checks read up to the bound. A sanitizer build runs
+    // the launcher on an X server without them.
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               + QStringLiteral(":strict_string_checks=0:fast_unwind_on_malloc=0"));
+                               + QStringLiteral(":strict_string_checks=0"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     // In a session of its own (setsid), so that on a timeout the X server and the launcher
@@ -299,8 +303,9 @@ void TestLauncherWindow::dragThenOk()
                      .arg(qRound(p.x()))
                      .arg(qRound(p.y()));
     }
-    const QString script = QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n")
-        + waitForWindow + waitUntilRowsDrawn(QStringLiteral("PROBE"))
+    const QString script = fullUnwindForLeakCheck
+        + QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n") + waitForWindow
+        + waitUntilRowsDrawn(QStringLiteral("PROBE"))
         + QStringLiteral(
               "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
               "kill -0 \"$pid\" 2>/dev/null || exit 101\n"
@@ -511,7 +516,8 @@ void TestLauncherWindow::keyboardOnlySession()
     // browser and the columns page each take the keyboard when they show. Status 101: the
     // launcher was still running after OK.
     const QString script =
-        QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n") + waitForWindow
+        fullUnwindForLeakCheck + QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" & pid=$!\n")
+        + waitForWindow
         + QStringLiteral(
             "sleep 2; xdotool windowfocus --sync \"$wid\"\n"
             "k() { xdotool key --delay 120 \"$@\"; sleep 0.5; }\n"
