@@ -863,15 +863,29 @@ void OdbcSession::produce()
                             && !m_filledInDays.contains(date.month * 32 + date.day)))
                         continue;
                 } else {
+                    // A value that fills its buffer to the end may have been cut there: some
+                    // drivers (SQLite's) give the length written, not the whole length, of a
+                    // value they truncated. It is read again, whole.
                     const qint64 capacity = c.bytes - (m_narrow ? 1 : qint64(sizeof(SQLWCHAR)));
-                    if (length != SQL_NO_TOTAL && length <= capacity)
+                    if (length != SQL_NO_TOTAL && length < capacity)
                         continue;
                 }
                 const QString whole = longValue(column, row);
-                if (!whole.isNull()) {
-                    view.whole.insert(row * columns + column, whole);
-                    wholeBytes += whole.size() * qint64(sizeof(QChar));
+                if (whole.isNull()) {
+                    // The driver filled the buffer and cannot give the rest (SQLite's cannot
+                    // position on a row of a block): the value is refused, not cut short. The
+                    // rows before it are handed over first.
+                    view.end = row;
+                    driver.unlock();
+                    handOver(view, true,
+                             QStringLiteral("a value of column %1 is longer than its buffer "
+                                            "of %2 bytes, and the driver cannot read it whole")
+                                 .arg(column + 1)
+                                 .arg(c.bytes));
+                    return;
                 }
+                view.whole.insert(row * columns + column, whole);
+                wholeBytes += whole.size() * qint64(sizeof(QChar));
             }
         }
         view.end = rows;
