@@ -14,15 +14,25 @@ QStringList userTables(const QSqlDatabase &database)
 {
     QStringList result;
     // pragma_table_list marks the shadow tables a virtual table keeps its data in. It is read
-    // once: asked per table (a correlated subquery) it lists every table for each of them.
+    // once (asked per table, in a correlated subquery, it lists every table for each of them),
+    // and only when there is a virtual table at all: it takes a tenth of a second for 20,000
+    // tables, where the schema's own list takes milliseconds.
     QSet<QString> shadows;
-    QSqlQuery shadowQuery(database);
-    shadowQuery.setForwardOnly(true);
-    if (!shadowQuery.exec(QStringLiteral(
-            "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'")))
+    QSqlQuery virtualQuery(database);
+    virtualQuery.setForwardOnly(true);
+    if (!virtualQuery.exec(QStringLiteral(
+            "SELECT 1 FROM main.sqlite_master WHERE type = 'table'"
+            " AND sql LIKE 'CREATE VIRTUAL TABLE%' LIMIT 1")))
         return result;
-    while (shadowQuery.next())
-        shadows.insert(shadowQuery.value(0).toString());
+    if (virtualQuery.next()) {
+        QSqlQuery shadowQuery(database);
+        shadowQuery.setForwardOnly(true);
+        if (!shadowQuery.exec(QStringLiteral(
+                "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'")))
+            return result;
+        while (shadowQuery.next())
+            shadows.insert(shadowQuery.value(0).toString());
+    }
     QSqlQuery query(database);
     query.setForwardOnly(true);
     const bool ok = query.exec(
