@@ -683,7 +683,11 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     </message>
     <message>
         <source>it is not a regular file</source>
-        <translation>es ist keine gewöhnliche Datei</translation>
+        <translation>das ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is %1 MiB, more than the %2 MiB a label file may have</source>
+        <translation>die Datei ist %1 MiB groß, mehr als die %2 MiB, die eine Etikettdatei haben darf</translation>
     </message>
 </context>
 <context>

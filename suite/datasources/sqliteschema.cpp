@@ -20,9 +20,8 @@ QStringList userTables(const QSqlDatabase &database)
     QSet<QString> shadows;
     QSqlQuery virtualQuery(database);
     virtualQuery.setForwardOnly(true);
-    if (!virtualQuery.exec(QStringLiteral(
-            "SELECT 1 FROM main.sqlite_master WHERE type = 'table'"
-            " AND sql LIKE 'CREATE VIRTUAL TABLE%' LIMIT 1")))
+    if (!virtualQuery.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table'"
+                                          " AND sql LIKE 'CREATE VIRTUAL TABLE%' LIMIT 1")))
         return result;
     if (virtualQuery.next()) {
         QSqlQuery shadowQuery(database);

@@ -498,6 +498,10 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
     // A pipe or a device would block the read (or never end).
     if (!info.isFile())
         return fatal(tr("it is not a regular file"));
+    if (info.size() > maxLabelBytes)
+        return fatal(tr("it is %1 MiB, more than the %2 MiB a label file may have")
+                         .arg(info.size() / (1024 * 1024))
+                         .arg(maxLabelBytes / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fatal(tr("the file cannot be read (%1)").arg(file.errorString()));

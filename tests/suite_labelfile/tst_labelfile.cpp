@@ -235,7 +235,7 @@ void TestLabelFile::goodLabelRoundTrips()
 
 void TestLabelFile::badInputIsReported_data()
 {
-    // "<missing>", "<folder>", "<unreadable>", "<pipe>" are special
+    // "<missing>", "<folder>", "<unreadable>", "<pipe>", "<large>" are special
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("used");
     QTest::addColumn<QString>("problem");
@@ -254,6 +254,9 @@ void TestLabelFile::badInputIsReported_data()
 
     QTest::newRow("missing file") << QByteArray("<missing>") << false << "does not exist" << 1 << 1;
     QTest::newRow("named pipe") << QByteArray("<pipe>") << false << "not a regular file" << 1 << 1;
+    QTest::newRow("larger than a label may be")
+        << QByteArray("<large>") << false
+        << "it is 64 MiB, more than the 64 MiB a label file may have" << 1 << 1;
     QTest::newRow("folder") << QByteArray("<folder>") << false << "folder" << 1 << 1;
     QTest::newRow("unreadable") << QByteArray("<unreadable>") << false << "cannot be read" << 1
                                 << 1;
@@ -340,6 +343,11 @@ void TestLabelFile::badInputIsReported()
     } else if (bytes == "<folder>") {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("a-folder.json")));
         path = m_dir.filePath(QStringLiteral("a-folder.json"));
+    } else if (bytes == "<large>") {
+        // One byte past the bound, made sparse: nothing is written but its last byte.
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(FileController::maxLabelBytes + 1));
     } else if (bytes == "<pipe>") {
         path = m_dir.filePath(QStringLiteral("a-pipe.json"));
         QVERIFY(hostile::makeFifo(path));
