@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: LGPL-2.1-or-later
 # Runs the libFuzzer programs of a fuzz build, each for the given number of seconds:
 #     scripts/fuzz.sh <fuzz build folder> <seconds> [target ...]
-# Targets: csv xlsx xlsx_part labelfile functions (all when none is named). Each one's corpus
+# Targets: csv xlsx xlsx_part labelfile functions labeldraw (all when none is named). Each one's corpus
 # grows in <build>/fuzz-corpus/<target>, seeded from fuzz/corpus/<target>; inputs that crash,
 # leak, time out (10 s) or pass 2 GB land in <build>/fuzz-findings/<target>/. Set FUZZ_JOBS to
 # run the targets side by side. docs/fuzzing.md says how to configure the build and what to do
@@ -17,7 +17,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=${*:-csv xlsx xlsx_part labelfile functions}
+targets=${*:-csv xlsx xlsx_part labelfile functions labeldraw}
 jobs=${FUZZ_JOBS:-1}
 
 run_one() {

@@ -681,6 +681,14 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <source>the folder %1 does not exist</source>
         <translation>der Ordner %1 existiert nicht</translation>
     </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>das ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is %1 MiB, more than the %2 MiB a label file may have</source>
+        <translation>die Datei ist %1 MiB groß, mehr als die %2 MiB, die eine Etikettdatei haben darf</translation>
+    </message>
 </context>
 <context>
     <name>FileErrorMessageDialog</name>
@@ -1094,6 +1102,46 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
     <message>
         <source>The symbology &quot;%1&quot; is not known</source>
         <translation>Die Symbologie „%1“ ist unbekannt</translation>
+    </message>
+    <message>
+        <source>no file named</source>
+        <translation>keine Datei angegeben</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>Datei nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>The picture %1 is not a regular file</source>
+        <translation>Das Bild %1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>not a readable SVG file</source>
+        <translation>keine lesbare SVG-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: its size is not in its header</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: seine Größe steht nicht in seinem Kopf</translation>
+    </message>
+    <message>
+        <source>its size is not in its header</source>
+        <translation>seine Größe steht nicht in seinem Kopf</translation>
+    </message>
+    <message>
+        <source>%1 x %2 pixels, more than the %3 pixels a picture may have</source>
+        <translation>%1 x %2 Pixel, mehr als die %3 Pixel, die ein Bild haben darf</translation>
+    </message>
+    <message>
+        <source>The picture %1 is %2</source>
+        <translation>Das Bild %1 hat %2</translation>
+    </message>
+    <message>
+        <source>an SVG file of %1 bytes, more than the %2 one may have</source>
+        <translation>eine SVG-Datei von %1 Bytes, mehr als die %2, die eine haben darf</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 #include "suite/canvas/item.h"
 #include "suite/logging/logger.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +40,7 @@ HxCanvasModel::~HxCanvasModel()
 {
     // The scene deletes its items itself; clearing first keeps item destructors from
     // running against a half-destroyed model.
-    clear();
+    clearScene();
 }
 
 QSizeF HxCanvasModel::getCanvasSize() const
@@ -232,6 +234,11 @@ QList<Item *> HxCanvasModel::canvasItems() const
 
 void HxCanvasModel::clearScene()
 {
+    // Items added since the event loop last ran wait in the scene's list of items to polish,
+    // and each item removed is looked for in that list: removing n of them takes n^2 steps
+    // (65,536 items: half a second) unless the scene has its queued polish first. Programs
+    // that never run an event loop (fieldmate-print) rely on this.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     clear();
     m_itemsById.clear(); // the items left it as they went; this is only a safeguard
 }

@@ -579,6 +579,19 @@ std::unique_ptr<Item> BarcodeItem::createEmpty(qint16 id) const
 
 // ImageItem
 
+namespace {
+
+// A size in pixels, rounded up, for any finite or infinite extent.
+QSize wholePixels(const QSizeF &size)
+{
+    auto whole = [](double extent) {
+        return std::isfinite(extent) ? int(qBound(1.0, std::ceil(extent), 1e9)) : 1'000'000'000;
+    };
+    return QSize(whole(size.width()), whole(size.height()));
+}
+
+} // namespace
+
 ImageItem::ImageItem(qint16 id, QGraphicsItem *parent)
     : LinkableItem(id, parent)
 { }
@@ -610,57 +623,36 @@ bool ImageItem::setContent(const QJsonObject &content, QString *error)
 bool ImageItem::setFile(const QString &file)
 {
     m_file = file;
-    m_image = QImage();
-    m_svg.reset();
     update();
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        m_picture.clear();
         return false;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
-        auto svg = std::make_unique<QSvgRenderer>(file);
-        if (!svg->isValid())
-            return false;
-        m_svg = std::move(svg);
-        return true;
     }
-    QImageReader reader(file);
-    m_image = reader.read();
-    return !m_image.isNull();
+    return m_picture.open(file);
 }
 
 bool ImageItem::hasPicture() const
 {
-    return m_svg || !m_image.isNull();
+    return m_picture.isValid();
+}
+
+QString ImageItem::pictureProblem() const
+{
+    return m_file.isEmpty() ? QString() : m_picture.cause();
 }
 
 void ImageItem::setRecordValue(const QString &value)
 {
     if (value != m_valueFile || (!hasRecordValue() && !m_valueProblem.isEmpty())) {
         m_valueFile = value;
-        m_valueImage = QImage();
-        m_valueSvg.reset();
         m_valueProblem.clear();
-        const QFileInfo info(value);
-        const QString suffix = info.suffix().toLower();
-        if (value.isEmpty()) {
-            m_valueProblem = QCoreApplication::translate("ItemValue", "No picture named");
-        } else if (!info.exists()) {
-            m_valueProblem = QCoreApplication::translate("ItemValue", "No picture %1").arg(value);
-        } else if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
-            auto svg = std::make_unique<QSvgRenderer>(value);
-            if (svg->isValid())
-                m_valueSvg = std::move(svg);
-            else
-                m_valueProblem =
-                    QCoreApplication::translate("ItemValue", "Cannot read the picture %1")
-                        .arg(value);
-        } else {
-            QImageReader reader(value);
-            m_valueImage = reader.read();
-            if (m_valueImage.isNull())
-                m_valueProblem =
-                    QCoreApplication::translate("ItemValue", "Cannot read the picture %1: %2")
-                        .arg(value, reader.errorString());
+        if (!m_valuePicture.open(value)) {
+            m_valueProblem = m_valuePicture.problem();
+        } else if (!m_valuePicture.svg()) {
+            // Decoded now, at the size of the item at 600 dpi, so that a picture that cannot
+            // be decoded is known before the label is drawn.
+            if (m_valuePicture.image(wholePixels(size() * (600.0 / 72.0))).isNull())
+                m_valueProblem = m_valuePicture.problem();
         }
     }
     LinkableItem::setRecordValue(value);
@@ -677,10 +669,10 @@ QString ImageItem::recordValueProblem() const
     return hasRecordValue() ? m_valueProblem : QString();
 }
 
-void ImageItem::paintPicture(QPainter *painter, const QImage &image, QSvgRenderer *svg) const
+bool ImageItem::paintPicture(QPainter *painter, PictureFile &picture) const
 {
     const QRectF frame = boundingRect();
-    const QSizeF natural = svg ? QSizeF(svg->defaultSize()) : QSizeF(image.size());
+    const QSizeF natural(picture.naturalSize());
     QRectF target = frame;
     if (m_keepAspectRatio && !natural.isEmpty()) {
         const QSizeF fitted = natural.scaled(frame.size(), Qt::KeepAspectRatio);
@@ -688,26 +680,32 @@ void ImageItem::paintPicture(QPainter *painter, const QImage &image, QSvgRendere
                                 frame.center().y() - fitted.height() / 2.0),
                         fitted);
     }
-    if (svg)
+    if (QSvgRenderer *svg = picture.svg()) {
         svg->render(painter, target);
-    else
-        painter->drawImage(target, image);
+        return true;
+    }
+    // The pixels at the size they cover on the device, which is what a printer page or the
+    // picture at its zoom needs.
+    const QImage image =
+        picture.image(wholePixels(painter->deviceTransform().mapRect(target).size()));
+    if (image.isNull())
+        return false;
+    painter->drawImage(target, image);
+    return true;
 }
 
 void ImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (hasRecordValue()) {
+        if (m_valueProblem.isEmpty() && !paintPicture(painter, m_valuePicture))
+            m_valueProblem = m_valuePicture.problem();
         if (!m_valueProblem.isEmpty())
             paintProblemMark(painter, m_valueProblem);
-        else
-            paintPicture(painter, m_valueImage, m_valueSvg.get());
         return;
     }
     painter->save();
     const QRectF frame = boundingRect();
-    if (!isLinked() && hasPicture()) {
-        paintPicture(painter, m_image, m_svg.get());
-    } else {
+    if (isLinked() || !hasPicture() || !paintPicture(painter, m_picture)) {
         // Placeholder: a framed, crossed box with the field (or what is missing).
         painter->setPen(QPen(QColor(0x70, 0x70, 0x70), 0.0));
         painter->setBrush(QColor(0xee, 0xee, 0xee));

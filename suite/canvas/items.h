@@ -3,6 +3,7 @@
 
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/canvas/item.h"
+#include "suite/canvas/picturefile.h"
 
 #include <QColor>
 #include <QImage>
@@ -217,9 +218,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QString file() const { return m_file; }
-    /// Loads the picture; returns false (and draws a placeholder) when it cannot be read.
+    /// Reads the picture's header (the pixels are decoded when drawn, at the size drawn);
+    /// returns false (and draws a placeholder) when it cannot be read.
     bool setFile(const QString &file);
     bool hasPicture() const;
+    /// Why the file cannot be drawn, without its path ("not a regular file", "30000 x 30000
+    /// pixels, more than ..."), or empty; also set when the pixels failed to decode as drawn.
+    QString pictureProblem() const;
 
     /// The value is a picture file's path; the picture is loaded once per path.
     void setRecordValue(const QString &value) override;
@@ -229,16 +234,15 @@ public:
 
 private:
     std::unique_ptr<Item> createEmpty(qint16 id) const override;
-    void paintPicture(QPainter *painter, const QImage &image, QSvgRenderer *svg) const;
+    /// False when the pixels cannot be decoded (picture.problem() says why).
+    bool paintPicture(QPainter *painter, PictureFile &picture) const;
 
     QString m_file;
     bool m_keepAspectRatio = true;
-    QImage m_image;
-    std::unique_ptr<QSvgRenderer> m_svg;
+    PictureFile m_picture;
     // The picture of the record value, kept while the path stays the same.
     QString m_valueFile;
-    QImage m_valueImage;
-    std::unique_ptr<QSvgRenderer> m_valueSvg;
+    PictureFile m_valuePicture;
     QString m_valueProblem;
 };
 

@@ -36,8 +36,13 @@ bool CsvDatasource::withHeaders() const
 
 CsvFormat CsvDatasource::format() const
 {
-    return CsvFormat::fromProperties(datasourceProperty(QStringLiteral("Delimiter")).toString(),
-                                     datasourceProperty(QStringLiteral("Encoding")).toString());
+    CsvFormat format =
+        CsvFormat::fromProperties(datasourceProperty(QStringLiteral("Delimiter")).toString(),
+                                  datasourceProperty(QStringLiteral("Encoding")).toString());
+    if (m_utf16Mark)
+        format.encoding =
+            m_utf16BigEndian ? CsvFormat::Encoding::Utf16BE : CsvFormat::Encoding::Utf16LE;
+    return format;
 }
 
 namespace {
@@ -127,11 +132,27 @@ void CsvDatasource::reloadFields()
     setFields(QStringList());
     setLastError(QString());
 
+    m_utf16Mark = false;
     const QString file = path();
     const QString problem = problemWithDataFile(file);
     if (!problem.isEmpty()) {
         setLastError(problem, !file.isEmpty());
         return;
+    }
+    // The file's start as the create dialog (and fieldmate-inspect) judge it, so that both
+    // give a file the same verdict.
+    const CsvDetection detection = detectCsvFormat(file);
+    if (detection.problem == QLatin1String("Not text")) {
+        setLastError(QStringLiteral("%1 is not text: it holds a NUL byte").arg(file));
+        return;
+    }
+    if (!detection.problem.isEmpty()) {
+        setLastError(QStringLiteral("%1: %2").arg(file, detection.problem));
+        return;
+    }
+    if (detection.byteOrderMark && isUtf16(detection.format)) {
+        m_utf16Mark = true;
+        m_utf16BigEndian = detection.format.encoding == CsvFormat::Encoding::Utf16BE;
     }
     const CsvFormat csvFormat = format();
     CsvReader reader(file);
@@ -250,6 +271,8 @@ QStringList CsvDatasource::recordValues(int record) const
     while (m_scannerNext <= index) {
         if (!m_scanner->next(&values)) {
             if (m_scanner->hasError()) {
+                // As a failed load is: the cause reaches whoever asks the source why.
+                const_cast<CsvDatasource *>(this)->setLastError(m_scanner->errorString());
                 releaseRecordAccess();
             } else {
                 // Past the last record: the index stays, the next call seeks from it.

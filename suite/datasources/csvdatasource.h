@@ -61,6 +61,10 @@ private:
     QStringList fitted(QStringList values) const;
 
     qint64 m_columnCount = 0;
+    // A UTF-16 byte-order mark at the start of the file decides its encoding, whatever the
+    // label says (no UTF-8 text begins with one); found when the fields are read.
+    bool m_utf16Mark = false;
+    bool m_utf16BigEndian = false;
     mutable qint64 m_recordCount = -1;
     mutable qint64 m_cachedRecord = -1;
     mutable QStringList m_cachedValues;

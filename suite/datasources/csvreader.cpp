@@ -301,6 +301,9 @@ bool CsvReader::parse(bool buildFields, const RecordFunction &onRecord, qint64 *
     // A tab that separates fields is no blank to drop.
     csv_set_space_func(&parser, m_format.delimiter == '\t' ? spaceOnly : spaceOrTab);
     csv_set_realloc_func(&parser, boundedRealloc);
+    // libcsv grows its field buffer by this much at a time (128 bytes by default): a long
+    // field then costs a few reallocations, not one per 128 bytes, each copying the field.
+    csv_set_blk_size(&parser, 1024 * 1024);
     ParseContext context;
     context.buildFields = buildFields;
     context.onRecord = &onRecord;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "suite/datasources/csvformat.h"
+#include "suite/datasources/valuelimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +27,9 @@ public:
     /// The most fields of one record that are ever kept (and so the most columns a CSV source
     /// offers). Wider records are still counted exactly.
     static constexpr int maxColumns = 16384;
-    /// The longest single field the parser holds (16 MiB); a longer one stops the read with
-    /// an error saying so. The fast scanner keeps no field and has no such limit.
-    static constexpr qint64 maxFieldBytes = 16 * 1024 * 1024;
+    /// The longest single field the parser holds (maxValueBytes, 16 MiB); a longer one stops
+    /// the read with an error saying so. The fast scanner keeps no field and has no such limit.
+    static constexpr qint64 maxFieldBytes = maxValueBytes;
 
     explicit CsvReader(const QString &path);
     /// Reads an open device instead of a file (from its current position); it must outlive

@@ -2,6 +2,7 @@
 #include "suite/datasources/csvrecordscanner.h"
 
 #include "suite/datasources/csvformat.h"
+#include "suite/datasources/valuelimits.h"
 
 #include <QTextCodec>
 
@@ -129,6 +130,9 @@ bool CsvRecordScanner::next(QStringList *fields)
     enum State { RowNotBegun, FieldNotBegun, Unquoted, Quoted, QuoteSeen };
     State state = RowNotBegun;
     int trailingBlanks = 0; // blanks at the end of m_field that are not part of the value
+    // Bytes of the field so far, kept or not: one longer than maxValueBytes stops the read,
+    // as it stops CsvReader, whether or not its field is wanted.
+    qint64 fieldBytes = 0;
     m_field.clear();
     const char delimiter = m_delimiter;
     QTextCodec *const windows1252 =
@@ -143,9 +147,18 @@ bool CsvRecordScanner::next(QStringList *fields)
         }
         m_field.clear();
         trailingBlanks = 0;
+        fieldBytes = 0;
         keep = fields->size() < m_fieldLimit;
     };
     auto offsetOf = [&](const char *p) { return m_bufferOffset + (p - m_buffer.constData()); };
+    auto tooLong = [&](const char *p) {
+        m_error = QStringLiteral("%1 has a field longer than %2 MiB near line %3")
+                      .arg(m_path)
+                      .arg(maxValueBytes / (1024 * 1024))
+                      .arg(csvLineOfOffset(m_path, offsetOf(p)));
+        m_field.clear();
+        return false;
+    };
 
     for (;;) {
         if (m_pos == m_end) {
@@ -184,6 +197,7 @@ bool CsvRecordScanner::next(QStringList *fields)
                     } else {
                         if (keep)
                             m_field.append(c);
+                        ++fieldBytes;
                         state = Unquoted;
                     }
                     break;
@@ -203,6 +217,9 @@ bool CsvRecordScanner::next(QStringList *fields)
                     trailingBlanks = 0;
                 ++p;
             }
+            fieldBytes += p - run;
+            if (fieldBytes > maxValueBytes)
+                return tooLong(p);
             if (keep)
                 m_field.append(run, int(p - run));
             if (p == end)
@@ -222,6 +239,9 @@ bool CsvRecordScanner::next(QStringList *fields)
         case Quoted: {
             const char *quote = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
             const char *stop = quote ? quote : end;
+            fieldBytes += stop - p;
+            if (fieldBytes > maxValueBytes)
+                return tooLong(stop);
             if (keep)
                 m_field.append(p, int(stop - p));
             p = stop;
@@ -235,6 +255,8 @@ bool CsvRecordScanner::next(QStringList *fields)
             while (p < end) {
                 const char c = *p;
                 if (c == '"' && trailingBlanks == 0) {
+                    if (++fieldBytes > maxValueBytes)
+                        return tooLong(p);
                     if (keep)
                         m_field.append('"');
                     ++p;
@@ -253,6 +275,8 @@ bool CsvRecordScanner::next(QStringList *fields)
                 }
                 if (isBlank(c)) {
                     // Blanks after the closing quote are not part of the value.
+                    if (++fieldBytes > maxValueBytes)
+                        return tooLong(p);
                     if (keep)
                         m_field.append(c);
                     ++trailingBlanks;

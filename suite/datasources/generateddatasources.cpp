@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 SingleFieldDatasource::SingleFieldDatasource()
 {
@@ -26,9 +27,25 @@ bool SingleFieldDatasource::isOwnField(const QString &field) const
     return field == name();
 }
 
+void SystemDatasource::checkProperties()
+{
+    setLastError(QString());
+    for (const char *key : {"DateFormat", "TimeFormat"}) {
+        const int length = datasourceProperty(QLatin1String(key)).toString().size();
+        if (length > maxFormatLength) {
+            setLastError(QStringLiteral("its %1 is %2 characters long, more than the %3 a format "
+                                        "may have")
+                             .arg(QLatin1String(key))
+                             .arg(length)
+                             .arg(maxFormatLength));
+            return;
+        }
+    }
+}
+
 QString SystemDatasource::value(const QString &field, int record) const
 {
-    if (!isOwnField(field) || record != 0)
+    if (!isOwnField(field) || record != 0 || !lastError().isEmpty())
         return QString();
     const QDateTime now = QDateTime::currentDateTime();
     QStringList parts;
@@ -104,7 +121,12 @@ QString SequenceDatasource::value(const QString &field, int record) const
 {
     if (!isOwnField(field) || record < 0 || record >= recordCount())
         return QString();
-    const qint64 n = number("Start", 1) + qint64(record) * number("Step", 1);
+    // Start + record x Step lies between Start and End, but the product on its own may not
+    // fit in 64 bits (Start -2^63, Step 2^63 - 1): worked out in 128.
+    const __int128 wide = __int128(number("Start", 1)) + __int128(record) * number("Step", 1);
+    if (wide < std::numeric_limits<qint64>::min() || wide > std::numeric_limits<qint64>::max())
+        return QString();
+    const qint64 n = qint64(wide);
     const int pad = int(std::clamp<qint64>(number("ZeroPad", 0), 0, 64));
     QString digits = QString::number(n < 0 ? -(n + 1) + 1ull : quint64(n));
     if (digits.size() < pad)

@@ -25,9 +25,16 @@ protected:
 class SystemDatasource : public SingleFieldDatasource
 {
 public:
+    /// Formats longer than this are refused (lastError() says so): formatting takes time
+    /// that grows faster than the format's length.
+    static constexpr int maxFormatLength = 256;
+
     QString datasourceType() const override { return DatasourceTypeName::System; }
     int recordCount() const override { return 1; }
     QString value(const QString &field, int record) const override;
+
+protected:
+    void checkProperties() override;
 };
 
 // TextListDatasource: a fixed list of texts ("TextList", a string list), one record each.

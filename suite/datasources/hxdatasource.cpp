@@ -71,6 +71,7 @@ QVariant HxDatasource::datasourceProperty(const QString &key) const
 void HxDatasource::setDatasourceProperty(const QString &key, const QVariant &value)
 {
     m_properties.insert(key, value);
+    checkProperties();
     if (DatasourceTypes::isLocationKey(datasourceType(), key))
         readFields();
     emitDatasourceChanged();
@@ -83,6 +84,7 @@ void HxDatasource::setDatasourceProperties(const QVariantMap &properties)
         m_properties.insert(it.key(), it.value());
         location = location || DatasourceTypes::isLocationKey(datasourceType(), it.key());
     }
+    checkProperties();
     if (location)
         readFields();
     emitDatasourceChanged();

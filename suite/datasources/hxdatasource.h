@@ -119,6 +119,9 @@ protected:
     HxDatasource() = default;
     /// Re-reads fields() from the current properties; called after a location key changed.
     virtual void reloadFields();
+    /// Called after any property was stored (before fields are read again, if they are): a
+    /// source whose other properties have bounds checks them here and sets lastError().
+    virtual void checkProperties() { }
     void setFields(const QStringList &fields) { m_fields = fields; }
     void setLastError(const QString &error);
     /// As above; with log false the reason is kept but not logged (a location not chosen yet

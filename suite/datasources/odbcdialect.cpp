@@ -172,6 +172,12 @@ public:
                    && isUtf8Locale())
     { }
 
+    // Drivers describe text columns of no declared length as thousands of characters wide
+    // (psqlODBC: 8,190); bound so wide, a block would hold a few dozen rows, each block one
+    // hand-over between the fetching thread and the reader. The rest of a longer value is read
+    // after positioning on its row.
+    qint64 boundWidth() const override { return 256; }
+
     // A server-side cursor fetched in blocks (UseDeclareFetch, Fetch): the driver reads the
     // whole result into memory unless told so, and the DSN may not say it. A keyword of the
     // connection string replaces the DSN's own, so `pqopt` carries every libpq option the DSN
@@ -254,6 +260,8 @@ public:
     bool narrowText() const override { return true; }
     int bytesPerCharacter() const override { return 4; }
     bool blockFetch() const override { return false; }
+    // One row per fetch: the rest of a long value is read from the fetched row.
+    qint64 boundWidth() const override { return 256; }
     bool currentCatalogOnly() const override { return true; }
     QString offsetClause(qint64 offset) const override
     {

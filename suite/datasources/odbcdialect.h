@@ -41,6 +41,10 @@ public:
     /// its buffer is read after positioning on its row; false: one row per fetch, the rest of
     /// a long value read from the fetched row at once.
     virtual bool blockFetch() const { return true; }
+    /// Characters bound per value at most; the rest of a longer value is read on its own
+    /// (SQLGetData). A driver that cannot position on a row of a block cannot give that rest,
+    /// so by default values are bound as wide as such drivers describe their text columns.
+    virtual qint64 boundWidth() const { return 8192; }
     /// Tables are listed from the connection's current database only (its catalogue), where
     /// the driver would list every database of the server.
     virtual bool currentCatalogOnly() const { return false; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/odbcsession.h"
 
+#include "suite/datasources/valuelimits.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -19,11 +21,6 @@ namespace {
 // Buffers of one block of rows stay below this many bytes.
 constexpr qint64 blockBytes = 2 * 1024 * 1024;
 constexpr qint64 maxRowsPerBlock = 1024;
-// Characters bound per value; the rest of a longer value is read on its own (SQLGetData).
-// Drivers describe text columns of no declared length as thousands of characters wide (psqlODBC:
-// 8,190); bound so wide, a block would hold a few dozen rows, each block one hand-over between
-// the fetching thread and the reader.
-constexpr qint64 maxBoundWidth = 256;
 
 const SQLWCHAR *wide(const QString &text)
 {
@@ -512,6 +509,8 @@ bool OdbcSession::execute(const QString &statementText)
             column.bytes = qint64(sizeof(SQLBIGINT));
         } else {
             // Room for a sign, a decimal point and an exponent beside the declared digits.
+            // The dialect bounds how wide a value is bound (OdbcDialect::boundWidth).
+            const qint64 maxBoundWidth = m_dialect->boundWidth();
             const qint64 declared = qint64(size);
             const qint64 characters = declared > 0 && declared < maxBoundWidth - 16
                 ? std::max<qint64>(declared + 16, 40)
@@ -694,6 +693,7 @@ void OdbcSession::produce()
         return !last;
     };
     // The values of a row of the slot that its buffers do not hold: read whole into the view.
+    // The bytes read, or -1 - column for a value the driver cannot give whole.
     const auto readLongValues = [&](const char *base, int row, View &view) {
         qint64 bytes = 0;
         const char *record = base + row * m_rowBytes;
@@ -724,17 +724,28 @@ void OdbcSession::produce()
                     || (!m_anyDayFilledIn && !m_filledInDays.contains(time.month * 32 + time.day)))
                     continue;
             } else {
+                // A value that fills its buffer to the end may have been cut there: some
+                // drivers (SQLite's) give the length written, not the whole length, of a
+                // value they truncated. It is read again, whole.
                 const qint64 capacity = c.bytes - (narrow ? 1 : qint64(sizeof(SQLWCHAR)));
-                if (length != SQL_NO_TOTAL && length <= capacity)
+                if (length != SQL_NO_TOTAL && length < capacity)
                     continue;
             }
             const QString whole = longValue(column, row, block);
-            if (!whole.isNull()) {
-                view.whole.insert(row * columns + column, whole);
-                bytes += whole.size() * qint64(sizeof(QChar));
-            }
+            // The driver filled the buffer and cannot give the rest (SQLite's cannot position
+            // on a row of a block): the value is refused, not cut short.
+            if (whole.isNull())
+                return -qint64(column) - 1;
+            view.whole.insert(row * columns + column, whole);
+            bytes += whole.size() * qint64(sizeof(QChar));
         }
         return bytes;
+    };
+    const auto cannotReadWhole = [&](int column) {
+        return QStringLiteral("a value of column %1 is longer than its buffer of %2 bytes, and "
+                              "the driver cannot read it whole")
+            .arg(column + 1)
+            .arg(m_columns.at(column).bytes);
     };
     for (int slot = 0;; slot = (slot + 1) % slotCount) {
         {
@@ -762,7 +773,14 @@ void OdbcSession::produce()
                     break;
                 if (rows == 0)
                     noteFilledInDays();
-                wholeBytes += readLongValues(base, rows, view);
+                const qint64 got = readLongValues(base, rows, view);
+                if (got < 0) {
+                    view.end = rows;
+                    driver.unlock();
+                    handOver(view, true, cannotReadWhole(-got - 1));
+                    return;
+                }
+                wholeBytes += got;
                 ++rows;
             }
             const bool last = !SQL_SUCCEEDED(status) || m_rowsInBlock == 0;
@@ -804,7 +822,15 @@ void OdbcSession::produce()
                 view.first = row;
                 wholeBytes = 0;
             }
-            wholeBytes += readLongValues(base, row, view);
+            const qint64 got = readLongValues(base, row, view);
+            if (got < 0) {
+                // The rows before it are handed over first.
+                view.end = row;
+                driver.unlock();
+                handOver(view, true, cannotReadWhole(-got - 1));
+                return;
+            }
+            wholeBytes += got;
         }
         view.end = rows;
         driver.unlock();
@@ -858,7 +884,8 @@ QString OdbcSession::longValue(int column, long row, bool position) const
         const qint64 room = qint64(sizeof(buffer)) - unit;
         const qint64 got = length == SQL_NO_TOTAL || length > room ? room : length;
         bytes.append(buffer, int(got));
-        if (status == SQL_SUCCESS)
+        // Past the bound of a value the rest is not read: the cursor refuses the value.
+        if (status == SQL_SUCCESS || bytes.size() > maxValueBytes)
             break;
     }
     if (narrow)

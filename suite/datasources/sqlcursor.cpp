@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/sqlcursor.h"
 
+#include "suite/datasources/valuelimits.h"
+
 SqlSession::~SqlSession() = default;
 
 SqlRecordCursor::SqlRecordCursor(std::unique_ptr<SqlSession> session, const QString &table,
@@ -95,8 +97,28 @@ bool SqlRecordCursor::seek(qint64 record)
     }
     m_values.clear();
     m_values.reserve(m_columns.size());
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_values.append(m_session->text(i));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        // One bound for a value, as for every source: refused, not cut short.
+        qint64 bytes = m_session->textBytes(i);
+        QString value;
+        if (bytes <= maxValueBytes) {
+            value = m_session->text(i);
+            if (bytes < 0 && value.size() > maxValueBytes)
+                bytes = value.size();
+        }
+        if (bytes > maxValueBytes) {
+            m_error = QStringLiteral("the value of %1 in row %2 of %3 is longer than the %4 MiB "
+                                     "a value may have")
+                          .arg(m_columns.at(i))
+                          .arg(record + 1)
+                          .arg(m_table)
+                          .arg(maxValueBytes / (1024 * 1024));
+            m_values.clear();
+            m_running = false;
+            return false;
+        }
+        m_values.append(std::move(value));
+    }
     return true;
 }
 

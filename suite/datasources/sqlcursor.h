@@ -41,6 +41,13 @@ public:
     virtual bool fetch() = 0;
     /// The text of a column (0-based) of the current row; NULL gives an empty text.
     virtual QString text(int column) const = 0;
+    /// The length in bytes of that text where the database knows it before the text is made
+    /// (so an over-long value is refused before it is copied); -1 when it does not.
+    virtual qint64 textBytes(int column) const
+    {
+        Q_UNUSED(column);
+        return -1;
+    }
     /// Ends the running query (the connection stays open).
     virtual void finish() = 0;
     /// Why the last call failed; empty when it succeeded.

@@ -3,6 +3,7 @@
 
 #include "suite/datasources/filecheck.h"
 #include "suite/datasources/sqlconnection.h"
+#include "suite/datasources/sqliteschema.h"
 #include "suite/datasources/sqlitesession.h"
 
 #include <QSqlError>
@@ -51,6 +52,9 @@ bool readTables(const QString &path, SqlConnection &db, QStringList *tables, Dat
 DatasourceProbe SqliteDatasource::probe(const QString &path)
 {
     DatasourceProbe probe;
+    // Sound, but not to be read here: the cause is the folder, not the file.
+    if (const QString wal = SqliteSchema::walFolderProblem(path); !wal.isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("Not readable: ") + wal, databaseKind);
     SqlConnection db = SqlConnection::sqlite(path);
     QStringList tables;
     if (!readTables(path, db, &tables, &probe))
@@ -88,6 +92,9 @@ DatasourceProbe StandardDatabaseDatasource::probeSchema(const QString &path, con
                                                         const QStringList &required)
 {
     DatasourceProbe probe;
+    // Sound, but not to be read here: the cause is the folder, not the file.
+    if (const QString wal = SqliteSchema::walFolderProblem(path); !wal.isEmpty())
+        return DatasourceProbe::refused(QStringLiteral("Not readable: ") + wal, databaseKind);
     SqlConnection db = SqlConnection::sqlite(path);
     QStringList tables;
     if (!readTables(path, db, &tables, &probe))
@@ -107,6 +114,11 @@ void SqliteFileDatasource::reloadFields()
     if (!problem.isEmpty()) {
         setFields(QStringList());
         setLastError(problem, !location().isEmpty());
+        return;
+    }
+    if (const QString wal = SqliteSchema::walFolderProblem(location()); !wal.isEmpty()) {
+        setFields(QStringList());
+        setLastError(QStringLiteral("%1 is not readable: %2").arg(location(), wal));
         return;
     }
     SqlTableDatasource::reloadFields();

@@ -19,4 +19,10 @@ QStringList userTables(const QSqlDatabase &database);
 /// Empty on failure or for a table that does not exist.
 QStringList columns(const QSqlDatabase &database, const QString &table);
 
+/// Why a sound database file cannot be read without writing beside it, or empty: a database
+/// in WAL mode needs its shared-memory file (path + "-shm"), which SQLite makes in the file's
+/// folder; when that is missing and the folder cannot be written, every read fails (SQLite
+/// says only "attempt to write a readonly database"). The text names the folder.
+QString walFolderProblem(const QString &path);
+
 } // namespace SqliteSchema

@@ -127,6 +127,18 @@ QString SqliteSession::text(int column) const
                              sqlite3_column_bytes(m_statement, column));
 }
 
+qint64 SqliteSession::textBytes(int column) const
+{
+    if (!m_statement)
+        return -1;
+    // Text and blobs have their length without a copy; numbers are short.
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: return sqlite3_column_bytes(m_statement, column);
+    default: return 0;
+    }
+}
+
 void SqliteSession::finish()
 {
     if (m_statement) {

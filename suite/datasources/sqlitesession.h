@@ -25,6 +25,7 @@ public:
     bool execute(const QString &statement) override;
     bool fetch() override;
     QString text(int column) const override;
+    qint64 textBytes(int column) const override;
     void finish() override;
     QString errorString() const override { return m_error; }
 

@@ -120,6 +120,13 @@ QStringList XlsxDatasource::recordValues(int record) const
 {
     if (record < 0 || record >= recordCount())
         return QStringList();
+    // A read that stopped part-way (a shared string past its bound, a part that declares a
+    // document type) keeps its cause where the source's user looks for one.
+    auto readFailed = [this] {
+        if (m_cursor && !m_cursor->errorString().isEmpty())
+            const_cast<XlsxDatasource *>(this)->setLastError(m_cursor->errorString());
+        return QStringList();
+    };
     if (record == m_cachedRecord)
         return m_cachedValues;
     if (!m_store && !m_withoutStore) {
@@ -138,7 +145,7 @@ QStringList XlsxDatasource::recordValues(int record) const
             m_cursor = recordCursor();
         while (m_cursor->record() < record) {
             if (!m_cursor->next())
-                return QStringList();
+                return readFailed();
         }
         m_cachedRecord = record;
         m_cachedValues = m_cursor->values();
@@ -160,7 +167,7 @@ QStringList XlsxDatasource::recordValues(int record) const
         QDataStream out(m_store.get());
         while (m_storeOffsets.size() <= record) {
             if (!m_cursor->next())
-                return QStringList();
+                return readFailed();
             out << m_cursor->values();
             if (out.status() != QDataStream::Ok || m_store->error() != QFileDevice::NoError) {
                 // The store cannot grow: go on with the cursor alone.

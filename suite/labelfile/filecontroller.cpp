@@ -333,8 +333,10 @@ private:
             return skip(QStringLiteral("content: %1").arg(contentError));
         if (auto *image = dynamic_cast<ImageItem *>(item.get());
             image && !image->file().isEmpty() && !image->hasPicture()) {
-            problem(QStringLiteral("%1: the picture \"%2\" cannot be read; a placeholder is drawn")
-                        .arg(where, QDir::toNativeSeparators(image->file())));
+            problem(
+                QStringLiteral("%1: the picture \"%2\" cannot be read (%3); a placeholder is "
+                               "drawn")
+                    .arg(where, QDir::toNativeSeparators(image->file()), image->pictureProblem()));
         }
 
         item->setPos(geometry[0], geometry[1]);
@@ -674,6 +676,13 @@ bool FileController::loadLabel(const QString &path, bool clearFirst, bool loadDa
         return fatal(tr("the file does not exist"));
     if (info.isDir())
         return fatal(tr("it is a folder, not a file"));
+    // A pipe or a device would block the read (or never end).
+    if (!info.isFile())
+        return fatal(tr("it is not a regular file"));
+    if (info.size() > maxLabelBytes)
+        return fatal(tr("it is %1 MiB, more than the %2 MiB a label file may have")
+                         .arg(info.size() / (1024 * 1024))
+                         .arg(maxLabelBytes / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fatal(tr("the file cannot be read (%1)").arg(file.errorString()));

@@ -14,6 +14,10 @@ class FileController : public QObject
 {
     Q_OBJECT
 public:
+    /// Label files larger than this are refused before they are read (a label of 65,536
+    /// items is about 10 MB).
+    static constexpr qint64 maxLabelBytes = 64 * 1024 * 1024;
+
     FileController(HxCanvasModel *canvasModel, DatasourceController *datasourceController,
                    QObject *parent = nullptr);
     ~FileController() override;

@@ -113,9 +113,14 @@ QString LabelRecords::sourceValue(const HxDatasource *source, const QString &fie
     const int own = qMax(0, record) % count;
     // One record's values at once: a record that cannot be read shows as an empty list.
     const QStringList values = source->recordValues(own);
-    if (values.isEmpty())
-        return fail(
-            QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name()));
+    if (values.isEmpty()) {
+        const QString cannot =
+            QStringLiteral("Record %1 of %2 cannot be read").arg(own + 1).arg(source->name());
+        // The source's own words say why (a value over the bound, a malformed record).
+        return fail(source->lastError().isEmpty()
+                        ? cannot
+                        : cannot + QStringLiteral(": ") + source->lastError());
+    }
     const QString value = values.value(source->fields().indexOf(field));
     if (type && !type->valueFolderKey.isEmpty()) {
         const QString folder = source->datasourceProperty(type->valueFolderKey).toString();

@@ -8,8 +8,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 class tst_Inspect : public QObject
 {
@@ -21,6 +25,7 @@ private slots:
     void oneLinePerFileInOrder();
     void unusableFileGivesStatusOne();
     void noFileIsUsageError();
+    void walDatabaseInReadOnlyFolder();
     void cleanupTestCase();
 
 private:
@@ -72,6 +77,91 @@ void tst_Inspect::initTestCase()
                         m_dir.filePath("products.ods")));
     m_guard.addAll(m_dir.path());
     m_guard.add(m_dir.filePath("missing.db"));
+}
+
+void tst_Inspect::walDatabaseInReadOnlyFolder()
+{
+    // A sound database in WAL mode, in a folder its reader cannot write: SQLite cannot make
+    // the shared-memory file it reads through. fieldmate-inspect and fieldmate-print give it
+    // one verdict, naming the folder as the cause.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), open)); // others may pass through
+    const QString shelf = dir.filePath("shelf");
+    QVERIFY(QDir(dir.path()).mkdir("shelf"));
+    const QString database = dir.filePath("shelf/stock.db");
+    QString error;
+    QVERIFY2(changes::writeSqlite(database,
+                                  {"PRAGMA journal_mode=WAL", "CREATE TABLE t (name TEXT)",
+                                   "INSERT INTO t VALUES ('tea')"},
+                                  &error),
+             qPrintable(error));
+    QFile header(database);
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    QCOMPARE(header.read(20).mid(18, 2), QByteArray("\x02\x02", 2)); // WAL mode
+    header.close();
+    QVERIFY(!QFile::exists(database + "-shm"));
+    const QString label = dir.filePath("label.json");
+    QVERIFY(changes::writeFile(
+        label,
+        QJsonDocument(
+            QJsonObject {{"format", "hx-label"},
+                         {"version", 1},
+                         {"canvas", QJsonObject {{"width", 100}, {"height", 50}}},
+                         {"items",
+                          QJsonArray {QJsonObject {{"kind", "text"},
+                                                   {"id", 1},
+                                                   {"x", 0},
+                                                   {"y", 0},
+                                                   {"width", 90},
+                                                   {"height", 20},
+                                                   {"datasourceId", 0},
+                                                   {"datasourceField", "name"}}}},
+                         {"datasources",
+                          QJsonArray {QJsonObject {
+                              {"id", 0},
+                              {"type", "SqliteDatasource"},
+                              {"name", "Stock"},
+                              {"properties", QJsonObject {{"Path", database}, {"Table", "t"}}}}}}})
+            .toJson()));
+    QVERIFY(QFile::setPermissions(shelf, open & ~QFileDevice::WriteOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(shelf, open); });
+
+    // Root writes into any folder: the tools then run as nobody.
+    QStringList prefix;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv: cannot drop privileges");
+        prefix = QStringList {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    auto runTool = [&](const QString &tool, const QStringList &arguments, QByteArray *output) {
+        QStringList command =
+            prefix + QStringList {QStringLiteral(FIELDMATE_BUILD_DIR "/bin/") + tool} + arguments;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("XDG_RUNTIME_DIR"); // root's; the tools need none
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(command.takeFirst(), command);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        *output = process.readAllStandardOutput() + process.readAllStandardError();
+        return process.exitCode();
+    };
+    const QString cause = "a WAL database in a folder that cannot be written (" + shelf + ")";
+    QByteArray inspected;
+    QCOMPARE(runTool("fieldmate-inspect", {database}, &inspected), 1);
+    const QJsonObject object =
+        QJsonDocument::fromJson(inspected.left(inspected.indexOf('\n'))).object();
+    QCOMPARE(object.value("problem").toString().left(14), QString("Not readable: "));
+    QVERIFY2(object.value("problem").toString().contains(cause), inspected.constData());
+    QByteArray printed;
+    QCOMPARE(runTool("fieldmate-print", {label, "--output", dir.filePath("out.pdf")}, &printed), 1);
+    QVERIFY2(QString::fromUtf8(printed).contains(cause), printed.constData());
+    QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
 }
 
 void tst_Inspect::cleanupTestCase()

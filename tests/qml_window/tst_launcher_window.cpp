@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 // The launcher in a real X window (a virtual X server), driven with real pointer events: a field
 // is dragged onto a free item of the example label, the window is seen to draw the connection
 // on both sides, and OK ends the program with status 0.
@@ -194,6 +197,25 @@ QString waitForPicture(const QString &picture, const QString &condition, int sta
         .arg(status);
 }
 
+// Shell lines that wait (at most 30 s) for the launcher started as $pid to show a window and
+// put its id in $wid; status 102 when it never does, at once when the launcher has died
+// (xdotool's own --sync would wait for ever).
+const QString waitForWindow = QStringLiteral(
+    "tries=0\n"
+    "until wid=$(xdotool search --onlyvisible --pid \"$pid\" 2>/dev/null | head -n 1); "
+    "[ -n \"$wid\" ]; do\n"
+    "    kill -0 \"$pid\" 2>/dev/null || { echo 'the launcher ended'; wait \"$pid\"; exit 102; }\n"
+    "    tries=$((tries + 1)); [ $tries -lt 300 ] || { kill \"$pid\"; exit 102; }\n"
+    "    sleep 0.1\n"
+    "done\n");
+
+// For a script whose launcher ends by itself, so that its exit status counts, in a sanitizer
+// build: the GL driver Qt's X platform loads is unloaded before the leak check, and a stack of
+// its that the fast unwinder cut short names no module at all; the full unwinder (slower:
+// only here) follows it into the Qt library that cmake/lsan.supp names.
+const QString fullUnwindForLeakCheck = QStringLiteral(
+    "[ -z \"$ASAN_OPTIONS\" ] || export ASAN_OPTIONS=\"$ASAN_OPTIONS:fast_unwind_on_malloc=0\"\n");
+
 // The example label and its files, copied into folder: the launcher may write the label.
 bool copyExamples(const QTemporaryDir &folder)
 {
@@ -217,12 +239,22 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     for (const auto &variable : variables)
         environment.insert(variable.first, variable.second);
+    // Qt's X platform opens the keyboard map through libxkbcommon-x11, which hands strndup a
+    // bound longer than the buffer of a name that ends (with its NUL) inside it: sound C, but
+    // AddressSanitizer's strict string checks read up to the bound. A sanitizer build runs
+    // the launcher on an X server without them.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":strict_string_checks=0"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                  {QStringLiteral("-a"), QStringLiteral("-s"),
-                   QStringLiteral("-screen 0 ") + screen, QStringLiteral("sh"),
-                   QStringLiteral("-c"), script});
+    // In a session of its own (setsid), so that on a timeout the X server and the launcher
+    // end with xvfb-run instead of outliving it.
+    process.start(QStandardPaths::findExecutable(QStringLiteral("setsid")),
+                  {QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), QStringLiteral("-a"),
+                   QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
+                   QStringLiteral("sh"), QStringLiteral("-c"), script});
     VirtualXRun run;
     if (!process.waitForStarted()) {
         run.output = process.errorString().toLocal8Bit();
@@ -231,7 +263,10 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
     run.finished = process.waitForFinished(timeoutMs);
     run.output = process.readAll();
     if (!run.finished) {
-        process.kill();
+        const pid_t group = pid_t(process.processId());
+        ::kill(-group, SIGTERM);
+        if (!process.waitForFinished(5000))
+            ::kill(-group, SIGKILL);
         process.waitForFinished();
     }
     run.exitStatus = process.exitStatus();
@@ -287,10 +322,8 @@ void TestLauncherWindow::dragThenOk()
                      .arg(qRound(p.x()))
                      .arg(qRound(p.y()));
     }
-    const QString script =
-        QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n"
-                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+    const QString script = fullUnwindForLeakCheck
+        + QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n") + waitForWindow
         + waitUntilRowsDrawn(QStringLiteral("PROBE"))
         + QStringLiteral(
               "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
@@ -386,11 +419,8 @@ void TestLauncherWindow::grownWindow()
     // The window is made 1400 x 900 once it shows its rows; the picture is taken when it is
     // drawn at the new size (the left column reaching the foot, Cancel at the bottom right),
     // then the program is ended.
-    const QString script =
-        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n"
-                       "xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n")
+    const QString script = QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
+        + QStringLiteral("xprop -id \"$wid\" WM_NORMAL_HINTS WM_NAME\n")
         + waitUntilRowsDrawn(QStringLiteral("SHOT"))
         + QStringLiteral("xdotool windowsize \"$wid\" 1400 900\n")
         + waitForPicture(QStringLiteral("SHOT"),
@@ -451,11 +481,11 @@ void TestLauncherWindow::scaledWindow()
     // The picture is taken once it is drawn whole: the left column down to its foot, OK's and
     // Cancel's faces at the ends of the button row.
     const QString script =
-        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-                       "xdotool search --sync --onlyvisible --pid \"$pid\" >/dev/null\n"
-                       "latest() { wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1); "
-                       "[ -n \"$wid\" ]; }\n"
-                       "latest || { kill \"$pid\"; exit 102; }\n")
+        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
+        + QStringLiteral(
+            "latest() { wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1); "
+            "[ -n \"$wid\" ]; }\n"
+            "latest || { kill \"$pid\"; exit 102; }\n")
         + waitForPicture(QStringLiteral("SHOT"),
                          QStringLiteral("latest && [ \"$(size)\" = '2048 1100' ] && "
                                         "white \"$(px 300 1080)\" && "
@@ -524,9 +554,8 @@ void TestLauncherWindow::keyboardOnlySession()
     // does). The wizard's first page, the file browser and the columns page each take the
     // keyboard when they show. Status 101: the launcher was still running 60 s after OK.
     const QString script =
-        QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" 2>\"$FOCUS\" & pid=$!\n"
-                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+        fullUnwindForLeakCheck
+        + QStringLiteral("\"$LAUNCHER\" --save \"$LABEL\" 2>\"$FOCUS\" & pid=$!\n") + waitForWindow
         + waitUntilRowsDrawn(QStringLiteral("PROBE"))
         + QStringLiteral(
             "xdotool windowfocus --sync \"$wid\"\n"
@@ -632,10 +661,7 @@ void TestLauncherWindow::drawnWithTheChosenRenderer()
     const QString shot = pictures.filePath(QStringLiteral("window.png"));
 
     // The picture is taken once the first field row shows its swatch.
-    const QString script =
-        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n"
-                       "wid=$(xdotool search --sync --onlyvisible --pid \"$pid\" | head -n 1)\n"
-                       "[ -n \"$wid\" ] || { kill \"$pid\"; exit 102; }\n")
+    const QString script = QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
         + waitUntilRowsDrawn(QStringLiteral("SHOT"))
         + QStringLiteral("kill \"$pid\"; wait \"$pid\"; exit 0\n");
     QList<QPair<QString, QString>> variables = {

@@ -2,6 +2,8 @@
 #include "suite/canvas/barcodes.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
+#include "suite/canvas/picturefile.h"
+#include "tests/support/hostilefiles.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -98,6 +100,8 @@ private slots:
     void barcodeValueRules();
     void barcodeFillsFrameWithoutDistortion_data();
     void barcodeFillsFrameWithoutDistortion();
+    void picturesAreDecodedAtTheirDrawnSize_data();
+    void picturesAreDecodedAtTheirDrawnSize();
     void badContentIsRefused_data();
     void badContentIsRefused();
 };
@@ -367,6 +371,92 @@ void TestCanvas::linkedItemsShowPlaceholder()
     image->setDatasourceId(1);
     image->setDatasourceField(QStringLiteral("Photo"));
     QVERIFY(paintLikeConnector(label).pixel(200, 100) != QColor(Qt::red).rgb());
+}
+
+void TestCanvas::picturesAreDecodedAtTheirDrawnSize_data()
+{
+    QTest::addColumn<QString>("file"); // made by the test
+    QTest::addColumn<QSize>("drawn");
+    QTest::addColumn<QSize>("decoded"); // empty: refused
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("large picture, small item")
+        << "large.png" << QSize(50, 40) << QSize(50, 40) << QString();
+    QTest::newRow("small picture, large item")
+        << "small.png" << QSize(900, 900) << QSize(30, 20) << QString();
+    QTest::newRow("drawn larger than a decoded copy may be")
+        << "large.png" << QSize(8000, 8000) << QSize(4096, 4096) << QString();
+    QTest::newRow("too many pixels") << "huge.png" << QSize(50, 50) << QSize()
+                                     << "30000 x 30000 pixels, more than the 100,000,000 pixels";
+    QTest::newRow("named pipe") << "pipe.png" << QSize(50, 50) << QSize() << "not a regular file";
+    QTest::newRow("folder") << "folder.png" << QSize(50, 50) << QSize() << "not a regular file";
+    QTest::newRow("missing") << "missing.png" << QSize(50, 50) << QSize() << "no such file";
+    QTest::newRow("SVG past its bound")
+        << "large.svg" << QSize(50, 50) << QSize()
+        << "an SVG file of 16,777,217 bytes, more than the 16,777,216 one may have";
+    QTest::newRow("size claimed, no pixels")
+        << "empty-pixels.png" << QSize(50, 50) << QSize() << "";
+}
+
+void TestCanvas::picturesAreDecodedAtTheirDrawnSize()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, drawn);
+    QFETCH(QSize, decoded);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    if (file == "large.png" || file == "small.png") {
+        QImage picture(file == "large.png" ? QSize(6000, 6000) : QSize(30, 20),
+                       QImage::Format_Grayscale8);
+        picture.fill(Qt::black);
+        QVERIFY(picture.save(path));
+    } else if (file == "huge.png") {
+        QVERIFY(hostile::writeBytes(path, hostile::pngClaiming(30000, 30000)));
+    } else if (file == "empty-pixels.png") {
+        QVERIFY(hostile::writeBytes(path, hostile::pngClaiming(200, 100)));
+    } else if (file == "large.svg") {
+        QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
+        svg += QByteArray(int(PictureFile::maxSvgBytes) + 1 - svg.size() - 6, ' ') + "</svg>";
+        QVERIFY(hostile::writeBytes(path, svg));
+    } else if (file == "pipe.png") {
+        QVERIFY(hostile::makeFifo(path));
+    } else if (file == "folder.png") {
+        QVERIFY(QDir(dir.path()).mkdir(file));
+    }
+
+    PictureFile picture;
+    const bool opened = picture.open(path);
+    if (!opened) {
+        QVERIFY(decoded.isEmpty());
+        QVERIFY2(picture.cause().contains(problem), qPrintable(picture.cause()));
+        QVERIFY(picture.problem().contains(path));
+        QVERIFY(picture.image(drawn).isNull());
+        return;
+    }
+    const QImage image = picture.image(drawn);
+    if (decoded.isEmpty()) {
+        // The header was sound, the pixels are not: the cause comes from decoding.
+        QVERIFY(image.isNull());
+        QVERIFY(!picture.cause().isEmpty());
+        QVERIFY(!picture.isValid());
+        return;
+    }
+    QCOMPARE(image.size(), decoded);
+    QCOMPARE(qGray(image.pixel(decoded.width() / 2, decoded.height() / 2)), 0);
+
+    // Drawn by an item at that size on a device: the same bounded copy, the item's pixels black.
+    HxCanvasModel label({}, drawn.width(), drawn.height(), 13824, 13824);
+    auto *item = add<ImageItem>(label, 1, QRectF(QPointF(0, 0), QSizeF(drawn)),
+                                {{"file", path}, {"keepAspectRatio", false}});
+    QVERIFY(item->hasPicture());
+    QCOMPARE(item->pictureProblem(), QString());
+    QImage page(qMin(drawn.width(), 1000), qMin(drawn.height(), 1000), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    label.render(&painter, QRectF(page.rect()), QRectF(QPointF(0, 0), QSizeF(drawn)));
+    painter.end();
+    QCOMPARE(qGray(page.pixel(page.width() / 2, page.height() / 2)), 0);
 }
 
 void TestCanvas::barcodeValueRules_data()

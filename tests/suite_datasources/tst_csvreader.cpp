@@ -564,6 +564,14 @@ void TestCsvReader::unusableFiles_data()
     QTest::newRow("ragged is usable") << QByteArray("a\n1,2,3\n4\n") << "";
     QTest::newRow("blank lines are usable") << QByteArray("\n\na,b\n\n\n1,2\n\n") << "";
     QTest::newRow("quoted semicolons are usable") << QByteArray("\"a\";\"b\"\n\"1\";\"2\"\n") << "";
+    QTest::newRow("NUL in a field") << QByteArray("Name\na\0b\n", 9) << "Not text";
+    QTest::newRow("only a UTF-16 byte-order mark") << QByteArray("\xFF\xFE") << "No record";
+    QTest::newRow("UTF-16 records are usable") << QByteArray("\xFF\xFE"
+                                                             "a\0,\0b\0\n\0"
+                                                             "1\0,\0"
+                                                             "2\0\n\0",
+                                                             18)
+                                               << "";
 }
 
 void TestCsvReader::unusableFiles()
@@ -573,6 +581,18 @@ void TestCsvReader::unusableFiles()
     const QString path = write(content);
     const CsvDetection detection = detectCsvFormat(path);
     QCOMPARE(csvFileProblem(path, detection.format), problem);
+    // A source of the file (as a label holds it: no delimiter or encoding given) gives the
+    // same verdict, with or without headers.
+    for (const char *headers : {"true", "false"}) {
+        CsvDatasource source;
+        source.setDatasourceProperty(QStringLiteral("WithHeaders"), QString::fromLatin1(headers));
+        source.setDatasourceProperty(QStringLiteral("Path"), path);
+        if (detection.format.delimiter != ',')
+            source.setDatasourceProperty(QStringLiteral("Delimiter"), QStringLiteral("semicolon"));
+        const bool refused = !source.lastError().isEmpty() || source.recordCount() == 0;
+        QVERIFY2(refused == !problem.isEmpty(),
+                 qPrintable(QStringLiteral("%1: %2").arg(headers, source.lastError())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

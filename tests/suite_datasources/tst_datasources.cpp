@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/datasourcetypes.h"
+#include "suite/datasources/generateddatasources.h"
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 
@@ -117,6 +118,14 @@ void TestDatasources::sequenceValues_data()
         << QStringList {"5", "1", "1", "0", "", ""} << 0 << QStringList();
     QTest::newRow("step zero") << QStringList {"7", "9", "0", "0", "", ""} << 1
                                << QStringList {"7"};
+    QTest::newRow("64-bit extremes")
+        << QStringList {"-9223372036854775808",
+                        "9223372036854775807",
+                        "9223372036854775807",
+                        "0",
+                        "",
+                        ""}
+        << 3 << QStringList {"-9223372036854775808", "-1", "9223372036854775806"};
 }
 
 void TestDatasources::sequenceValues()
@@ -172,6 +181,20 @@ void TestDatasources::systemValue()
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
                 .match(source->value(QStringLiteral("Now"), 0))
                 .hasMatch());
+    QVERIFY(source->lastError().isEmpty());
+
+    // A format past its bound is refused with the cause, not formatted (which takes time
+    // growing faster than its length); one at the bound is formatted.
+    source->setDatasourceProperty(QStringLiteral("TimeFormat"),
+                                  QString(SystemDatasource::maxFormatLength + 1, QLatin1Char('H')));
+    QCOMPARE(source->lastError(),
+             QStringLiteral("its TimeFormat is 257 characters long, more than the 256 a format "
+                            "may have"));
+    QCOMPARE(source->value(QStringLiteral("Now"), 0), QString());
+    source->setDatasourceProperty(QStringLiteral("TimeFormat"),
+                                  QString(SystemDatasource::maxFormatLength, QLatin1Char('\'')));
+    QVERIFY(source->lastError().isEmpty());
+    QVERIFY(source->value(QStringLiteral("Now"), 0).startsWith(before.left(4)));
 }
 
 void TestDatasources::imageFolder()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/dsndatasource.h"
 #include "suite/datasources/odbchelper.h"
+#include "suite/datasources/valuelimits.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -10,6 +11,8 @@
 #include <QThread>
 #include <QUuid>
 #include <QtTest>
+
+#include <memory>
 
 // A real DSN: unixODBC with the SQLite ODBC driver, configured in a private folder through
 // ODBCSYSINI (odbcinst.ini) and ODBCINI (the user DSNs), so the user's settings stay untouched.
@@ -24,6 +27,7 @@ private slots:
     void columnsReadOnWorkerThread();
     void failures_data();
     void failures();
+    void valuePastTheBoundIsRefused();
     void namesThatWouldChangeTheConnectionString_data();
     void namesThatWouldChangeTheConnectionString();
 
@@ -65,8 +69,9 @@ void TestDsnDatasource::initTestCase()
     QFile user(m_dir.filePath(QStringLiteral("user-odbc.ini")));
     QVERIFY(user.open(QIODevice::WriteOnly));
     user.write(QStringLiteral("[PartsDsn]\nDriver=FieldmateSQLite3\nDatabase=%1\n\n"
-                              "[BrokenDsn]\nDriver=NoSuchDriver\nDatabase=%1\n")
-                   .arg(db)
+                              "[BrokenDsn]\nDriver=NoSuchDriver\nDatabase=%1\n\n"
+                              "[LongDsn]\nDriver=FieldmateSQLite3\nDatabase=%2\n")
+                   .arg(db, m_dir.filePath(QStringLiteral("long.db")))
                    .toUtf8());
     user.close();
     qputenv("ODBCSYSINI", QFile::encodeName(m_dir.path()));
@@ -75,7 +80,7 @@ void TestDsnDatasource::initTestCase()
 
 void TestDsnDatasource::userDatasourcesListed()
 {
-    QCOMPARE(ODBCHelper::userDatasources(), (QStringList {"PartsDsn", "BrokenDsn"}));
+    QCOMPARE(ODBCHelper::userDatasources(), (QStringList {"PartsDsn", "BrokenDsn", "LongDsn"}));
 }
 
 void TestDsnDatasource::tablesListed()
@@ -134,6 +139,44 @@ void TestDsnDatasource::failures()
     // The table survived.
     QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), QStringLiteral("PartsDsn"))
                 .contains(QStringLiteral("parts")));
+}
+
+void TestDsnDatasource::valuePastTheBoundIsRefused()
+{
+    // A value longer than its bound buffer is read again in parts, up to the bound of a
+    // value; SQLite's driver cannot go back to a row of a block, so its long value is refused
+    // with that cause instead of being cut at the buffer's end.
+    {
+        QSqlDatabase sqlite =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("long"));
+        sqlite.setDatabaseName(m_dir.filePath(QStringLiteral("long.db")));
+        QVERIFY(sqlite.open());
+        QSqlQuery query(sqlite);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE notes (id INTEGER, note TEXT)")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO notes VALUES (1, 'short')")));
+        // Longer than a narrow buffer, within the driver's own width: read whole.
+        QVERIFY(
+            query.exec(QStringLiteral("INSERT INTO notes VALUES (2, printf('%.*c', 1000, 'y'))")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO notes VALUES (3, printf('%.*c', %1, 'x'))")
+                               .arg(maxValueBytes + 1)));
+        sqlite.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("long"));
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("LongDsn"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("notes"));
+    QCOMPARE(source.fields(), (QStringList {"id", "note"}));
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    QVERIFY2(cursor->next(), qPrintable(cursor->errorString()));
+    QCOMPARE(cursor->values(), (QStringList {"1", "short"}));
+    QVERIFY2(cursor->next(), qPrintable(cursor->errorString()));
+    QCOMPARE(cursor->values(), (QStringList {"2", QString(1000, 'y')}));
+    QVERIFY(!cursor->next());
+    const QString error = cursor->errorString();
+    QVERIFY2(error.contains("longer than the 16 MiB a value may have")
+                 || error.contains("longer than its buffer of 16386 bytes, and the driver cannot "
+                                   "read it whole"),
+             qPrintable(error));
 }
 
 void TestDsnDatasource::namesThatWouldChangeTheConnectionString_data()

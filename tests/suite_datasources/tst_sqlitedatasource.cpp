@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/sqlconnection.h"
 #include "suite/datasources/sqlitedatasource.h"
+#include "suite/datasources/valuelimits.h"
 #include "suite/logging/logger.h"
 
 #include <QCryptographicHash>
@@ -61,6 +62,8 @@ private slots:
     void recordsStreamedInStableOrder();
     void schemaAsTheFileHoldsIt_data();
     void schemaAsTheFileHoldsIt();
+    void valuesPastTheBoundAreRefused_data();
+    void valuesPastTheBoundAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -400,6 +403,53 @@ void TestSqliteDatasource::schemaAsTheFileHoldsIt()
     QCOMPARE(source.recordCount(), 1);
     QCOMPARE(source.value(columns.last(), 0), lastValue);
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestSqliteDatasource::valuesPastTheBoundAreRefused_data()
+{
+    // The second record's value, made by SQLite itself; the first record is short.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("read");
+    const QString bound = QString::number(maxValueBytes);
+    const QString past = QString::number(maxValueBytes + 1);
+    QTest::newRow("text at the bound") << "printf('%.*c', " + bound + ", 'x')" << true;
+    QTest::newRow("text past the bound") << "printf('%.*c', " + past + ", 'x')" << false;
+    QTest::newRow("blob past the bound") << "zeroblob(" + past + ")" << false;
+}
+
+void TestSqliteDatasource::valuesPastTheBoundAreRefused()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, read);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".db");
+    QVERIFY(execAll(path,
+                    {"CREATE TABLE t (code TEXT, note)", "INSERT INTO t VALUES ('a', 'short')",
+                     "INSERT INTO t VALUES ('b', " + value + ")"}));
+    SqliteDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("t"));
+    QCOMPARE(source.recordCount(), 2);
+    QCOMPARE(source.recordValues(0), (QStringList {"a", "short"}));
+    const QStringList second = source.recordValues(1);
+    if (read) {
+        QCOMPARE(second.value(1).size(), int(maxValueBytes));
+        QVERIFY(source.lastError().isEmpty());
+        return;
+    }
+    QVERIFY(second.isEmpty());
+    QVERIFY2(source.lastError().contains(
+                 "the value of note in row 2 of t is longer than the 16 MiB a value may have"),
+             qPrintable(source.lastError()));
+    QVERIFY(source.lastError().contains(path));
+    // The cursor of record access stops with the same cause.
+    SqliteDatasource again;
+    again.setDatasourceProperty(QStringLiteral("Path"), path);
+    again.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("t"));
+    const std::unique_ptr<HxRecordCursor> cursor = again.recordCursor();
+    QVERIFY(cursor->next());
+    QVERIFY(!cursor->next());
+    QVERIFY2(cursor->errorString().contains("longer than the 16 MiB"),
+             qPrintable(cursor->errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDatasource)

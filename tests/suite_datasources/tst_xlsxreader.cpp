@@ -541,6 +541,19 @@ void TestXlsxReader::badInput_data()
         << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>",
                       "<si><t>" + QByteArray(XlsxReader::maxCellLength + 1, 'x') + "</t></si>")
         << "shared string 0 holds more than 32767" << qint64(-1);
+    const QByteArray sharedCell =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>";
+    QTest::newRow("DTD in shared strings")
+        << writeZip({{"xl/workbook.xml", workbookXml},
+                     {"xl/_rels/workbook.xml.rels", smallworkbook::workbookRels(true)},
+                     {"xl/worksheets/sheet1.xml", sheetXml(sharedCell)},
+                     {"xl/sharedStrings.xml",
+                      "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;"
+                      "</t></si></sst>"}})
+        << "document type" << qint64(-1);
+    QTest::newRow("megabytes of NULs in shared strings")
+        << writeSheet(sharedCell, QByteArray(5 << 20, '\0')) << "more than 4194304 bytes"
+        << qint64(-1);
     QTest::newRow("text run of megabytes")
         << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + QByteArray(5 << 20, '1')
                       + "</v></c></row></sheetData>")
@@ -583,6 +596,12 @@ void TestXlsxReader::badInput()
     for (const QList<QVariant> &record : logged)
         mentioned = mentioned || record.at(4).toString().contains(path);
     QVERIFY(mentioned);
+    // Without headers the fields come from the used range alone, and a fault past it shows
+    // when a record is read: with the same cause, not only that the record cannot be read.
+    XlsxDatasource plain;
+    plain.setDatasourceProperty(QStringLiteral("Path"), path);
+    if (!plain.fields().isEmpty() && plain.recordValues(0).isEmpty())
+        QVERIFY2(plain.lastError().contains(expected), qPrintable(plain.lastError()));
     if (!before.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -6,6 +6,7 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
+#include "tests/support/hostilefiles.h"
 #include "tests/support/jsonedit.h"
 
 #include <QJsonArray>
@@ -143,6 +144,9 @@ void TestLabelFile::initTestCase()
     QImage picture(16, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(m_dir.filePath(QStringLiteral("badge.png"))));
+    QVERIFY(hostile::makeFifo(m_dir.filePath(QStringLiteral("pipe.png"))));
+    QVERIFY(hostile::writeBytes(m_dir.filePath(QStringLiteral("huge.png")),
+                                hostile::pngClaiming(30000, 30000)));
 }
 
 void TestLabelFile::goodLabelRoundTrips()
@@ -234,7 +238,8 @@ void TestLabelFile::goodLabelRoundTrips()
 
 void TestLabelFile::badInputIsReported_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // "<missing>", "<folder>", "<unreadable>" are special
+    // "<missing>", "<folder>", "<unreadable>", "<pipe>", "<large>" are special
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("used");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<int>("items");
@@ -251,6 +256,10 @@ void TestLabelFile::badInputIsReported_data()
     };
 
     QTest::newRow("missing file") << QByteArray("<missing>") << false << "does not exist" << 1 << 1;
+    QTest::newRow("named pipe") << QByteArray("<pipe>") << false << "not a regular file" << 1 << 1;
+    QTest::newRow("larger than a label may be")
+        << QByteArray("<large>") << false
+        << "it is 64 MiB, more than the 64 MiB a label file may have" << 1 << 1;
     QTest::newRow("folder") << QByteArray("<folder>") << false << "folder" << 1 << 1;
     QTest::newRow("unreadable") << QByteArray("<unreadable>") << false << "cannot be read" << 1
                                 << 1;
@@ -316,6 +325,12 @@ void TestLabelFile::badInputIsReported_data()
     QTest::newRow("missing picture")
         << json(minimalLabel({item("image", 3, {{"file", "nowhere.png"}})})) << true
         << "the picture" << 1 << 0;
+    QTest::newRow("picture is a named pipe")
+        << json(minimalLabel({item("image", 3, {{"file", "pipe.png"}})})) << true
+        << "pipe.png\" cannot be read (not a regular file)" << 1 << 0;
+    QTest::newRow("picture of too many pixels")
+        << json(minimalLabel({item("image", 3, {{"file", "huge.png"}})})) << true
+        << "(30000 x 30000 pixels, more than the 100,000,000 pixels" << 1 << 0;
 }
 
 void TestLabelFile::badInputIsReported()
@@ -333,6 +348,14 @@ void TestLabelFile::badInputIsReported()
     } else if (bytes == "<folder>") {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("a-folder.json")));
         path = m_dir.filePath(QStringLiteral("a-folder.json"));
+    } else if (bytes == "<large>") {
+        // One byte past the bound, made sparse: nothing is written but its last byte.
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(FileController::maxLabelBytes + 1));
+    } else if (bytes == "<pipe>") {
+        path = m_dir.filePath(QStringLiteral("a-pipe.json"));
+        QVERIFY(hostile::makeFifo(path));
     } else if (bytes == "<unreadable>") {
         if (geteuid() == 0)
             QSKIP("root reads every file");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/csvdatasource.h"
 #include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/valuelimits.h"
 #include "suite/datasources/xlsxdatasource.h"
 
 #include <QFile>
@@ -247,6 +248,12 @@ void TestRecordAccess::csvFaultsStopTheCursor_data()
     QTest::newRow("quote in unquoted field") << QByteArray("a,b\nc,d\"e\nf,g\n") << 1 << 2;
     QTest::newRow("text after closing quote") << QByteArray("a\nb\n\"c\" d\n") << 2 << 3;
     QTest::newRow("open quote at the end") << QByteArray("a\n\"b\nc\n") << 1 << 0;
+    // Bounded as CsvReader is, whether or not the field is one the source keeps.
+    QTest::newRow("field past the value bound") << "a\n\"" + QByteArray(int(maxValueBytes) + 1, 'x')
+            + "\"\nc\n" << 1 << 2;
+    QTest::newRow("doubled quotes past the value bound")
+        << "a\n\"" + QByteArray(2 * int(maxValueBytes) + 2, '"') + "\"\nc\n"
+        << 1 << 2;
 }
 
 void TestRecordAccess::csvFaultsStopTheCursor()
@@ -269,6 +276,9 @@ void TestRecordAccess::csvFaultsStopTheCursor()
     QCOMPARE(n, head + goodRecords);
     const QString message = line > 0 ? QStringLiteral("near line %1").arg(1 + head + line)
                                      : QStringLiteral("ends inside a quoted field");
+    if (tail.size() > maxValueBytes)
+        QVERIFY2(cursor->errorString().contains("has a field longer than 16 MiB"),
+                 qPrintable(cursor->errorString()));
     QVERIFY2(cursor->errorString().contains(message), qPrintable(cursor->errorString()));
     QVERIFY(cursor->errorString().contains(source.datasourceProperty("Path").toString()));
     // Random access gives the good records and nothing for the bad one.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "cupsfixture.h"
 
+#include "tests/support/hostilefiles.h"
 #include <QDir>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -369,6 +371,27 @@ void TestPrint::unreadableInput_data()
     QTest::newRow("file and printer")
         << "good" << QStringList {"--printer", "capture", "--output", "x.pdf"} << 2
         << "--output and --printer: one or the other";
+    QTest::newRow("picture is a named pipe")
+        << "pipe-picture" << QStringList {"--output", "x.pdf"} << 1
+        << "item 1: the picture " + m_dir.filePath("pipe.png")
+            + " cannot be drawn: not a regular file";
+    QTest::newRow("picture of too many pixels")
+        << "huge-picture" << QStringList {"--output", "x.pdf"} << 1
+        << "30000 x 30000 pixels, more than the 100,000,000 pixels a picture may have";
+    QTest::newRow("picture whose pixels cannot be decoded")
+        << "broken-picture" << QStringList {"--output", "x.pdf"} << 1
+        << "item 1: the picture " + m_dir.filePath("broken.png") + " cannot be drawn: ";
+    QTest::newRow("PNG page of the largest canvas")
+        << "largest-canvas" << QStringList {"--output", "x-%d.png"} << 1
+        << "a page of 57600 x 57600 pixels at --dpi 300 is more than the 67,108,864 pixels a "
+           "PNG page may have; --dpi 42 or less fits";
+    QTest::newRow("PNG page of 700 labels")
+        << "700-up" << QStringList {"--output", "x-%d.png"} << 1
+        << "a page of 583334 x 417 pixels at --dpi 300 is more than the 67,108,864 pixels a "
+           "PNG page may have; --dpi 157 or less fits";
+    QTest::newRow("PNG page no resolution fits")
+        << "700-up-largest" << QStringList {"--output", "x-%d.png"} << 1
+        << "even at --dpi 10 (the page is 9676800 x 13824 points)";
     QTest::newRow("unwritable output")
         << "good" << QStringList {"--output", "/proc/x.pdf"} << 1 << "cannot write /proc/x.pdf";
 }
@@ -401,11 +424,39 @@ void TestPrint::unreadableInput()
         file.write(csv);
         file.close();
         label = writeLabel("label-bad.json", path, 1);
+    } else if (what.endsWith("-picture") || what.startsWith("largest")
+               || what.endsWith("largest")) {
+        // One picture of the label's own, on a canvas of the size asked for.
+        const QString picture = m_dir.filePath(what == "pipe-picture"       ? "pipe.png"
+                                                   : what == "huge-picture" ? "huge.png"
+                                                                            : "broken.png");
+        if (what == "pipe-picture" && !QFile::exists(picture))
+            QVERIFY(hostile::makeFifo(picture));
+        else if (what == "huge-picture")
+            QVERIFY(hostile::writeBytes(picture, hostile::pngClaiming(30000, 30000)));
+        else if (what == "broken-picture") // a sound header, no pixels
+            QVERIFY(hostile::writeBytes(picture, hostile::pngClaiming(200, 100)));
+        const bool largest = !what.endsWith("-picture");
+        const QJsonObject canvas {{"width", largest ? 13824 : 100},
+                                  {"height", largest ? 13824 : 100},
+                                  {"labelsPerPage", what == "700-up-largest" ? 700 : 1}};
+        const QJsonArray items {
+            largest ? item("text", 1, 0, 0, 50, 50, -1, QString())
+                    : item("image", 1, 0, 0, 50, 50, -1, QString(), {{"file", picture}})};
+        label = m_dir.filePath(what + ".json");
+        QVERIFY(hostile::writeBytes(label,
+                                    QJsonDocument(QJsonObject {{"format", "hx-label"},
+                                                               {"version", 1},
+                                                               {"canvas", canvas},
+                                                               {"items", items}})
+                                        .toJson()));
+    } else if (what == "700-up") {
+        label = writeLabel("label-700-up.json", m_csv, 700);
     } else {
         label = writeLabel("label-good.json", m_csv, 1);
     }
     for (QString &argument : arguments) {
-        if (argument == "x.pdf" || argument == "x.png")
+        if (argument == "x.pdf" || argument == "x.png" || argument == "x-%d.png")
             argument = m_dir.filePath(argument);
     }
     const Run print = run(FIELDMATE_PRINT, QStringList {label} + arguments);
@@ -416,6 +467,7 @@ void TestPrint::unreadableInput()
         said = said || (line.startsWith("fieldmate-print: ") && line.contains(message));
     QVERIFY2(said, qPrintable(print.err));
     QVERIFY(!QFile::exists(m_dir.filePath("x.pdf")));
+    QVERIFY(!QFile::exists(m_dir.filePath("x-1.png")));
 }
 
 QString TestPrint::writeSheetLabel(const QString &name, const QByteArray &csv, double width,

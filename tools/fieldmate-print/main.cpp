@@ -19,6 +19,8 @@
 #include "output.h"
 #include "sheetlayout.h"
 
+#include "printbounds.h"
+
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
@@ -173,6 +175,11 @@ public:
                                 place.height() * scale);
             painter->fillRect(target, m_model.canvasBackgroundColor());
             m_model.render(painter, target, QRectF(QPointF(0, 0), label), Qt::IgnoreAspectRatio);
+            // A picture whose pixels could not be decoded as drawn left a placeholder.
+            if (const QStringList problems = pictureProblems(m_model); !problems.isEmpty()) {
+                *error = problems.first();
+                return false;
+            }
             ++m_drawn;
         }
         return true;
@@ -403,6 +410,12 @@ int main(int argc, char **argv)
             say(QStringLiteral("%1 cannot be read").arg(labelPath));
         return exitFailure;
     }
+    // Every picture of the label's own must be drawn, not a placeholder in its place.
+    if (const QStringList pictures = pictureProblems(label); !pictures.isEmpty()) {
+        for (const QString &problem : pictures)
+            say(QStringLiteral("%1: %2").arg(labelPath, problem));
+        return exitFailure;
+    }
     // Connected sources must be readable; others do not matter here.
     const QHash<int, HxDatasource *> sources = manager.getDatasources();
     QStringList problems;
@@ -467,6 +480,12 @@ int main(int argc, char **argv)
                               .arg(start)
                               .arg(layout.places())
                               .arg(layout.places() == 1 ? QString() : QStringLiteral("s")));
+    if (png) {
+        if (const QString problem = pngPageProblem(layout.pageSize(), dpi); !problem.isEmpty()) {
+            say(QStringLiteral("%1: %2").arg(labelPath, problem));
+            return exitFailure;
+        }
+    }
     // Every record is checked before anything is drawn.
     const PrintCheck check = PrintCheck::run(&label, &manager, first - 1, last - 1);
     if (checkOnly) {
