@@ -22,6 +22,7 @@
 #include "../../tests/support/mariadbfixture.h"
 #include "../../tests/support/postgresfixture.h"
 #include "suite/datasources/dsndatasource.h"
+#include "suite/datasources/odbcsession.h"
 #include "suite/datasources/sqlitedatasource.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,8 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
+
+#include <thread>
 
 namespace {
 
@@ -213,6 +216,8 @@ struct FloorSetting
     bool nativeDates = false; // dates only as SQL_C_TYPE_DATE
     SQLLEN textWidth = 64; // bytes bound per value of a column bound as text
     bool nativeTimestamps = false; // timestamps as SQL_C_TYPE_TIMESTAMP
+    QString query; // the query instead of the reader's, when set
+    bool inThread = false; // the loop on a thread of its own, as the reader's fetching runs
 };
 
 const QString serverCursor = QStringLiteral("UseDeclareFetch=1;Fetch=10000;");
@@ -258,6 +263,30 @@ QVector<FloorSetting> floorSettings()
         {QStringLiteral("updatable0"),
          serverCursor + QStringLiteral("UpdatableCursors=0;RowVersioning=0;")},
         {QStringLiteral("whole-result"), QStringLiteral("UseDeclareFetch=0;")},
+        {QStringLiteral("dates-as-text"), serverCursor, 1024, false, false, false, true, false,
+         false, 64, false,
+         QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\"::text,"
+                        "\"checked\"::text,\"active\" FROM \"sales\".\"big\" ORDER BY \"id\"")},
+        {QStringLiteral("rowwise-769"), serverCursor, 1024, true, true, false, false, false,
+         false, 769, true},
+        {QStringLiteral("rowwise-257"), serverCursor, 1024, true, true, false, false, false,
+         false, 257, true},
+        {QStringLiteral("colwise-769"), serverCursor, 1024, false, true, false, false, false,
+         false, 769, true},
+        {QStringLiteral("native-timestamps-thread"), serverCursor, 1024, false, true, false,
+         false, false, false, 64, true, QString(), true},
+        {QStringLiteral("date-as-text"), serverCursor, 1024, false, false, false, true, false,
+         false, 64, true,
+         QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\"::text,"
+                        "\"checked\",\"active\" FROM \"sales\".\"big\" ORDER BY \"id\"")},
+        {QStringLiteral("all-as-text"), serverCursor, 1024, false, false, false, true, false,
+         false, 64, false,
+         QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\"::text,\"made\"::text,"
+                        "\"checked\"::text,\"active\"::text FROM \"sales\".\"big\" ORDER BY \"id\"")},
+        {QStringLiteral("native-timestamps-rows4096"), serverCursor, 4096, false, true, false, false, false,
+         false, 64, true},
+        {QStringLiteral("native-timestamps-bools0"), serverCursor + QStringLiteral("BoolsAsChar=0;"), 1024, false, true, false, false, false,
+         false, 64, true},
     };
 }
 
@@ -312,7 +341,7 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
                    reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     if (setting.noScan)
         SQLSetStmtAttr(statement, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
-    const QByteArray sql = query.toUtf8();
+    const QByteArray sql = (setting.query.isEmpty() ? query : setting.query).toUtf8();
     if (!SQL_SUCCEEDED(SQLExecDirect(
             statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.constData())),
             SQL_NTS))) {
@@ -405,6 +434,157 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    pass.ms = clock.nsecsElapsed() / 1e6;
+    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    return pass;
+}
+
+// Two connections on one snapshot, each with a cursor over the query: the first fetches blocks
+// 0, 2, 4 ... and skips the others (MOVE), the second the other way round, each on a thread of
+// its own; so one server prepares a block while the other's rows are taken apart.
+FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int blockRows)
+{
+    FloorPass pass;
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                  0);
+    SQLHDBC connections[2] = {SQL_NULL_HDBC, SQL_NULL_HDBC};
+    const auto run = [&](SQLHDBC connection, const QByteArray &sql, QByteArray *firstValue) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+        bool ok = SQL_SUCCEEDED(SQLExecDirect(
+            statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.constData())), SQL_NTS));
+        if (!ok)
+            pass.error = odbcError(SQL_HANDLE_STMT, statement);
+        if (ok && firstValue && SQL_SUCCEEDED(SQLFetch(statement))) {
+            char value[256] = {};
+            SQLLEN length = 0;
+            SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), &length);
+            *firstValue = value;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        return ok;
+    };
+    const QByteArray text = (QStringLiteral("DSN=") + dsn + QStringLiteral(";UseDeclareFetch=0;Protocol=7.4-1;")).toUtf8();
+    for (SQLHDBC &connection : connections) {
+        SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+        if (!SQL_SUCCEEDED(SQLDriverConnect(
+                connection, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+            pass.error = odbcError(SQL_HANDLE_DBC, connection);
+            return pass;
+        }
+        SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    }
+    QByteArray snapshot;
+    if (!run(connections[0], "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ", nullptr)
+        || !run(connections[0], "SELECT pg_export_snapshot()", &snapshot)
+        || !run(connections[1], "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ", nullptr)
+        || !run(connections[1], "SET TRANSACTION SNAPSHOT '" + snapshot + "'", nullptr))
+        return pass;
+    for (SQLHDBC connection : connections) {
+        if (!run(connection, "DECLARE fm NO SCROLL CURSOR FOR " + query.toUtf8(), nullptr))
+            return pass;
+    }
+    qint64 rowsOf[2] = {0, 0};
+    const auto loop = [&](int which) {
+        SQLHDBC connection = connections[which];
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(blockRows) + " FROM fm";
+        const QByteArray move = "MOVE FORWARD " + QByteArray::number(blockRows) + " IN fm";
+        const int arrayRows = 1024;
+        for (int block = 0;; ++block) {
+            if (block % 2 != which) {
+                run(connection, move, nullptr);
+                continue;
+            }
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+            if (!SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(fetch.constData())), SQL_NTS))) {
+                SQLFreeHandle(SQL_HANDLE_STMT, statement);
+                return;
+            }
+            SQLSMALLINT count = 0;
+            SQLNumResultCols(statement, &count);
+            QVector<QByteArray> buffers(count);
+            QVector<QVector<SQLLEN>> indicators(count);
+            SQLULEN fetched = 0;
+            SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(arrayRows)), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+            for (SQLSMALLINT i = 0; i < count; ++i) {
+                SQLSMALLINT type = 0;
+                SQLULEN size = 0;
+                SQLSMALLINT digits = 0;
+                SQLSMALLINT nullable = 0;
+                SQLDescribeCol(statement, SQLUSMALLINT(i + 1), nullptr, 0, nullptr, &type, &size,
+                               &digits, &nullable);
+                SQLSMALLINT c = SQL_C_CHAR;
+                SQLLEN width = 64;
+                if (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_BIGINT)
+                    c = SQL_C_SBIGINT, width = 8;
+                else if (type == SQL_TYPE_DATE)
+                    c = SQL_C_TYPE_DATE, width = sizeof(SQL_DATE_STRUCT);
+                else if (type == SQL_TYPE_TIMESTAMP)
+                    c = SQL_C_TYPE_TIMESTAMP, width = sizeof(SQL_TIMESTAMP_STRUCT);
+                buffers[i].resize(int(width * arrayRows));
+                indicators[i].resize(arrayRows);
+                SQLBindCol(statement, SQLUSMALLINT(i + 1), c, buffers[i].data(), width, indicators[i].data());
+            }
+            qint64 got = 0;
+            while (SQL_SUCCEEDED(SQLFetch(statement)))
+                got += qint64(fetched);
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            rowsOf[which] += got;
+            if (got < blockRows)
+                return;
+        }
+    };
+    std::thread second([&] { loop(1); });
+    loop(0);
+    second.join();
+    pass.rows = rowsOf[0] + rowsOf[1];
+    for (SQLHDBC connection : connections) {
+        SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+        SQLDisconnect(connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    pass.ms = clock.nsecsElapsed() / 1e6;
+    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    return pass;
+}
+
+// The reader's own session without the cursor above it: the query, fetch() row after row and,
+// with texts, text() of every column; the connection included.
+FloorPass sessionPass(const QString &dsn, const QString &query, bool texts)
+{
+    FloorPass pass;
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    const std::unique_ptr<OdbcSession> session = OdbcSession::open(dsn, 15, &error);
+    if (!session) {
+        pass.error = error;
+        return pass;
+    }
+    if (!session->execute(query)) {
+        pass.error = session->errorString();
+        return pass;
+    }
+    while (session->fetch()) {
+        ++pass.rows;
+        if (texts) {
+            for (int column = 0; column < 7; ++column)
+                pass.bytes += session->text(column).size();
+        }
+    }
+    pass.error = session->errorString();
+    session->finish();
     pass.ms = clock.nsecsElapsed() / 1e6;
     pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
     return pass;
@@ -511,8 +691,39 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
                            .arg(reference > 0 ? cursorMs / reference : 0, 0, 'f', 2)
                     << Qt::endl;
             }
+            for (const int blockRows : {8192, 20000}) {
+                const FloorPass pass = twoConnectionFloor(QStringLiteral("BenchPg"), query, blockRows);
+                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, peak %5 MB%6")
+                           .arg(QStringLiteral("two connections %1").arg(blockRows), -26)
+                           .arg(pass.ms, 8, 'f', 1)
+                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
+                           .arg(pass.rows)
+                           .arg(pass.peakMb, 0, 'f', 1)
+                           .arg(pass.error.isEmpty() ? QString()
+                                                     : QStringLiteral(", ERROR ") + pass.error)
+                    << Qt::endl;
+            }
+            for (const bool texts : {false, true}) {
+                const FloorPass pass = sessionPass(QStringLiteral("BenchPg"), query, texts);
+                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows%5")
+                           .arg(texts ? QStringLiteral("session fetch() + text()")
+                                      : QStringLiteral("session fetch() alone"),
+                                -26)
+                           .arg(pass.ms, 8, 'f', 1)
+                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
+                           .arg(pass.rows)
+                           .arg(pass.error.isEmpty() ? QString()
+                                                     : QStringLiteral(", ERROR ") + pass.error)
+                    << Qt::endl;
+            }
             for (const FloorSetting &setting : qAsConst(settings)) {
-                const FloorPass pass = driverFloor(QStringLiteral("BenchPg"), query, setting);
+                FloorPass pass;
+                if (setting.inThread) {
+                    std::thread loop([&] { pass = driverFloor(QStringLiteral("BenchPg"), query, setting); });
+                    loop.join();
+                } else {
+                    pass = driverFloor(QStringLiteral("BenchPg"), query, setting);
+                }
                 out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, %5 bytes, "
                                       "peak %6 MB%7")
                            .arg(QStringLiteral("driver floor ") + setting.name, -26)
