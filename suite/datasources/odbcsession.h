@@ -95,18 +95,39 @@ private:
         QHash<int, QString> whole;
     };
     // Slots of bound buffers: the reader reads one, the worker fetches into another, the rest
-    // wait for the reader.
+    // wait for the reader. A split read gives each of its two workers splitSlots of its own.
     static constexpr int slotCount = 4;
+    static constexpr int splitSlots = 6;
+    // One of the two connections of a split read (OdbcDialect::SplitRead), kept for the
+    // session's life, with its statement and where the driver fetches to while a query runs.
+    struct SplitConnection
+    {
+        void *environment = nullptr;
+        void *connection = nullptr;
+        void *statement = nullptr;
+        quint64 bindOffset = 0;
+        quint64 rowsInBlock = 0;
+        std::thread worker;
+    };
 
     OdbcSession() = default;
     QString diagnostics(short handleType, void *handle) const;
     bool findTable(const QString &table, TableEntry *entry) const;
     QString quotedPart(const QString &identifier) const;
-    QString longValue(int column, long row, bool position) const;
-    void noteFilledInDays();
+    QString longValue(void *statement, int column, long row, bool position) const;
+    qint64 readLongValuesOf(void *statement, const char *base, int row, View &view,
+                            const QVector<int> &days, bool anyDay, bool position) const;
+    void produceSplit(int which);
+    void filledInDays(QVector<int> *days, bool *anyDay) const;
+    bool bindColumns(void *statement, quint64 *bindOffset, quint64 *rowsInBlock);
+    bool openSplit();
+    bool executeSplit(const QString &statement);
+    bool runOn(int which, const QString &statement, QString *firstValue = nullptr);
     void startWorker();
     void stopWorker();
-    void produce();
+    // Fetches the rows of the query: the session's own statement, or (which 0 or 1) every
+    // other block of a split read through that connection.
+    void produce(int which);
 
     void *m_environment = nullptr;
     void *m_connection = nullptr;
@@ -119,11 +140,14 @@ private:
     mutable QHash<QString, QStringList> m_order; // orderColumns() by table
     bool m_tablesListed = false;
     qint64 m_executedDay = 0; // the local day (Julian day) the running query was started
-    // Month * 32 + day of each local day since then (the worker's side), or any day at all.
-    QVector<int> m_filledInDays;
-    bool m_anyDayFilledIn = false;
+    int m_timeoutSeconds = 0;
+    SplitConnection m_split[2];
+    bool m_splitOpened = false; // both connections of a split read are there
+    bool m_splitFailed = false; // they could not be opened: queries run on one connection
+    bool m_splitting = false; // the running query is read split
     QVector<Column> m_columns;
-    QByteArray m_slots; // slotCount slots of m_slotBytes, each of m_rowsPerSlot rows
+    QByteArray m_slots; // m_slotsInUse slots of m_slotBytes, each of m_rowsPerSlot rows
+    int m_slotsInUse = 0;
     qint64 m_slotBytes = 0;
     qint64 m_rowBytes = 0; // one row of a slot
     int m_rowsPerSlot = 0;
@@ -139,7 +163,8 @@ private:
     std::mutex m_queueLock;
     std::condition_variable m_queueChanged;
     std::deque<View> m_ready;
-    int m_outstanding[slotCount] = {}; // parts of each slot waiting or being read
+    std::vector<int> m_outstanding; // parts of each slot waiting or being read
+    int m_turn = 0; // the connection of a split read whose block the reader takes next
     bool m_workerStarted = false;
     bool m_stop = false; // the worker is asked to end
     bool m_ended = false; // the worker has put its last block (end of rows or failure)
