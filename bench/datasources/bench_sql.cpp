@@ -267,25 +267,27 @@ QVector<FloorSetting> floorSettings()
          false, 64, false,
          QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\"::text,"
                         "\"checked\"::text,\"active\" FROM \"sales\".\"big\" ORDER BY \"id\"")},
-        {QStringLiteral("rowwise-769"), serverCursor, 1024, true, true, false, false, false,
-         false, 769, true},
-        {QStringLiteral("rowwise-257"), serverCursor, 1024, true, true, false, false, false,
-         false, 257, true},
-        {QStringLiteral("colwise-769"), serverCursor, 1024, false, true, false, false, false,
-         false, 769, true},
-        {QStringLiteral("native-timestamps-thread"), serverCursor, 1024, false, true, false,
-         false, false, false, 64, true, QString(), true},
+        {QStringLiteral("rowwise-769"), serverCursor, 1024, true, true, false, false, false, false,
+         769, true},
+        {QStringLiteral("rowwise-257"), serverCursor, 1024, true, true, false, false, false, false,
+         257, true},
+        {QStringLiteral("colwise-769"), serverCursor, 1024, false, true, false, false, false, false,
+         769, true},
+        {QStringLiteral("native-timestamps-thread"), serverCursor, 1024, false, true, false, false,
+         false, false, 64, true, QString(), true},
         {QStringLiteral("date-as-text"), serverCursor, 1024, false, false, false, true, false,
          false, 64, true,
          QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\"::text,"
                         "\"checked\",\"active\" FROM \"sales\".\"big\" ORDER BY \"id\"")},
-        {QStringLiteral("all-as-text"), serverCursor, 1024, false, false, false, true, false,
-         false, 64, false,
-         QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\"::text,\"made\"::text,"
-                        "\"checked\"::text,\"active\"::text FROM \"sales\".\"big\" ORDER BY \"id\"")},
-        {QStringLiteral("native-timestamps-rows4096"), serverCursor, 4096, false, true, false, false, false,
-         false, 64, true},
-        {QStringLiteral("native-timestamps-bools0"), serverCursor + QStringLiteral("BoolsAsChar=0;"), 1024, false, true, false, false, false,
+        {QStringLiteral("all-as-text"), serverCursor, 1024, false, false, false, true, false, false,
+         64, false,
+         QStringLiteral(
+             "SELECT \"id\",\"code\",\"qty\",\"price\"::text,\"made\"::text,"
+             "\"checked\"::text,\"active\"::text FROM \"sales\".\"big\" ORDER BY \"id\"")},
+        {QStringLiteral("native-timestamps-rows4096"), serverCursor, 4096, false, true, false,
+         false, false, false, 64, true},
+        {QStringLiteral("native-timestamps-bools0"),
+         serverCursor + QStringLiteral("BoolsAsChar=0;"), 1024, false, true, false, false, false,
          false, 64, true},
     };
 }
@@ -469,12 +471,15 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
         return ok;
     };
-    const QByteArray text = (QStringLiteral("DSN=") + dsn + QStringLiteral(";UseDeclareFetch=0;Protocol=7.4-1;")).toUtf8();
+    const QByteArray text =
+        (QStringLiteral("DSN=") + dsn + QStringLiteral(";UseDeclareFetch=0;Protocol=7.4-1;"))
+            .toUtf8();
     for (SQLHDBC &connection : connections) {
         SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-        if (!SQL_SUCCEEDED(SQLDriverConnect(
-                connection, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
-                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        if (!SQL_SUCCEEDED(
+                SQLDriverConnect(connection, nullptr,
+                                 reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+                                 SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
             pass.error = odbcError(SQL_HANDLE_DBC, connection);
             return pass;
         }
@@ -504,7 +509,9 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
             }
             SQLHSTMT statement = SQL_NULL_HSTMT;
             SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-            if (!SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(fetch.constData())), SQL_NTS))) {
+            if (!SQL_SUCCEEDED(SQLExecDirect(
+                    statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(fetch.constData())),
+                    SQL_NTS))) {
                 SQLFreeHandle(SQL_HANDLE_STMT, statement);
                 return;
             }
@@ -513,7 +520,8 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
             QVector<QByteArray> buffers(count);
             QVector<QVector<SQLLEN>> indicators(count);
             SQLULEN fetched = 0;
-            SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(arrayRows)), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(arrayRows)), 0);
             SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
             for (SQLSMALLINT i = 0; i < count; ++i) {
                 SQLSMALLINT type = 0;
@@ -532,7 +540,8 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
                     c = SQL_C_TYPE_TIMESTAMP, width = sizeof(SQL_TIMESTAMP_STRUCT);
                 buffers[i].resize(int(width * arrayRows));
                 indicators[i].resize(arrayRows);
-                SQLBindCol(statement, SQLUSMALLINT(i + 1), c, buffers[i].data(), width, indicators[i].data());
+                SQLBindCol(statement, SQLUSMALLINT(i + 1), c, buffers[i].data(), width,
+                           indicators[i].data());
             }
             qint64 got = 0;
             while (SQL_SUCCEEDED(SQLFetch(statement)))
@@ -692,7 +701,8 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
                     << Qt::endl;
             }
             for (const int blockRows : {8192, 20000}) {
-                const FloorPass pass = twoConnectionFloor(QStringLiteral("BenchPg"), query, blockRows);
+                const FloorPass pass =
+                    twoConnectionFloor(QStringLiteral("BenchPg"), query, blockRows);
                 out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, peak %5 MB%6")
                            .arg(QStringLiteral("two connections %1").arg(blockRows), -26)
                            .arg(pass.ms, 8, 'f', 1)
@@ -719,7 +729,8 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
             for (const FloorSetting &setting : qAsConst(settings)) {
                 FloorPass pass;
                 if (setting.inThread) {
-                    std::thread loop([&] { pass = driverFloor(QStringLiteral("BenchPg"), query, setting); });
+                    std::thread loop(
+                        [&] { pass = driverFloor(QStringLiteral("BenchPg"), query, setting); });
                     loop.join();
                 } else {
                     pass = driverFloor(QStringLiteral("BenchPg"), query, setting);

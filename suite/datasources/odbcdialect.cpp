@@ -202,7 +202,6 @@ public:
         read.declare = QStringLiteral("DECLARE fieldmate_rows NO SCROLL CURSOR FOR %1");
         read.fetch = QStringLiteral("FETCH FORWARD %1 FROM fieldmate_rows");
         read.skip = QStringLiteral("MOVE FORWARD %1 IN fieldmate_rows");
-        read.end = QStringLiteral("CLOSE fieldmate_rows");
         return read;
     }
     int splitBlockRows() const override { return splitRows; }

@@ -64,7 +64,6 @@ public:
         QString declare; ///< %1: the query; opens the cursor both connections read
         QString fetch; ///< %1: rows; gives the next block of rows of the cursor
         QString skip; ///< %1: rows; moves the cursor past a block without sending it
-        QString end; ///< closes the cursor and the transaction
     };
     virtual SplitRead splitRead() const { return SplitRead(); }
     /// Rows of one block of a split read.

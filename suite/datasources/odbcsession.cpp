@@ -225,14 +225,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
 OdbcSession::~OdbcSession()
 {
     finish();
-    for (SplitConnection &split : m_split) {
-        if (split.connection) {
-            SQLDisconnect(split.connection);
-            SQLFreeHandle(SQL_HANDLE_DBC, split.connection);
-        }
-        if (split.environment)
-            SQLFreeHandle(SQL_HANDLE_ENV, split.environment);
-    }
+    closeSplit();
     if (m_connection) {
         SQLDisconnect(m_connection);
         SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
@@ -475,10 +468,10 @@ QString OdbcSession::pageClause(qint64 offset, qint64 rows) const
 
 bool OdbcSession::openSplit()
 {
-    if (m_splitOpened)
-        return true;
     if (m_splitFailed || m_dialect->splitRead().declare.isEmpty())
         return false;
+    if (m_splitOpened)
+        return true;
     // Each connection in an environment of its own, so that the driver manager does not
     // serialise the two.
     for (SplitConnection &split : m_split) {
@@ -508,23 +501,29 @@ bool OdbcSession::openSplit()
                                                  0));
         if (!ok) {
             // The server may allow no more connections: the queries run on the first one.
-            m_splitFailed = true;
-            for (SplitConnection &other : m_split) {
-                if (other.connection) {
-                    SQLDisconnect(other.connection);
-                    SQLFreeHandle(SQL_HANDLE_DBC, other.connection);
-                    other.connection = nullptr;
-                }
-                if (other.environment) {
-                    SQLFreeHandle(SQL_HANDLE_ENV, other.environment);
-                    other.environment = nullptr;
-                }
-            }
+            closeSplit();
             return false;
         }
     }
     m_splitOpened = true;
     return true;
+}
+
+void OdbcSession::closeSplit()
+{
+    m_splitFailed = true;
+    m_splitOpened = false;
+    for (SplitConnection &split : m_split) {
+        if (split.connection) {
+            SQLDisconnect(split.connection);
+            SQLFreeHandle(SQL_HANDLE_DBC, split.connection);
+            split.connection = nullptr;
+        }
+        if (split.environment) {
+            SQLFreeHandle(SQL_HANDLE_ENV, split.environment);
+            split.environment = nullptr;
+        }
+    }
 }
 
 bool OdbcSession::runOn(int which, const QString &statementText, QString *firstValue)
@@ -534,8 +533,8 @@ bool OdbcSession::runOn(int which, const QString &statementText, QString *firstV
         m_error = diagnostics(SQL_HANDLE_DBC, m_split[which].connection);
         return false;
     }
-    bool ok =
-        SQL_SUCCEEDED(SQLExecDirectW(statement, const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS));
+    bool ok = SQL_SUCCEEDED(
+        SQLExecDirectW(statement, const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS));
     if (ok && firstValue) {
         SQLWCHAR value[256] = {};
         SQLLEN length = 0;
@@ -554,7 +553,7 @@ bool OdbcSession::runOn(int which, const QString &statementText, QString *firstV
     return ok;
 }
 
-bool OdbcSession::executeSplit(const QString &statementText)
+bool OdbcSession::executeSplit(const QString &statementText, bool *shared)
 {
     const OdbcDialect::SplitRead read = m_dialect->splitRead();
     // Both transactions see the same snapshot of the database, so the blocks of the two fit
@@ -564,15 +563,15 @@ bool OdbcSession::executeSplit(const QString &statementText)
     QString snapshot;
     for (SplitConnection &split : m_split)
         SQLEndTran(SQL_HANDLE_DBC, split.connection, SQL_ROLLBACK);
-    if (!runOn(0, read.begin) || !runOn(0, read.exportSnapshot, &snapshot))
+    // A server that cannot share a snapshot (*shared false) reads on one connection instead.
+    *shared = runOn(0, read.begin) && runOn(0, read.exportSnapshot, &snapshot)
+        && snapshotName.match(snapshot).hasMatch() && runOn(1, read.begin)
+        && runOn(1, read.useSnapshot.arg(snapshot));
+    if (!*shared)
         return false;
-    if (!snapshotName.match(snapshot).hasMatch()) {
-        m_error = QStringLiteral("the database gave no usable snapshot");
+    if (!runOn(0, read.declare.arg(statementText)) || !runOn(1, read.declare.arg(statementText)))
         return false;
-    }
-    if (!runOn(1, read.begin) || !runOn(1, read.useSnapshot.arg(snapshot))
-        || !runOn(0, read.declare.arg(statementText)) || !runOn(1, read.declare.arg(statementText)))
-        return false;
+    m_splitting = true;
     for (SplitConnection &split : m_split) {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, split.connection, &split.statement))) {
             m_error = diagnostics(SQL_HANDLE_DBC, split.connection);
@@ -581,10 +580,9 @@ bool OdbcSession::executeSplit(const QString &statementText)
     }
     // The first block, fetched here so that its columns can be described and bound.
     m_statement = m_split[0].statement;
-    m_splitting = true;
     if (!SQL_SUCCEEDED(SQLExecDirectW(
-            m_statement,
-            const_cast<SQLWCHAR *>(wide(read.fetch.arg(m_dialect->splitBlockRows()))), SQL_NTS))) {
+            m_statement, const_cast<SQLWCHAR *>(wide(read.fetch.arg(m_dialect->splitBlockRows()))),
+            SQL_NTS))) {
         m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
         return false;
     }
@@ -596,14 +594,22 @@ bool OdbcSession::execute(const QString &statementText)
     finish();
     m_error.clear();
     m_executedDay = QDate::currentDate().toJulianDay();
-    if (openSplit()) {
-        if (!executeSplit(statementText)) {
+    bool split = openSplit();
+    if (split) {
+        bool shared = true;
+        split = executeSplit(statementText, &shared);
+        if (!split) {
             const QString error = m_error;
             finish();
-            m_error = error;
-            return false;
+            if (shared) {
+                m_error = error;
+                return false;
+            }
+            closeSplit();
+            m_error.clear();
         }
-    } else {
+    }
+    if (!split) {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement))) {
             m_error = diagnostics(SQL_HANDLE_DBC, m_connection);
             m_statement = nullptr;
@@ -701,9 +707,10 @@ bool OdbcSession::bindColumns(void *statement, quint64 *bindOffset, quint64 *row
             : column.binding == OdbcDialect::Binding::Integer                 ? SQL_C_SBIGINT
             : narrow                                                          ? SQL_C_CHAR
                                                                               : SQL_C_WCHAR;
-        if (!SQL_SUCCEEDED(SQLBindCol(statement, SQLUSMALLINT(i + 1), type,
-                                      m_slots.data() + column.valueAt, SQLLEN(column.bytes),
-                                      reinterpret_cast<SQLLEN *>(m_slots.data() + column.lengthAt)))) {
+        if (!SQL_SUCCEEDED(
+                SQLBindCol(statement, SQLUSMALLINT(i + 1), type, m_slots.data() + column.valueAt,
+                           SQLLEN(column.bytes),
+                           reinterpret_cast<SQLLEN *>(m_slots.data() + column.lengthAt)))) {
             m_error = diagnostics(SQL_HANDLE_STMT, statement);
             return false;
         }

@@ -121,7 +121,8 @@ private:
     void filledInDays(QVector<int> *days, bool *anyDay) const;
     bool bindColumns(void *statement, quint64 *bindOffset, quint64 *rowsInBlock);
     bool openSplit();
-    bool executeSplit(const QString &statement);
+    void closeSplit();
+    bool executeSplit(const QString &statement, bool *shared);
     bool runOn(int which, const QString &statement, QString *firstValue = nullptr);
     void startWorker();
     void stopWorker();
