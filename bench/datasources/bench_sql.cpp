@@ -13,6 +13,10 @@
 // same DSN and driver can do, beside the same run's psql \copy:
 //  - a bare ODBC loop: the same query, SQLExecDirect and SQLFetch into bound row arrays, no
 //    text made of the values, under each driver setting of --floor-settings (all by default);
+//  - the same bare loop split as the reader splits a PostgreSQL query: two connections on one
+//    snapshot, each with a cursor over the query, fetching every other block of 8,192 rows
+//    (FETCH) and skipping the others (MOVE), each on a thread of its own;
+//  - our reader's session without the cursor above it: fetch() alone, and with text();
 //  - psql reading the same query through a cursor as the driver does (BEGIN; DECLARE; FETCH
 //    10,000 at a time to /dev/null), which is the server's and the wire's share of such a read.
 //     bench_sql [--pg-rows N] [--my-rows N] [--runs N] [--skip-postgres] [--skip-mariadb]
@@ -216,8 +220,6 @@ struct FloorSetting
     bool nativeDates = false; // dates only as SQL_C_TYPE_DATE
     SQLLEN textWidth = 64; // bytes bound per value of a column bound as text
     bool nativeTimestamps = false; // timestamps as SQL_C_TYPE_TIMESTAMP
-    QString query; // the query instead of the reader's, when set
-    bool inThread = false; // the loop on a thread of its own, as the reader's fetching runs
 };
 
 const QString serverCursor = QStringLiteral("UseDeclareFetch=1;Fetch=10000;");
@@ -263,32 +265,6 @@ QVector<FloorSetting> floorSettings()
         {QStringLiteral("updatable0"),
          serverCursor + QStringLiteral("UpdatableCursors=0;RowVersioning=0;")},
         {QStringLiteral("whole-result"), QStringLiteral("UseDeclareFetch=0;")},
-        {QStringLiteral("dates-as-text"), serverCursor, 1024, false, false, false, true, false,
-         false, 64, false,
-         QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\"::text,"
-                        "\"checked\"::text,\"active\" FROM \"sales\".\"big\" ORDER BY \"id\"")},
-        {QStringLiteral("rowwise-769"), serverCursor, 1024, true, true, false, false, false, false,
-         769, true},
-        {QStringLiteral("rowwise-257"), serverCursor, 1024, true, true, false, false, false, false,
-         257, true},
-        {QStringLiteral("colwise-769"), serverCursor, 1024, false, true, false, false, false, false,
-         769, true},
-        {QStringLiteral("native-timestamps-thread"), serverCursor, 1024, false, true, false, false,
-         false, false, 64, true, QString(), true},
-        {QStringLiteral("date-as-text"), serverCursor, 1024, false, false, false, true, false,
-         false, 64, true,
-         QStringLiteral("SELECT \"id\",\"code\",\"qty\",\"price\",\"made\"::text,"
-                        "\"checked\",\"active\" FROM \"sales\".\"big\" ORDER BY \"id\"")},
-        {QStringLiteral("all-as-text"), serverCursor, 1024, false, false, false, true, false, false,
-         64, false,
-         QStringLiteral(
-             "SELECT \"id\",\"code\",\"qty\",\"price\"::text,\"made\"::text,"
-             "\"checked\"::text,\"active\"::text FROM \"sales\".\"big\" ORDER BY \"id\"")},
-        {QStringLiteral("native-timestamps-rows4096"), serverCursor, 4096, false, true, false,
-         false, false, false, 64, true},
-        {QStringLiteral("native-timestamps-bools0"),
-         serverCursor + QStringLiteral("BoolsAsChar=0;"), 1024, false, true, false, false, false,
-         false, 64, true},
     };
 }
 
@@ -343,7 +319,7 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
                    reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
     if (setting.noScan)
         SQLSetStmtAttr(statement, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
-    const QByteArray sql = (setting.query.isEmpty() ? query : setting.query).toUtf8();
+    const QByteArray sql = query.toUtf8();
     if (!SQL_SUCCEEDED(SQLExecDirect(
             statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.constData())),
             SQL_NTS))) {
@@ -700,11 +676,10 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
                            .arg(reference > 0 ? cursorMs / reference : 0, 0, 'f', 2)
                     << Qt::endl;
             }
-            for (const int blockRows : {8192, 20000}) {
-                const FloorPass pass =
-                    twoConnectionFloor(QStringLiteral("BenchPg"), query, blockRows);
+            {
+                const FloorPass pass = twoConnectionFloor(QStringLiteral("BenchPg"), query, 8192);
                 out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, peak %5 MB%6")
-                           .arg(QStringLiteral("two connections %1").arg(blockRows), -26)
+                           .arg(QStringLiteral("driver floor split"), -26)
                            .arg(pass.ms, 8, 'f', 1)
                            .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
                            .arg(pass.rows)
@@ -727,14 +702,7 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
                     << Qt::endl;
             }
             for (const FloorSetting &setting : qAsConst(settings)) {
-                FloorPass pass;
-                if (setting.inThread) {
-                    std::thread loop(
-                        [&] { pass = driverFloor(QStringLiteral("BenchPg"), query, setting); });
-                    loop.join();
-                } else {
-                    pass = driverFloor(QStringLiteral("BenchPg"), query, setting);
-                }
+                const FloorPass pass = driverFloor(QStringLiteral("BenchPg"), query, setting);
                 out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, %5 bytes, "
                                       "peak %6 MB%7")
                            .arg(QStringLiteral("driver floor ") + setting.name, -26)
