@@ -373,8 +373,12 @@ QStringList OdbcSession::columns(const QString &table)
     QStringList result;
     // Describing an empty result gives the columns in order, with no pattern matching on
     // the names as the catalogue functions would do.
-    if (!execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
-                 + QStringLiteral(" WHERE 1=0")))
+    // A description needs no split read: listing the columns opens no more connections.
+    m_oneConnection = true;
+    const bool executed = execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
+                                  + QStringLiteral(" WHERE 1=0"));
+    m_oneConnection = false;
+    if (!executed)
         return result;
     SQLSMALLINT count = 0;
     SQLNumResultCols(m_statement, &count);
@@ -594,7 +598,7 @@ bool OdbcSession::execute(const QString &statementText)
     finish();
     m_error.clear();
     m_executedDay = QDate::currentDate().toJulianDay();
-    bool split = openSplit();
+    bool split = !m_oneConnection && openSplit();
     if (split) {
         bool shared = true;
         split = executeSplit(statementText, &shared);

@@ -146,6 +146,7 @@ private:
     bool m_splitOpened = false; // both connections of a split read are there
     bool m_splitFailed = false; // they could not be opened: queries run on one connection
     bool m_splitting = false; // the running query is read split
+    bool m_oneConnection = false; // the next query runs on the session's connection
     QVector<Column> m_columns;
     QByteArray m_slots; // m_slotsInUse slots of m_slotBytes, each of m_rowsPerSlot rows
     int m_slotsInUse = 0;
