@@ -18,11 +18,14 @@
 // value (the rest of a longer value is read on its own), row-wise into slots of many rows.
 // What differs between servers and their drivers is the DSN's OdbcDialect (odbcdialect.h):
 // for PostgreSQL the connection asks for a server-side cursor (UseDeclareFetch) and rows come
-// in blocks; for MariaDB, whose driver keeps a whole result in memory, rows come one fetch at a
+// in blocks, and a query is read through two more connections on one snapshot, each fetching
+// every other block of a cursor of its own (OdbcDialect::SplitRead; one connection where the
+// server allows no more); for MariaDB, whose driver keeps a whole result in memory, rows come one fetch at a
 // time and a large table is read in pages; so a large table never sits in memory whole.
 //
-// While a query runs, a worker thread of the session fetches the next blocks into slots of
-// bound buffers, a few slots ahead of the reader (a bounded queue); fetch() and text() only
+// While a query runs, a worker thread of the session (one for each connection of a split
+// read, whose blocks reach the reader in the query's order) fetches the next blocks into
+// slots of bound buffers, a few slots ahead of the reader (a bounded queue); fetch() and text() only
 // take rows from the queue, decode them in place and never call the driver. Every other call that reaches the
 // driver is serialised with the worker on the session's one connection; finish(), execute()
 // and the destructor stop the worker first.
