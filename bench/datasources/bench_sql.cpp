@@ -13,6 +13,10 @@
 // same DSN and driver can do, beside the same run's psql \copy:
 //  - a bare ODBC loop: the same query, SQLExecDirect and SQLFetch into bound row arrays, no
 //    text made of the values, under each driver setting of --floor-settings (all by default);
+//  - the same bare loop split as the reader splits a PostgreSQL query: two connections on one
+//    snapshot, each with a cursor over the query, fetching every other block of 8,192 rows
+//    (FETCH) and skipping the others (MOVE), each on a thread of its own;
+//  - our reader's session without the cursor above it: fetch() alone, and with text();
 //  - psql reading the same query through a cursor as the driver does (BEGIN; DECLARE; FETCH
 //    10,000 at a time to /dev/null), which is the server's and the wire's share of such a read.
 //     bench_sql [--pg-rows N] [--my-rows N] [--runs N] [--skip-postgres] [--skip-mariadb]
@@ -22,6 +26,7 @@
 #include "../../tests/support/mariadbfixture.h"
 #include "../../tests/support/postgresfixture.h"
 #include "suite/datasources/dsndatasource.h"
+#include "suite/datasources/odbcsession.h"
 #include "suite/datasources/sqlitedatasource.h"
 
 #include <QCoreApplication>
@@ -34,6 +39,8 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
+
+#include <thread>
 
 namespace {
 
@@ -410,6 +417,164 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
     return pass;
 }
 
+// Two connections on one snapshot, each with a cursor over the query: the first fetches blocks
+// 0, 2, 4 ... and skips the others (MOVE), the second the other way round, each on a thread of
+// its own; so one server prepares a block while the other's rows are taken apart.
+FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int blockRows)
+{
+    FloorPass pass;
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                  0);
+    SQLHDBC connections[2] = {SQL_NULL_HDBC, SQL_NULL_HDBC};
+    const auto run = [&](SQLHDBC connection, const QByteArray &sql, QByteArray *firstValue) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+        bool ok = SQL_SUCCEEDED(SQLExecDirect(
+            statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(sql.constData())), SQL_NTS));
+        if (!ok)
+            pass.error = odbcError(SQL_HANDLE_STMT, statement);
+        if (ok && firstValue && SQL_SUCCEEDED(SQLFetch(statement))) {
+            char value[256] = {};
+            SQLLEN length = 0;
+            SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), &length);
+            *firstValue = value;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        return ok;
+    };
+    const QByteArray text =
+        (QStringLiteral("DSN=") + dsn + QStringLiteral(";UseDeclareFetch=0;Protocol=7.4-1;"))
+            .toUtf8();
+    for (SQLHDBC &connection : connections) {
+        SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+        if (!SQL_SUCCEEDED(
+                SQLDriverConnect(connection, nullptr,
+                                 reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+                                 SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+            pass.error = odbcError(SQL_HANDLE_DBC, connection);
+            return pass;
+        }
+        SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    }
+    QByteArray snapshot;
+    if (!run(connections[0], "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ", nullptr)
+        || !run(connections[0], "SELECT pg_export_snapshot()", &snapshot)
+        || !run(connections[1], "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ", nullptr)
+        || !run(connections[1], "SET TRANSACTION SNAPSHOT '" + snapshot + "'", nullptr))
+        return pass;
+    for (SQLHDBC connection : connections) {
+        if (!run(connection, "DECLARE fm NO SCROLL CURSOR FOR " + query.toUtf8(), nullptr))
+            return pass;
+    }
+    qint64 rowsOf[2] = {0, 0};
+    const auto loop = [&](int which) {
+        SQLHDBC connection = connections[which];
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(blockRows) + " FROM fm";
+        const QByteArray move = "MOVE FORWARD " + QByteArray::number(blockRows) + " IN fm";
+        const int arrayRows = 1024;
+        for (int block = 0;; ++block) {
+            if (block % 2 != which) {
+                run(connection, move, nullptr);
+                continue;
+            }
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+            if (!SQL_SUCCEEDED(SQLExecDirect(
+                    statement, reinterpret_cast<SQLCHAR *>(const_cast<char *>(fetch.constData())),
+                    SQL_NTS))) {
+                SQLFreeHandle(SQL_HANDLE_STMT, statement);
+                return;
+            }
+            SQLSMALLINT count = 0;
+            SQLNumResultCols(statement, &count);
+            QVector<QByteArray> buffers(count);
+            QVector<QVector<SQLLEN>> indicators(count);
+            SQLULEN fetched = 0;
+            SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(arrayRows)), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+            for (SQLSMALLINT i = 0; i < count; ++i) {
+                SQLSMALLINT type = 0;
+                SQLULEN size = 0;
+                SQLSMALLINT digits = 0;
+                SQLSMALLINT nullable = 0;
+                SQLDescribeCol(statement, SQLUSMALLINT(i + 1), nullptr, 0, nullptr, &type, &size,
+                               &digits, &nullable);
+                SQLSMALLINT c = SQL_C_CHAR;
+                SQLLEN width = 64;
+                if (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_BIGINT)
+                    c = SQL_C_SBIGINT, width = 8;
+                else if (type == SQL_TYPE_DATE)
+                    c = SQL_C_TYPE_DATE, width = sizeof(SQL_DATE_STRUCT);
+                else if (type == SQL_TYPE_TIMESTAMP)
+                    c = SQL_C_TYPE_TIMESTAMP, width = sizeof(SQL_TIMESTAMP_STRUCT);
+                buffers[i].resize(int(width * arrayRows));
+                indicators[i].resize(arrayRows);
+                SQLBindCol(statement, SQLUSMALLINT(i + 1), c, buffers[i].data(), width,
+                           indicators[i].data());
+            }
+            qint64 got = 0;
+            while (SQL_SUCCEEDED(SQLFetch(statement)))
+                got += qint64(fetched);
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            rowsOf[which] += got;
+            if (got < blockRows)
+                return;
+        }
+    };
+    std::thread second([&] { loop(1); });
+    loop(0);
+    second.join();
+    pass.rows = rowsOf[0] + rowsOf[1];
+    for (SQLHDBC connection : connections) {
+        SQLEndTran(SQL_HANDLE_DBC, connection, SQL_ROLLBACK);
+        SQLDisconnect(connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    pass.ms = clock.nsecsElapsed() / 1e6;
+    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    return pass;
+}
+
+// The reader's own session without the cursor above it: the query, fetch() row after row and,
+// with texts, text() of every column; the connection included.
+FloorPass sessionPass(const QString &dsn, const QString &query, bool texts)
+{
+    FloorPass pass;
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    const std::unique_ptr<OdbcSession> session = OdbcSession::open(dsn, 15, &error);
+    if (!session) {
+        pass.error = error;
+        return pass;
+    }
+    if (!session->execute(query)) {
+        pass.error = session->errorString();
+        return pass;
+    }
+    while (session->fetch()) {
+        ++pass.rows;
+        if (texts) {
+            for (int column = 0; column < 7; ++column)
+                pass.bytes += session->text(column).size();
+        }
+    }
+    pass.error = session->errorString();
+    session->finish();
+    pass.ms = clock.nsecsElapsed() / 1e6;
+    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    return pass;
+}
+
 void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStringList &floorNames)
 {
     out << QStringLiteral("PostgreSQL through psqlODBC: %1 rows, beside psql \\copy to /dev/null")
@@ -509,6 +674,31 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
                                 -26)
                            .arg(cursorMs, 8, 'f', 1)
                            .arg(reference > 0 ? cursorMs / reference : 0, 0, 'f', 2)
+                    << Qt::endl;
+            }
+            {
+                const FloorPass pass = twoConnectionFloor(QStringLiteral("BenchPg"), query, 8192);
+                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, peak %5 MB%6")
+                           .arg(QStringLiteral("driver floor split"), -26)
+                           .arg(pass.ms, 8, 'f', 1)
+                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
+                           .arg(pass.rows)
+                           .arg(pass.peakMb, 0, 'f', 1)
+                           .arg(pass.error.isEmpty() ? QString()
+                                                     : QStringLiteral(", ERROR ") + pass.error)
+                    << Qt::endl;
+            }
+            for (const bool texts : {false, true}) {
+                const FloorPass pass = sessionPass(QStringLiteral("BenchPg"), query, texts);
+                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows%5")
+                           .arg(texts ? QStringLiteral("session fetch() + text()")
+                                      : QStringLiteral("session fetch() alone"),
+                                -26)
+                           .arg(pass.ms, 8, 'f', 1)
+                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
+                           .arg(pass.rows)
+                           .arg(pass.error.isEmpty() ? QString()
+                                                     : QStringLiteral(", ERROR ") + pass.error)
                     << Qt::endl;
             }
             for (const FloorSetting &setting : qAsConst(settings)) {

@@ -16,6 +16,8 @@ namespace {
 
 // Rows the PostgreSQL driver fetches from the server cursor at a time.
 constexpr int serverFetchRows = 10000;
+// Rows of one block of a split read (each connection's every other block).
+constexpr int splitRows = 8192;
 // Rows of one page query where the driver keeps a whole result in memory.
 constexpr qint64 mariaDbPageRows = 100000;
 
@@ -185,6 +187,35 @@ public:
     QString connectionOptions(const QString &dsn, int timeoutSeconds, int *loginSeconds,
                               QString *error) const override
     {
+        return options(dsn, timeoutSeconds, loginSeconds, error,
+                       QStringLiteral("UseDeclareFetch=1;Fetch=%1;").arg(serverFetchRows));
+    }
+    // The connections of a split read run their own cursor statements, each block read whole
+    // (UseDeclareFetch=0), and their transactions hold no savepoint around each statement
+    // (Protocol 7.4-1), as a snapshot cannot be exported from within one.
+    QString splitConnectionOptions(const QString &dsn, int timeoutSeconds, int *loginSeconds,
+                                   QString *error) const override
+    {
+        return options(dsn, timeoutSeconds, loginSeconds, error,
+                       QStringLiteral("UseDeclareFetch=0;Protocol=7.4-1;"));
+    }
+    SplitRead splitRead() const override
+    {
+        SplitRead read;
+        read.begin = QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+        read.exportSnapshot = QStringLiteral("SELECT pg_export_snapshot()");
+        read.useSnapshot = QStringLiteral("SET TRANSACTION SNAPSHOT '%1'");
+        read.declare = QStringLiteral("DECLARE fieldmate_rows NO SCROLL CURSOR FOR %1");
+        read.fetch = QStringLiteral("FETCH FORWARD %1 FROM fieldmate_rows");
+        read.skip = QStringLiteral("MOVE FORWARD %1 IN fieldmate_rows");
+        return read;
+    }
+    int splitBlockRows() const override { return splitRows; }
+
+private:
+    QString options(const QString &dsn, int timeoutSeconds, int *loginSeconds, QString *error,
+                    const QString &fetching) const
+    {
         *loginSeconds = timeoutSeconds;
         bool whole = true;
         const QString own =
@@ -209,11 +240,13 @@ public:
         if (readable && mode.match(sslmode).hasMatch()
             && profileString(dsn, QStringLiteral("SSLmode"), QStringLiteral("ODBC.INI")).isEmpty())
             text += QStringLiteral("SSLmode=%1;").arg(sslmode);
-        text += QStringLiteral("UseDeclareFetch=1;Fetch=%1;pqopt=%2;")
-                    .arg(serverFetchRows)
-                    .arg(bracedValue(libpqOptions(own, readable ? *loginSeconds : 0)));
+        text += fetching
+            + QStringLiteral("pqopt=%1;")
+                  .arg(bracedValue(libpqOptions(own, readable ? *loginSeconds : 0)));
         return text;
     }
+
+public:
     bool narrowText() const override { return m_narrow; }
     Binding binding(int sqlType) const override
     {

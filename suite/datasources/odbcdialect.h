@@ -56,6 +56,30 @@ public:
     /// The clause that makes a query read `rows` rows from row `offset` (with pageRows()).
     virtual QString pageClause(qint64 offset, qint64 rows) const;
 
+    /// How a query is read by two connections at once, each fetching every other block of rows
+    /// from a cursor of its own over the same snapshot of the database, so that one server
+    /// prepares and sends a block while the rows of the other are taken apart. Empty
+    /// statements: the dialect reads a query through one connection.
+    struct SplitRead
+    {
+        QString begin; ///< first in each connection's transaction
+        QString exportSnapshot; ///< gives the first connection's snapshot as one value
+        QString useSnapshot; ///< %1: that value, made the second connection's snapshot
+        QString declare; ///< %1: the query; opens the cursor both connections read
+        QString fetch; ///< %1: rows; gives the next block of rows of the cursor
+        QString skip; ///< %1: rows; moves the cursor past a block without sending it
+    };
+    virtual SplitRead splitRead() const { return SplitRead(); }
+    /// Rows of one block of a split read.
+    virtual int splitBlockRows() const { return 0; }
+    /// Keywords for the connection string of the connections of a split read (as
+    /// connectionOptions()).
+    virtual QString splitConnectionOptions(const QString &dsn, int timeoutSeconds,
+                                           int *loginSeconds, QString *error) const
+    {
+        return connectionOptions(dsn, timeoutSeconds, loginSeconds, error);
+    }
+
     /// The database product's name, as the driver gives it after the login.
     void setDbmsName(const QString &name) { m_dbms = name; }
     QString dbmsName() const { return m_dbms; }

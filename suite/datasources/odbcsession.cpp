@@ -180,6 +180,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
 
     std::unique_ptr<OdbcSession> session(new OdbcSession);
     session->m_dsn = dsn;
+    session->m_timeoutSeconds = timeoutSeconds;
     session->m_dialect = std::move(dialect);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->m_environment))
         || !SQL_SUCCEEDED(SQLSetEnvAttr(session->m_environment, SQL_ATTR_ODBC_VERSION,
@@ -221,6 +222,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(const QString &dsn, int timeoutSe
 OdbcSession::~OdbcSession()
 {
     finish();
+    closeSplit();
     if (m_connection) {
         SQLDisconnect(m_connection);
         SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
@@ -368,8 +370,12 @@ QStringList OdbcSession::columns(const QString &table)
     QStringList result;
     // Describing an empty result gives the columns in order, with no pattern matching on
     // the names as the catalogue functions would do.
-    if (!execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
-                 + QStringLiteral(" WHERE 1=0")))
+    // A description needs no split read: listing the columns opens no more connections.
+    m_oneConnection = true;
+    const bool executed = execute(QStringLiteral("SELECT * FROM ") + quotedTable(table)
+                                  + QStringLiteral(" WHERE 1=0"));
+    m_oneConnection = false;
+    if (!executed)
         return result;
     SQLSMALLINT count = 0;
     SQLNumResultCols(m_statement, &count);
@@ -461,23 +467,163 @@ QString OdbcSession::pageClause(qint64 offset, qint64 rows) const
     return m_dialect->pageClause(offset, rows);
 }
 
+bool OdbcSession::openSplit()
+{
+    if (m_splitFailed || m_dialect->splitRead().declare.isEmpty())
+        return false;
+    if (m_splitOpened)
+        return true;
+    // Each connection in an environment of its own, so that the driver manager does not
+    // serialise the two.
+    for (SplitConnection &split : m_split) {
+        int loginSeconds = m_timeoutSeconds;
+        QString problem;
+        const QString text = QStringLiteral("DSN=") + m_dsn + QLatin1Char(';')
+            + m_dialect->splitConnectionOptions(m_dsn, m_timeoutSeconds, &loginSeconds, &problem);
+        bool ok = problem.isEmpty()
+            && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &split.environment))
+            && SQL_SUCCEEDED(SQLSetEnvAttr(split.environment, SQL_ATTR_ODBC_VERSION,
+                                           reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+            && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, split.environment, &split.connection));
+        if (ok) {
+            SQLSetConnectAttr(split.connection, SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginSeconds)), 0);
+            ok = SQL_SUCCEEDED(SQLDriverConnectW(split.connection, nullptr,
+                                                 const_cast<SQLWCHAR *>(wide(text)), SQL_NTS,
+                                                 nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+            if (!ok) {
+                SQLFreeHandle(SQL_HANDLE_DBC, split.connection);
+                split.connection = nullptr;
+            }
+        }
+        if (ok)
+            ok = SQL_SUCCEEDED(SQLSetConnectAttr(split.connection, SQL_ATTR_AUTOCOMMIT,
+                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                                 0));
+        if (!ok) {
+            // The server may allow no more connections: the queries run on the first one.
+            closeSplit();
+            return false;
+        }
+    }
+    m_splitOpened = true;
+    return true;
+}
+
+void OdbcSession::closeSplit()
+{
+    m_splitFailed = true;
+    m_splitOpened = false;
+    for (SplitConnection &split : m_split) {
+        if (split.connection) {
+            SQLDisconnect(split.connection);
+            SQLFreeHandle(SQL_HANDLE_DBC, split.connection);
+            split.connection = nullptr;
+        }
+        if (split.environment) {
+            SQLFreeHandle(SQL_HANDLE_ENV, split.environment);
+            split.environment = nullptr;
+        }
+    }
+}
+
+bool OdbcSession::runOn(int which, const QString &statementText, QString *firstValue)
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_split[which].connection, &statement))) {
+        m_error = diagnostics(SQL_HANDLE_DBC, m_split[which].connection);
+        return false;
+    }
+    bool ok = SQL_SUCCEEDED(
+        SQLExecDirectW(statement, const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS));
+    if (ok && firstValue) {
+        SQLWCHAR value[256] = {};
+        SQLLEN length = 0;
+        ok = SQL_SUCCEEDED(SQLFetch(statement))
+            && SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_WCHAR, value, sizeof(value), &length))
+            && length > 0 && length < qint64(sizeof(value));
+        if (ok)
+            *firstValue = fromWide(value, length / qint64(sizeof(SQLWCHAR)));
+    }
+    if (!ok) {
+        m_error = diagnostics(SQL_HANDLE_STMT, statement);
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the database gave no snapshot");
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return ok;
+}
+
+bool OdbcSession::executeSplit(const QString &statementText, bool *shared)
+{
+    const OdbcDialect::SplitRead read = m_dialect->splitRead();
+    // Both transactions see the same snapshot of the database, so the blocks of the two fit
+    // together as the rows of one query; the snapshot's name is the server's, checked before
+    // it is written into a statement.
+    static const QRegularExpression snapshotName(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    QString snapshot;
+    for (SplitConnection &split : m_split)
+        SQLEndTran(SQL_HANDLE_DBC, split.connection, SQL_ROLLBACK);
+    // A server that cannot share a snapshot (*shared false) reads on one connection instead.
+    *shared = runOn(0, read.begin) && runOn(0, read.exportSnapshot, &snapshot)
+        && snapshotName.match(snapshot).hasMatch() && runOn(1, read.begin)
+        && runOn(1, read.useSnapshot.arg(snapshot));
+    if (!*shared)
+        return false;
+    if (!runOn(0, read.declare.arg(statementText)) || !runOn(1, read.declare.arg(statementText)))
+        return false;
+    m_splitting = true;
+    for (SplitConnection &split : m_split) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, split.connection, &split.statement))) {
+            m_error = diagnostics(SQL_HANDLE_DBC, split.connection);
+            return false;
+        }
+    }
+    // The first block, fetched here so that its columns can be described and bound.
+    m_statement = m_split[0].statement;
+    if (!SQL_SUCCEEDED(SQLExecDirectW(
+            m_statement, const_cast<SQLWCHAR *>(wide(read.fetch.arg(m_dialect->splitBlockRows()))),
+            SQL_NTS))) {
+        m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+        return false;
+    }
+    return true;
+}
+
 bool OdbcSession::execute(const QString &statementText)
 {
     finish();
     m_error.clear();
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement))) {
-        m_error = diagnostics(SQL_HANDLE_DBC, m_connection);
-        m_statement = nullptr;
-        return false;
-    }
-    SQLSetStmtAttr(m_statement, SQL_ATTR_CURSOR_TYPE,
-                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     m_executedDay = QDate::currentDate().toJulianDay();
-    if (!SQL_SUCCEEDED(
-            SQLExecDirectW(m_statement, const_cast<SQLWCHAR *>(wide(statementText)), SQL_NTS))) {
-        m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
-        finish();
-        return false;
+    bool split = !m_oneConnection && openSplit();
+    if (split) {
+        bool shared = true;
+        split = executeSplit(statementText, &shared);
+        if (!split) {
+            const QString error = m_error;
+            finish();
+            if (shared) {
+                m_error = error;
+                return false;
+            }
+            closeSplit();
+            m_error.clear();
+        }
+    }
+    if (!split) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement))) {
+            m_error = diagnostics(SQL_HANDLE_DBC, m_connection);
+            m_statement = nullptr;
+            return false;
+        }
+        SQLSetStmtAttr(m_statement, SQL_ATTR_CURSOR_TYPE,
+                       reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+        if (!SQL_SUCCEEDED(SQLExecDirectW(m_statement, const_cast<SQLWCHAR *>(wide(statementText)),
+                                          SQL_NTS))) {
+            m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
+            finish();
+            return false;
+        }
     }
     const bool narrow = m_dialect->narrowText();
     SQLSMALLINT count = 0;
@@ -527,16 +673,37 @@ bool OdbcSession::execute(const QString &statementText)
     m_rowBytes = std::max<qint64>(rowBytes, 8);
     m_rowsPerSlot = int(std::clamp<qint64>(blockBytes / m_rowBytes, 1, maxRowsPerBlock));
     m_slotBytes = m_rowBytes * m_rowsPerSlot;
-    m_slots = QByteArray(int(m_slotBytes * slotCount), Qt::Uninitialized);
-    m_bindOffset = 0;
-    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_TYPE,
+    m_slotsInUse = m_splitting ? 2 * splitSlots : slotCount;
+    m_slots = QByteArray(int(m_slotBytes * m_slotsInUse), Qt::Uninitialized);
+    m_outstanding.assign(std::size_t(m_slotsInUse), 0);
+    const bool bound = m_splitting
+        ? bindColumns(m_split[0].statement, &m_split[0].bindOffset, &m_split[0].rowsInBlock)
+            && bindColumns(m_split[1].statement, &m_split[1].bindOffset, &m_split[1].rowsInBlock)
+        : bindColumns(m_statement, &m_bindOffset, &m_rowsInBlock);
+    if (!bound) {
+        const QString error = m_error;
+        finish();
+        m_error = error;
+        return false;
+    }
+    m_rowsInBlock = 0;
+    m_current = View();
+    m_rowInCurrent = -1;
+    return true;
+}
+
+bool OdbcSession::bindColumns(void *statement, quint64 *bindOffset, quint64 *rowsInBlock)
+{
+    *bindOffset = 0;
+    *rowsInBlock = 0;
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE,
                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_rowBytes)), 0);
     const SQLULEN arrayRows = m_dialect->blockFetch() ? SQLULEN(m_rowsPerSlot) : 1;
-    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arrayRows),
-                   0);
-    SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsInBlock, 0);
-    SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_OFFSET_PTR, &m_bindOffset, 0);
-    for (SQLSMALLINT i = 0; i < count; ++i) {
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arrayRows), 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, rowsInBlock, 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_BIND_OFFSET_PTR, bindOffset, 0);
+    const bool narrow = m_dialect->narrowText();
+    for (int i = 0; i < m_columns.size(); ++i) {
         const Column &column = m_columns.at(i);
         const SQLSMALLINT type = column.binding == OdbcDialect::Binding::Date ? SQL_C_TYPE_DATE
             : column.binding == OdbcDialect::Binding::Timestamp               ? SQL_C_TYPE_TIMESTAMP
@@ -544,17 +711,13 @@ bool OdbcSession::execute(const QString &statementText)
             : narrow                                                          ? SQL_C_CHAR
                                                                               : SQL_C_WCHAR;
         if (!SQL_SUCCEEDED(
-                SQLBindCol(m_statement, SQLUSMALLINT(i + 1), type, m_slots.data() + column.valueAt,
+                SQLBindCol(statement, SQLUSMALLINT(i + 1), type, m_slots.data() + column.valueAt,
                            SQLLEN(column.bytes),
                            reinterpret_cast<SQLLEN *>(m_slots.data() + column.lengthAt)))) {
-            m_error = diagnostics(SQL_HANDLE_STMT, m_statement);
-            finish();
+            m_error = diagnostics(SQL_HANDLE_STMT, statement);
             return false;
         }
     }
-    m_rowsInBlock = 0;
-    m_current = View();
-    m_rowInCurrent = -1;
     return true;
 }
 
@@ -640,9 +803,15 @@ void OdbcSession::startWorker()
     m_ended = false;
     m_workerError.clear();
     m_ready.clear();
-    std::fill(std::begin(m_outstanding), std::end(m_outstanding), 0);
+    std::fill(m_outstanding.begin(), m_outstanding.end(), 0);
+    m_turn = 0;
     m_workerStarted = true;
-    m_worker = std::thread([this] { produce(); });
+    if (m_splitting) {
+        for (int which = 0; which < 2; ++which)
+            m_split[which].worker = std::thread([this, which] { produce(which); });
+    } else {
+        m_worker = std::thread([this] { produce(-1); });
+    }
 }
 
 void OdbcSession::stopWorker()
@@ -656,24 +825,32 @@ void OdbcSession::stopWorker()
     m_queueChanged.notify_all();
     if (m_worker.joinable())
         m_worker.join();
+    for (SplitConnection &split : m_split) {
+        if (split.worker.joinable())
+            split.worker.join();
+    }
     m_workerStarted = false;
     m_ready.clear();
-    std::fill(std::begin(m_outstanding), std::end(m_outstanding), 0);
+    std::fill(m_outstanding.begin(), m_outstanding.end(), 0);
     m_ended = false;
     m_stop = false;
     m_workerError.clear();
 }
 
-void OdbcSession::produce()
+void OdbcSession::produce(int which)
 {
+    if (which >= 0) {
+        produceSplit(which);
+        return;
+    }
     // At most readyViews parts of slots wait for the reader. Values read whole (longer than
     // their buffers) are handed over once they hold about wholeLimit bytes, so values far
     // longer than their buffers do not pile up.
     constexpr qint64 wholeLimit = 2 * 1024 * 1024;
     constexpr std::size_t readyViews = slotCount - 2;
-    const int columns = m_columns.size();
     const bool block = m_dialect->blockFetch();
-    const bool narrow = m_dialect->narrowText();
+    QVector<int> days;
+    bool anyDay = false;
     const auto handOver = [&](View &view, bool last, const QString &error) {
         std::unique_lock<std::mutex> lock(m_queueLock);
         m_queueChanged.wait(lock, [&] { return m_stop || m_ready.size() < readyViews; });
@@ -692,62 +869,10 @@ void OdbcSession::produce()
         view = View();
         return !last;
     };
-    // The values of a row of the slot that its buffers do not hold: read whole into the view.
-    // The bytes read, or -1 - column for a value the driver cannot give whole.
     const auto readLongValues = [&](const char *base, int row, View &view) {
-        qint64 bytes = 0;
-        const char *record = base + row * m_rowBytes;
-        for (int column = 0; column < columns; ++column) {
-            const Column &c = m_columns.at(column);
-            if (c.binding == OdbcDialect::Binding::Integer)
-                continue;
-            SQLLEN length = 0;
-            memcpy(&length, record + c.lengthAt, sizeof(length));
-            if (length == SQL_NULL_DATA)
-                continue;
-            if (c.binding == OdbcDialect::Binding::Date) {
-                // driverDateText() is the driver's text of a date, except where the driver
-                // could not parse the server's text (infinity, a year past 9999): its text
-                // has zeros there, but a date structure gets those parts from the local date
-                // of the query instead. So a value on such a month and day is read again.
-                SQL_DATE_STRUCT date;
-                memcpy(&date, record + c.valueAt, sizeof(date));
-                if ((date.year == 0 && date.month == 0 && date.day == 0)
-                    || (!m_anyDayFilledIn && !m_filledInDays.contains(date.month * 32 + date.day)))
-                    continue;
-            } else if (c.binding == OdbcDialect::Binding::Timestamp) {
-                // As a date: a timestamp the driver could not parse (a year past 9999) has
-                // zeros in its text, the local date of the query at midnight in the structure.
-                SQL_TIMESTAMP_STRUCT time;
-                memcpy(&time, record + c.valueAt, sizeof(time));
-                if (time.hour != 0 || time.minute != 0 || time.second != 0 || time.fraction != 0
-                    || (!m_anyDayFilledIn && !m_filledInDays.contains(time.month * 32 + time.day)))
-                    continue;
-            } else {
-                // A value that fills its buffer to the end may have been cut there: some
-                // drivers (SQLite's) give the length written, not the whole length, of a
-                // value they truncated. It is read again, whole.
-                const qint64 capacity = c.bytes - (narrow ? 1 : qint64(sizeof(SQLWCHAR)));
-                if (length != SQL_NO_TOTAL && length < capacity)
-                    continue;
-            }
-            const QString whole = longValue(column, row, block);
-            // The driver filled the buffer and cannot give the rest (SQLite's cannot position
-            // on a row of a block): the value is refused, not cut short.
-            if (whole.isNull())
-                return -qint64(column) - 1;
-            view.whole.insert(row * columns + column, whole);
-            bytes += whole.size() * qint64(sizeof(QChar));
-        }
-        return bytes;
+        return readLongValuesOf(m_statement, base, row, view, days, anyDay, block);
     };
-    const auto cannotReadWhole = [&](int column) {
-        return QStringLiteral("a value of column %1 is longer than its buffer of %2 bytes, and "
-                              "the driver cannot read it whole")
-            .arg(column + 1)
-            .arg(m_columns.at(column).bytes);
-    };
-    for (int slot = 0;; slot = (slot + 1) % slotCount) {
+    for (int slot = 0;; slot = (slot + 1) % m_slotsInUse) {
         {
             // The reader may still be on this slot: wait until no part of it is left.
             std::unique_lock<std::mutex> lock(m_queueLock);
@@ -772,7 +897,7 @@ void OdbcSession::produce()
                 if (!SQL_SUCCEEDED(status) || m_rowsInBlock == 0)
                     break;
                 if (rows == 0)
-                    noteFilledInDays();
+                    filledInDays(&days, &anyDay);
                 const qint64 got = readLongValues(base, rows, view);
                 if (got < 0) {
                     view.end = rows;
@@ -808,7 +933,7 @@ void OdbcSession::produce()
             return;
         }
         const int rows = int(m_rowsInBlock);
-        noteFilledInDays();
+        filledInDays(&days, &anyDay);
         qint64 wholeBytes = 0;
         for (int row = 0; row < rows; ++row) {
             if (wholeBytes >= wholeLimit) {
@@ -839,20 +964,193 @@ void OdbcSession::produce()
     }
 }
 
-void OdbcSession::noteFilledInDays()
+QString OdbcSession::cannotReadWhole(int column) const
 {
-    // The local days from the start of the query to now: the driver took its local date at
-    // some moment between the two.
-    m_filledInDays.clear();
-    const qint64 today = QDate::currentDate().toJulianDay();
-    m_anyDayFilledIn = today - m_executedDay > 366;
-    for (qint64 day = m_executedDay; day <= today && !m_anyDayFilledIn; ++day) {
-        const QDate local = QDate::fromJulianDay(day);
-        m_filledInDays.append(local.month() * 32 + local.day());
+    return QStringLiteral("a value of column %1 is longer than its buffer of %2 bytes, and the "
+                          "driver cannot read it whole")
+        .arg(column + 1)
+        .arg(m_columns.at(column).bytes);
+}
+
+qint64 OdbcSession::readLongValuesOf(void *statement, const char *base, int row, View &view,
+                                     const QVector<int> &days, bool anyDay, bool position) const
+{
+    // The values of a row of the slot that its buffers do not hold: read whole into the view.
+    // The bytes read, or -1 - column for a value the driver cannot give whole.
+    const int columns = m_columns.size();
+    const bool narrow = m_dialect->narrowText();
+    qint64 bytes = 0;
+    const char *record = base + row * m_rowBytes;
+    for (int column = 0; column < columns; ++column) {
+        const Column &c = m_columns.at(column);
+        if (c.binding == OdbcDialect::Binding::Integer)
+            continue;
+        SQLLEN length = 0;
+        memcpy(&length, record + c.lengthAt, sizeof(length));
+        if (length == SQL_NULL_DATA)
+            continue;
+        if (c.binding == OdbcDialect::Binding::Date) {
+            // driverDateText() is the driver's text of a date, except where the driver
+            // could not parse the server's text (infinity, a year past 9999): its text
+            // has zeros there, but a date structure gets those parts from the local date
+            // of the query instead. So a value on such a month and day is read again.
+            SQL_DATE_STRUCT date;
+            memcpy(&date, record + c.valueAt, sizeof(date));
+            if ((date.year == 0 && date.month == 0 && date.day == 0)
+                || (!anyDay && !days.contains(date.month * 32 + date.day)))
+                continue;
+        } else if (c.binding == OdbcDialect::Binding::Timestamp) {
+            // As a date: a timestamp the driver could not parse (a year past 9999) has
+            // zeros in its text, the local date of the query at midnight in the structure.
+            SQL_TIMESTAMP_STRUCT time;
+            memcpy(&time, record + c.valueAt, sizeof(time));
+            if (time.hour != 0 || time.minute != 0 || time.second != 0 || time.fraction != 0
+                || (!anyDay && !days.contains(time.month * 32 + time.day)))
+                continue;
+        } else {
+            // A value that fills its buffer to the end may have been cut there: some drivers
+            // (SQLite's) give the length written, not the whole length, of a value they
+            // truncated. It is read again, whole.
+            const qint64 capacity = c.bytes - (narrow ? 1 : qint64(sizeof(SQLWCHAR)));
+            if (length != SQL_NO_TOTAL && length < capacity)
+                continue;
+        }
+        const QString whole = longValue(statement, column, row, position);
+        // The driver filled the buffer and cannot give the rest (SQLite's cannot position on a
+        // row of a block): the value is refused, not cut short.
+        if (whole.isNull())
+            return -qint64(column) - 1;
+        view.whole.insert(row * columns + column, whole);
+        bytes += whole.size() * qint64(sizeof(QChar));
+    }
+    return bytes;
+}
+
+void OdbcSession::produceSplit(int which)
+{
+    // Blocks which, which + 2, which + 4 ... of the query, fetched array after array into this
+    // connection's own slots; their parts wait here until the other connection has handed
+    // over all of the block before, then go to the reader in order.
+    SplitConnection &split = m_split[which];
+    const OdbcDialect::SplitRead read = m_dialect->splitRead();
+    const int blockRows = m_dialect->splitBlockRows();
+    const QString fetchText = read.fetch.arg(blockRows);
+    const QString skipText = read.skip.arg(blockRows);
+    const int firstSlot = which * splitSlots;
+    std::vector<View> waiting; // parts of the current block not handed over yet
+    QVector<int> days;
+    bool anyDay = false;
+    int next = 0; // the next of this connection's slots
+    bool executed = which == 0; // the first block of the first connection is fetched already
+    const auto run = [&](const QString &text) {
+        SQLFreeStmt(split.statement, SQL_CLOSE);
+        return SQL_SUCCEEDED(
+            SQLExecDirectW(split.statement, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS));
+    };
+    // Hands over the waiting parts when it is this connection's turn; with `end`, waits for
+    // the turn and then passes it on (or ends the read: `last`, with `error`).
+    const auto handOver = [&](std::unique_lock<std::mutex> &lock, bool end, bool last,
+                              const QString &error) {
+        if (end) {
+            m_queueChanged.wait(lock, [&] { return m_stop || m_ended || m_turn == which; });
+            if (m_stop || m_ended)
+                return false;
+        }
+        if (m_turn == which && !waiting.empty()) {
+            for (View &view : waiting)
+                m_ready.push_back(std::move(view));
+            waiting.clear();
+            m_queueChanged.notify_all();
+        }
+        if (end) {
+            if (last) {
+                m_ended = true;
+                m_workerError = error;
+            } else {
+                m_turn = 1 - which;
+            }
+            m_queueChanged.notify_all();
+        }
+        return !last;
+    };
+    for (;;) {
+        QString error;
+        bool ok = executed || (run(skipText) && run(fetchText));
+        executed = false;
+        if (!ok)
+            error = diagnostics(SQL_HANDLE_STMT, split.statement);
+        qint64 rowsOfBlock = 0;
+        while (ok) {
+            const int slot = firstSlot + next;
+            {
+                std::unique_lock<std::mutex> lock(m_queueLock);
+                for (;;) {
+                    handOver(lock, false, false, QString());
+                    if (m_stop || m_ended)
+                        return;
+                    if (m_outstanding[std::size_t(slot)] == 0)
+                        break;
+                    m_queueChanged.wait(lock);
+                }
+            }
+            split.bindOffset = quint64(slot * m_slotBytes);
+            split.rowsInBlock = 0;
+            const SQLRETURN status = SQLFetch(split.statement);
+            if (status == SQL_NO_DATA || (SQL_SUCCEEDED(status) && split.rowsInBlock == 0))
+                break;
+            if (!SQL_SUCCEEDED(status)) {
+                error = diagnostics(SQL_HANDLE_STMT, split.statement);
+                ok = false;
+                break;
+            }
+            const int rows = int(split.rowsInBlock);
+            filledInDays(&days, &anyDay);
+            View view;
+            view.slot = slot;
+            view.end = rows;
+            const char *base = m_slots.constData() + slot * m_slotBytes;
+            for (int row = 0; row < rows && ok; ++row) {
+                const qint64 got =
+                    readLongValuesOf(split.statement, base, row, view, days, anyDay, true);
+                if (got < 0) {
+                    // The rows before it go to the reader, then the cause.
+                    view.end = row;
+                    error = cannotReadWhole(-got - 1);
+                    ok = false;
+                }
+            }
+            rowsOfBlock += rows;
+            {
+                std::lock_guard<std::mutex> lock(m_queueLock);
+                ++m_outstanding[std::size_t(slot)];
+            }
+            waiting.push_back(std::move(view));
+            next = (next + 1) % splitSlots;
+        }
+        if (!ok && error.isEmpty())
+            error = QStringLiteral("the database ended the read");
+        // A block shorter than the others is the last of the query.
+        const bool last = !ok || rowsOfBlock < blockRows;
+        std::unique_lock<std::mutex> lock(m_queueLock);
+        if (!handOver(lock, true, last, ok ? QString() : error))
+            return;
     }
 }
 
-QString OdbcSession::longValue(int column, long row, bool position) const
+void OdbcSession::filledInDays(QVector<int> *days, bool *anyDay) const
+{
+    // The local days from the start of the query to now: the driver took its local date at
+    // some moment between the two.
+    days->clear();
+    const qint64 today = QDate::currentDate().toJulianDay();
+    *anyDay = today - m_executedDay > 366;
+    for (qint64 day = m_executedDay; day <= today && !*anyDay; ++day) {
+        const QDate local = QDate::fromJulianDay(day);
+        days->append(local.month() * 32 + local.day());
+    }
+}
+
+QString OdbcSession::longValue(void *statement, int column, long row, bool position) const
 {
     // A value longer than its bound buffer, read in parts from its start: after positioning on
     // its row of the block, or from the one row just fetched. Text comes as the buffers have
@@ -860,7 +1158,7 @@ QString OdbcSession::longValue(int column, long row, bool position) const
     // inside a character.
     if (position
         && !SQL_SUCCEEDED(
-            SQLSetPos(m_statement, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+            SQLSetPos(statement, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         return QString();
     const bool narrow =
         m_dialect->narrowText() && m_columns.at(column).binding == OdbcDialect::Binding::Text;
@@ -870,7 +1168,7 @@ QString OdbcSession::longValue(int column, long row, bool position) const
     for (;;) {
         SQLLEN length = 0;
         const SQLRETURN status =
-            SQLGetData(m_statement, SQLUSMALLINT(column + 1), narrow ? SQL_C_CHAR : SQL_C_WCHAR,
+            SQLGetData(statement, SQLUSMALLINT(column + 1), narrow ? SQL_C_CHAR : SQL_C_WCHAR,
                        buffer, sizeof(buffer), &length);
         if (status == SQL_NO_DATA)
             break;
@@ -897,7 +1195,18 @@ QString OdbcSession::longValue(int column, long row, bool position) const
 void OdbcSession::finish()
 {
     stopWorker();
-    if (m_statement) {
+    if (m_splitting) {
+        // The statements go, the cursor and the transactions end (on a lost connection these
+        // fail, as they may).
+        for (SplitConnection &split : m_split) {
+            if (split.statement)
+                SQLFreeHandle(SQL_HANDLE_STMT, split.statement);
+            split.statement = nullptr;
+            SQLEndTran(SQL_HANDLE_DBC, split.connection, SQL_ROLLBACK);
+        }
+        m_statement = nullptr;
+        m_splitting = false;
+    } else if (m_statement) {
         SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
         m_statement = nullptr;
     }

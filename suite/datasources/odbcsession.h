@@ -18,11 +18,14 @@
 // value (the rest of a longer value is read on its own), row-wise into slots of many rows.
 // What differs between servers and their drivers is the DSN's OdbcDialect (odbcdialect.h):
 // for PostgreSQL the connection asks for a server-side cursor (UseDeclareFetch) and rows come
-// in blocks; for MariaDB, whose driver keeps a whole result in memory, rows come one fetch at a
+// in blocks, and a query is read through two more connections on one snapshot, each fetching
+// every other block of a cursor of its own (OdbcDialect::SplitRead; one connection where the
+// server allows no more); for MariaDB, whose driver keeps a whole result in memory, rows come one fetch at a
 // time and a large table is read in pages; so a large table never sits in memory whole.
 //
-// While a query runs, a worker thread of the session fetches the next blocks into slots of
-// bound buffers, a few slots ahead of the reader (a bounded queue); fetch() and text() only
+// While a query runs, a worker thread of the session (one for each connection of a split
+// read, whose blocks reach the reader in the query's order) fetches the next blocks into
+// slots of bound buffers, a few slots ahead of the reader (a bounded queue); fetch() and text() only
 // take rows from the queue, decode them in place and never call the driver. Every other call that reaches the
 // driver is serialised with the worker on the session's one connection; finish(), execute()
 // and the destructor stop the worker first.
@@ -95,18 +98,43 @@ private:
         QHash<int, QString> whole;
     };
     // Slots of bound buffers: the reader reads one, the worker fetches into another, the rest
-    // wait for the reader.
+    // wait for the reader. A split read gives each of its two workers splitSlots of its own.
     static constexpr int slotCount = 4;
+    static constexpr int splitSlots = 6;
+    // One of the two connections of a split read (OdbcDialect::SplitRead), kept for the
+    // session's life, with its statement and where the driver fetches to while a query runs.
+    struct SplitConnection
+    {
+        void *environment = nullptr;
+        void *connection = nullptr;
+        void *statement = nullptr;
+        quint64 bindOffset = 0;
+        quint64 rowsInBlock = 0;
+        std::thread worker;
+    };
 
     OdbcSession() = default;
     QString diagnostics(short handleType, void *handle) const;
     bool findTable(const QString &table, TableEntry *entry) const;
     QString quotedPart(const QString &identifier) const;
-    QString longValue(int column, long row, bool position) const;
-    void noteFilledInDays();
+    QString longValue(void *statement, int column, long row, bool position) const;
+    /// The cause of a value of column (0-based) longer than its buffer that the driver cannot
+    /// give whole.
+    QString cannotReadWhole(int column) const;
+    qint64 readLongValuesOf(void *statement, const char *base, int row, View &view,
+                            const QVector<int> &days, bool anyDay, bool position) const;
+    void produceSplit(int which);
+    void filledInDays(QVector<int> *days, bool *anyDay) const;
+    bool bindColumns(void *statement, quint64 *bindOffset, quint64 *rowsInBlock);
+    bool openSplit();
+    void closeSplit();
+    bool executeSplit(const QString &statement, bool *shared);
+    bool runOn(int which, const QString &statement, QString *firstValue = nullptr);
     void startWorker();
     void stopWorker();
-    void produce();
+    // Fetches the rows of the query: the session's own statement, or (which 0 or 1) every
+    // other block of a split read through that connection.
+    void produce(int which);
 
     void *m_environment = nullptr;
     void *m_connection = nullptr;
@@ -119,11 +147,15 @@ private:
     mutable QHash<QString, QStringList> m_order; // orderColumns() by table
     bool m_tablesListed = false;
     qint64 m_executedDay = 0; // the local day (Julian day) the running query was started
-    // Month * 32 + day of each local day since then (the worker's side), or any day at all.
-    QVector<int> m_filledInDays;
-    bool m_anyDayFilledIn = false;
+    int m_timeoutSeconds = 0;
+    SplitConnection m_split[2];
+    bool m_splitOpened = false; // both connections of a split read are there
+    bool m_splitFailed = false; // they could not be opened: queries run on one connection
+    bool m_splitting = false; // the running query is read split
+    bool m_oneConnection = false; // the next query runs on the session's connection
     QVector<Column> m_columns;
-    QByteArray m_slots; // slotCount slots of m_slotBytes, each of m_rowsPerSlot rows
+    QByteArray m_slots; // m_slotsInUse slots of m_slotBytes, each of m_rowsPerSlot rows
+    int m_slotsInUse = 0;
     qint64 m_slotBytes = 0;
     qint64 m_rowBytes = 0; // one row of a slot
     int m_rowsPerSlot = 0;
@@ -139,7 +171,8 @@ private:
     std::mutex m_queueLock;
     std::condition_variable m_queueChanged;
     std::deque<View> m_ready;
-    int m_outstanding[slotCount] = {}; // parts of each slot waiting or being read
+    std::vector<int> m_outstanding; // parts of each slot waiting or being read
+    int m_turn = 0; // the connection of a split read whose block the reader takes next
     bool m_workerStarted = false;
     bool m_stop = false; // the worker is asked to end
     bool m_ended = false; // the worker has put its last block (end of rows or failure)

@@ -85,6 +85,8 @@ private slots:
     void longValuesWhole_data();
     void longValuesWhole();
     void largeTableStreamed();
+    void readOnOneSnapshot_data();
+    void readOnOneSnapshot();
     void datesAndNumbersAsTheDriverWritesThem();
     void timestampsAsTheDriverWritesThem();
     void readStoppedMidway_data();
@@ -447,6 +449,77 @@ void TestPostgresDsn::largeTableStreamed()
     QCOMPARE(done.sessions, 1);
     QCOMPARE(done.queries, 3);
     QCOMPARE(done.rows, qint64(100 + 2 + 1));
+}
+
+void TestPostgresDsn::readOnOneSnapshot_data()
+{
+    // A query is read through two more connections of the reader, each fetching every other
+    // block of rows; where the server allows no more connections, through the session's one.
+    QTest::addColumn<bool>("limited");
+    QTest::addColumn<int>("extraConnections");
+    QTest::newRow("two more connections") << false << 2;
+    QTest::newRow("no more connections allowed") << true << 0;
+}
+
+// Rows of many blocks arrive whole and in key order, and rows changed, removed or added while
+// the read is under way do not show in it.
+void TestPostgresDsn::readOnOneSnapshot()
+{
+    QFETCH(bool, limited);
+    QFETCH(int, extraConnections);
+    constexpr int rows = 50000;
+    const auto readerBackends = [this]() {
+        QString output;
+        const bool ran = m_server->runSql(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1';")
+                .arg(PostgresFixture::reader()),
+            &output);
+        return ran ? output.trimmed().toInt() : -1;
+    };
+    QVERIFY2(
+        m_server->runSql(QStringLiteral("CREATE TABLE sales.blocks (n integer PRIMARY KEY, v text);"
+                                        "INSERT INTO sales.blocks SELECT g, 'v' || g FROM "
+                                        "generate_series(1, %1) g;"
+                                        "GRANT SELECT ON sales.blocks TO fieldmate_reader;")
+                             .arg(rows)),
+        qPrintable(m_server->errorString()));
+    const auto dropped = qScopeGuard([this] {
+        m_server->runSql(QStringLiteral("DROP TABLE sales.blocks; ALTER ROLE %1 CONNECTION "
+                                        "LIMIT -1;")
+                             .arg(PostgresFixture::reader()));
+    });
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
+    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.blocks"));
+    QCOMPARE(source.fields(), (QStringList {"n", "v"}));
+    const int before = readerBackends();
+    QVERIFY(before >= 0);
+    if (limited) {
+        QVERIFY(m_server->runSql(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT %2;")
+                                     .arg(PostgresFixture::reader())
+                                     .arg(before + 1)));
+    }
+    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
+    for (int n = 1; n <= 10; ++n) {
+        QVERIFY2(cursor->next(), qPrintable(cursor->errorString()));
+        QCOMPARE(cursor->values(),
+                 (QStringList {QString::number(n), QStringLiteral("v%1").arg(n)}));
+    }
+    QCOMPARE(readerBackends(), before + 1 + extraConnections);
+    QVERIFY(m_server->runSql(
+        QStringLiteral("UPDATE sales.blocks SET v = 'changed'; DELETE FROM sales.blocks WHERE n %% "
+                       "7 = 0; INSERT INTO sales.blocks VALUES (%1, 'added');")
+            .arg(rows + 1)
+            .replace(QLatin1String("%%"), QLatin1String("%"))));
+    int n = 10;
+    while (cursor->next()) {
+        ++n;
+        if (cursor->values() != QStringList {QString::number(n), QStringLiteral("v%1").arg(n)})
+            QFAIL(
+                qPrintable(QStringLiteral("record %1: %2").arg(n).arg(cursor->values().join(','))));
+    }
+    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
+    QCOMPARE(n, rows);
 }
 
 void TestPostgresDsn::datesAndNumbersAsTheDriverWritesThem()
