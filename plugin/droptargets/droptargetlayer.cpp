@@ -41,37 +41,56 @@ namespace {
 // chip faces under all chip texts.
 enum class Pass { Outlines, Faces, Texts };
 
-// The dash of the outline, in units of its width (square caps lengthen each dash by one
-// width: 4 on, 2 off, 2 on, 2 off).
-const QVector<qreal> outlineDashes = {3, 3, 1, 3};
-
 // The outline of a width x height item as filled dashes, the stroke centred on the edge, each
-// side dashed from its corners on: far cheaper than stroking a dashed path, and as crisp.
+// side dashed from its corners on: far cheaper than stroking a dashed path, and as crisp. Only
+// the dashes within visible (in the item's coordinates) are drawn, so the work follows the
+// part on screen, not the item's size (an item may be far larger than the picture).
 void fillDashedOutline(QPainter *painter, qreal width, qreal height, int stroke,
-                       const QColor &color)
+                       const QColor &color, const QRectF &visible)
 {
     const qreal half = stroke / 2.0;
     const qreal period = 10.0 * stroke;
     const qreal runs[2][2] = {{0, 4.0 * stroke}, {6.0 * stroke, 8.0 * stroke}};
-    // Along one side from its start: dashes [from, to) of the pattern, cut at the side's end.
-    const auto side = [&](qreal length, const auto &fill) {
-        for (qreal start = -half; start < length + half; start += period) {
+    // Along one side from its start: dashes [from, to) of the pattern, cut at the side's end
+    // and to the visible stretch [low, high) of the side.
+    const auto side = [&](qreal length, qreal low, qreal high, const auto &fill) {
+        const qreal end = qMin(length + half, high);
+        qreal start = -half;
+        if (low > start)
+            start += std::floor((low - start) / period) * period;
+        for (; start < end; start += period) {
             for (const auto &run : runs) {
                 const qreal from = start + run[0];
-                const qreal to = qMin(start + run[1], length + half);
+                const qreal to = qMin(start + run[1], end);
                 if (from < to)
                     fill(from, to);
             }
         }
     };
-    side(width, [&](qreal from, qreal to) {
-        painter->fillRect(QRectF(from, -half, to - from, stroke), color);
-        painter->fillRect(QRectF(from, height - half, to - from, stroke), color);
-    });
-    side(height, [&](qreal from, qreal to) {
-        painter->fillRect(QRectF(-half, from, stroke, to - from), color);
-        painter->fillRect(QRectF(width - half, from, stroke, to - from), color);
-    });
+    // Whether the band [at - half, at + half) across the other axis is visible.
+    const auto across = [&](qreal at, qreal low, qreal high) {
+        return at + half > low && at - half < high;
+    };
+    const bool top = across(0, visible.top(), visible.bottom());
+    const bool bottom = across(height, visible.top(), visible.bottom());
+    const bool left = across(0, visible.left(), visible.right());
+    const bool right = across(width, visible.left(), visible.right());
+    if (top || bottom) {
+        side(width, visible.left(), visible.right(), [&](qreal from, qreal to) {
+            if (top)
+                painter->fillRect(QRectF(from, -half, to - from, stroke), color);
+            if (bottom)
+                painter->fillRect(QRectF(from, height - half, to - from, stroke), color);
+        });
+    }
+    if (left || right) {
+        side(height, visible.top(), visible.bottom(), [&](qreal from, qreal to) {
+            if (left)
+                painter->fillRect(QRectF(-half, from, stroke, to - from), color);
+            if (right)
+                painter->fillRect(QRectF(width - half, from, stroke, to - from), color);
+        });
+    }
 }
 
 } // namespace
@@ -379,10 +398,23 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
     std::stable_sort(order.begin(), order.end(),
                      [](const DropTarget *a, const DropTarget *b) { return a->z() < b->z(); });
 
+    // The painter comes scaled to the window's device pixels (QT_SCALE_FACTOR, a high density
+    // screen): every target is placed from that transform, never from none.
+    const QTransform devicePixels = painter->transform();
+    // Where a target's drawing starts, in the layer's coordinates.
+    const auto placement = [&](const DropTarget *target) {
+        QTransform local;
+        local.translate(target->x() - offset.x(), target->y() - offset.y());
+        local.rotate(target->rotation());
+        return local;
+    };
     const auto place = [&](const DropTarget *target) {
-        painter->resetTransform();
-        painter->translate(target->x() - offset.x(), target->y() - offset.y());
-        painter->rotate(target->rotation());
+        painter->setTransform(placement(target) * devicePixels);
+    };
+    // The drawn area in a target's own coordinates (around it, when it is turned).
+    const QRectF drawn(QPointF(0, 0), m_painting->size());
+    const auto visibleIn = [&](const DropTarget *target) {
+        return placement(target).inverted().mapRect(drawn.adjusted(-4, -4, 4, 4));
     };
 
     for (Pass pass : {Pass::Outlines, Pass::Faces, Pass::Texts}) {
@@ -394,21 +426,14 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
             switch (pass) {
             case Pass::Outlines: {
                 // Centred on the item's edge: 2 px grey, 3 px orange while a field is over it
-                // or chosen for it; crisp unless the item is turned.
+                // or chosen for it.
                 const bool emphasized = target->emphasized();
                 const QColor color = emphasized ? m_emphasizedOutlineColor : m_outlineColor;
                 const int stroke = emphasized ? 3 : 2;
-                if (!turned) {
-                    painter->setRenderHint(QPainter::Antialiasing, false);
-                    fillDashedOutline(painter, target->width(), target->height(), stroke, color);
-                    break;
-                }
-                QPen pen(color, stroke, Qt::CustomDashLine, Qt::SquareCap, Qt::MiterJoin);
-                pen.setDashPattern(outlineDashes);
-                painter->setRenderHint(QPainter::Antialiasing, true);
-                painter->setPen(pen);
-                painter->setBrush(Qt::NoBrush);
-                painter->drawRect(QRectF(0, 0, target->width(), target->height()));
+                // Crisp unless the item is turned.
+                painter->setRenderHint(QPainter::Antialiasing, turned);
+                fillDashedOutline(painter, target->width(), target->height(), stroke, color,
+                                  visibleIn(target));
                 break;
             }
             case Pass::Faces: {
@@ -465,5 +490,5 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
             }
         }
     }
-    painter->resetTransform();
+    painter->setTransform(devicePixels);
 }

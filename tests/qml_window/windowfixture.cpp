@@ -354,6 +354,20 @@ QVariantList WindowFixture::itemLink(int itemId) const
     return {linked->datasourceId(), linked->datasourceField()};
 }
 
+QRectF WindowFixture::itemShare(int itemId) const
+{
+    if (!m_session)
+        return {};
+    HxCanvasModel *canvas = m_session->canvas();
+    Item *item = canvas->itemById(static_cast<qint16>(itemId));
+    const QRectF whole = canvas->sceneRect();
+    if (!item || whole.isEmpty())
+        return {};
+    const QRectF box = item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
+    return QRectF((box.x() - whole.x()) / whole.width(), (box.y() - whole.y()) / whole.height(),
+                  box.width() / whole.width(), box.height() / whole.height());
+}
+
 QStringList WindowFixture::labelSourceNames() const
 {
     QStringList names;

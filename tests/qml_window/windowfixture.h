@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -70,6 +71,9 @@ public:
     Q_INVOKABLE bool reset(const QString &which = QString());
     /// What the label's item holds: [data-source id, field name]; [] when there is no item.
     Q_INVOKABLE QVariantList itemLink(int itemId) const;
+    /// Where the label's item lies on the label, turned as it is drawn: its bounding box as
+    /// fractions of the canvas (the picture), a null rectangle when there is no item.
+    Q_INVOKABLE QRectF itemShare(int itemId) const;
     /// Names of the label's data sources in ascending id order.
     Q_INVOKABLE QStringList labelSourceNames() const;
     /// The host's "show again": repaints the picture and makes the window visible.

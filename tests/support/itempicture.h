@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QRectF>
 
 class QQuickItem;
 
@@ -18,6 +19,12 @@ public:
     /// when no picture arrives. The picture is opaque (black where nothing is drawn), so tests
     /// grab an item with a background of its own.
     Q_INVOKABLE bool grab(QQuickItem *item);
+    /// The same at `scale` picture pixels per item unit (the window's device pixel ratio shows
+    /// the item as the screen does).
+    Q_INVOKABLE bool grabScaled(QQuickItem *item, qreal scale);
+    /// The bounding box of the pixels of exactly `colour` (alpha aside) inside `area`, both in
+    /// item units; an empty rectangle when there are none.
+    Q_INVOKABLE QRectF boxOfColour(const QRectF &area, const QColor &colour) const;
     /// A pixel of the last picture, in item coordinates; invalid outside it.
     Q_INVOKABLE QColor pixel(int x, int y) const;
     /// How many pixels of the last picture differ in colour from the pixel at (x, y).
@@ -25,4 +32,5 @@ public:
 
 private:
     QImage m_image;
+    qreal m_scale = 1;
 };
