@@ -193,14 +193,15 @@ WindowTestCase {
         }
     }
 
-    // The launcher's window: the connector's size is its minimum, its title names the label
-    // file, and a larger window gives the field list and the picture the room, with the
+    // The launcher's window on a screen with room for it: the connector's size is its
+    // minimum, its title names the label file, and a larger window gives the field list and the picture the room, with the
     // drop targets scaled along and the working copy kept.
     function test_windowGrows() {
         verify(windowFixture.reset("no-save"), windowFixture.error())
         var component = Qt.createComponent(Qt.resolvedUrl("../../launcher/main.qml"))
         compare(component.status, Component.Ready, component.errorString())
-        var appWindow = createTemporaryObject(component, null)
+        var appWindow = createTemporaryObject(component, null,
+                                              { screenRoom: Qt.size(1920, 1080) })
         verify(appWindow)
         compare(appWindow.minimumWidth, 1024)
         compare(appWindow.minimumHeight, 550)
