@@ -21,6 +21,19 @@ constexpr qreal textGap = 4;
 constexpr qreal crossGap = 2;
 constexpr qreal crossMargin = 2;
 constexpr qreal chipMaxHeight = 22;
+// The most characters of a source's or a field's name a chip and its tooltip show: more never
+// fit on a screen, and laying out a name of millions of characters takes the text engine
+// seconds and gigabytes (or crashes it). A longer name keeps its start and its end.
+constexpr int chipNameMaxLength = 160;
+
+QString chipName(const QString &name)
+{
+    if (name.size() <= chipNameMaxLength)
+        return name;
+    const int kept = chipNameMaxLength - 1;
+    const int head = (kept + 1) / 2;
+    return name.left(head) + QChar(0x2026) + name.right(kept - head);
+}
 
 } // namespace
 
@@ -117,7 +130,7 @@ void DropTarget::describeForScreenReaders()
         .write(isFree() ? QAccessible::Graphic : QAccessible::Button);
     QQmlProperty(this, QStringLiteral("Accessible.name"), types)
         .write(isFree() ? QCoreApplication::translate("CanvasItemDelegate", "Free item")
-                        : m_dataSourceName + QLatin1Char(' ') + m_fieldName);
+                        : chipName(m_dataSourceName) + QLatin1Char(' ') + chipName(m_fieldName));
 }
 
 void DropTarget::makeAccessibleCross()
@@ -151,7 +164,7 @@ void DropTarget::layOutChip()
     const qreal slotHeight = height() / m_cardSlots;
     const qreal chipHeight = qMin(chipMaxHeight, slotHeight);
     m_chipFontPixelSize = qMax(8, qMin(14, int(chipHeight - 6)));
-    m_chipText = m_dataSourceName + QStringLiteral(": ") + m_fieldName;
+    m_chipText = chipName(m_dataSourceName) + QStringLiteral(": ") + chipName(m_fieldName);
     const QFontMetricsF metrics(m_layer->chipFont(m_chipFontPixelSize));
     const qreal crossWidth = qMin(chipMaxHeight, chipHeight);
     // The chip's parts but its text.

@@ -131,7 +131,11 @@ WindowTestCase {
         return [
             { tag: "neighbours", label: "", zoom: 1 },
             { tag: "stacked", label: "stacked", zoom: 1 },
-            { tag: "tiny items", label: "", zoom: 0.08 }
+            { tag: "tiny items", label: "", zoom: 0.08 },
+            // The window draws these at once: the outlines of items far larger than the
+            // picture cost what it shows, and a chip shows no more of a name than fits.
+            { tag: "an item 1e15 wide and a stamp 1e300 in size", label: "huge-items", zoom: 1 },
+            { tag: "names of a million characters", label: "long-names", zoom: 1 }
         ]
     }
 
@@ -140,7 +144,10 @@ WindowTestCase {
             verify(windowFixture.reset(data.label), windowFixture.error())
             window = createTemporaryObject(windowComponent, host())
             verify(window, "the window could not be created")
-            tryVerify(function() { return child("fieldsListView").count > 0 })
+            tryVerify(function() {
+                return child("fieldsListView").count + child("selFieldsListView").count > 0
+            })
+            waitForRendering(window)
         }
         var items = FieldmateController.qmlCanvasInfo
         var free = rows("fieldsListView")
@@ -173,7 +180,7 @@ WindowTestCase {
             cards.push({ id: items[k].itemId, x: box.x, y: box.y, w: box.width, h: box.height,
                          item: itemBox, target: target })
         }
-        verify(cards.length >= 4)
+        verify(cards.length >= (data.label === "" || data.label === "stacked" ? 4 : 1))
         for (var a = 0; a < cards.length; ++a) {
             for (var b = a + 1; b < cards.length; ++b) {
                 var p = cards[a], q = cards[b]
@@ -182,10 +189,15 @@ WindowTestCase {
                        "the cards of items " + p.id + " and " + q.id + " overlap")
             }
         }
-        // The full text, cut at the end where it does not fit.
+        // The full text, cut at the end where it does not fit; a name of more than 160
+        // characters keeps its first 80 and its last 79.
+        function shortened(name) {
+            return name.length <= 160 ? name
+                                      : name.slice(0, 80) + "\u2026" + name.slice(name.length - 79)
+        }
         var chip = cards[0].target
-        compare(chip.chipText, canvasRecord(cards[0].id).dataSourceName + ": "
-                               + canvasRecord(cards[0].id).dataSourceField)
+        compare(chip.chipText, shortened(canvasRecord(cards[0].id).dataSourceName) + ": "
+                               + shortened(canvasRecord(cards[0].id).dataSourceField))
         if (chip.chipTextTruncated && chip.chipTextShown) {
             var kept = chip.shownChipText.slice(0, -1)
             compare(chip.shownChipText.slice(-1), "\u2026")
