@@ -6,10 +6,13 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 
 #include <QHash>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QVector>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -147,10 +150,110 @@ QMap<int, DataSourceInfoRaw> CatalogueBuilder::readAll(const HxDatasourceManager
 
 QVariantList CatalogueBuilder::qmlItems(const QMap<int, DataAwareItem> &items)
 {
-    QVariantList list;
+    QVector<DataAwareItem> records;
+    records.reserve(items.size());
     for (const DataAwareItem &record : items)
+        records.append(record);
+    assignCardSlots(records);
+    QVariantList list;
+    list.reserve(records.size());
+    for (const DataAwareItem &record : qAsConst(records))
         list.append(QVariant::fromValue(record));
     return list;
+}
+
+void CatalogueBuilder::assignCardSlots(QVector<DataAwareItem> &items)
+{
+    // The box an item covers on the picture (items turn about their top-left corner).
+    struct Box
+    {
+        double x0, y0, x1, y1;
+    };
+    QVector<Box> boxes(items.size());
+    QVector<int> connected;
+    for (int i = 0; i < items.size(); ++i) {
+        DataAwareItem &item = items[i];
+        item.cardSlot = 0;
+        item.cardSlots = 1;
+        if (item.dataSourceName.isEmpty())
+            continue;
+        const double a = qDegreesToRadians(item.rotation);
+        const double c = std::cos(a), s = std::sin(a);
+        const double xs[4] = {0, item.width * c, item.width * c - item.height * s,
+                              -item.height * s};
+        const double ys[4] = {0, item.width * s, item.width * s + item.height * c, item.height * c};
+        boxes[i] = {
+            item.posX + *std::min_element(xs, xs + 4), item.posY + *std::min_element(ys, ys + 4),
+            item.posX + *std::max_element(xs, xs + 4), item.posY + *std::max_element(ys, ys + 4)};
+        connected.append(i);
+    }
+    if (connected.size() < 2)
+        return;
+    const auto before = [&](int a, int b) {
+        const Box &p = boxes[a], &q = boxes[b];
+        if (p.y0 != q.y0)
+            return p.y0 < q.y0;
+        if (p.x0 != q.x0)
+            return p.x0 < q.x0;
+        return items[a].itemId < items[b].itemId;
+    };
+    const auto meet = [&](int a, int b) {
+        const Box &p = boxes[a], &q = boxes[b];
+        if (p.x0 >= q.x1 - 0.5 || q.x0 >= p.x1 - 0.5 || p.y0 >= q.y1 - 0.5 || q.y0 >= p.y1 - 0.5)
+            return;
+        ++items[a].cardSlots;
+        ++items[b].cardSlots;
+        ++items[before(a, b) ? b : a].cardSlot;
+    };
+
+    QVector<double> sizes;
+    sizes.reserve(connected.size());
+    for (int i : qAsConst(connected))
+        sizes.append(qMax(boxes[i].x1 - boxes[i].x0, boxes[i].y1 - boxes[i].y0));
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    const double cell = qMax(1.0, sizes[sizes.size() / 2]);
+    // Cells by their column and row; an item spanning more than a few is compared with all.
+    constexpr double manyCells = 16;
+    QHash<QPair<qint64, qint64>, QVector<int>> grid;
+    QVector<int> spanning;
+    QVector<bool> isSpanning(items.size(), false);
+    QVector<QVector<QPair<qint64, qint64>>> cellsOf(items.size());
+    for (int i : qAsConst(connected)) {
+        const Box &p = boxes[i];
+        const double cx0 = std::floor(p.x0 / cell), cx1 = std::floor(p.x1 / cell);
+        const double cy0 = std::floor(p.y0 / cell), cy1 = std::floor(p.y1 / cell);
+        if (!std::isfinite(cx0 + cx1 + cy0 + cy1) || (cx1 - cx0 + 1) * (cy1 - cy0 + 1) > manyCells
+            || std::abs(cx0) > 1e15 || std::abs(cy0) > 1e15) {
+            spanning.append(i);
+            isSpanning[i] = true;
+            continue;
+        }
+        for (auto cx = qint64(cx0); cx <= qint64(cx1); ++cx) {
+            for (auto cy = qint64(cy0); cy <= qint64(cy1); ++cy) {
+                grid[{cx, cy}].append(i);
+                cellsOf[i].append({cx, cy});
+            }
+        }
+    }
+    // Each pair once: from its lower index, a partner met in two cells counted once.
+    QVector<int> seen(items.size(), -1);
+    for (int i : qAsConst(connected)) {
+        for (const auto &key : qAsConst(cellsOf[i])) {
+            for (int other : grid.value(key)) {
+                if (other <= i || seen[other] == i)
+                    continue;
+                seen[other] = i;
+                meet(i, other);
+            }
+        }
+    }
+    for (int i : qAsConst(spanning)) {
+        for (int other : qAsConst(connected)) {
+            if (other == i || (isSpanning[other] && other < i))
+                continue;
+            meet(i, other);
+        }
+    }
 }
 
 QVariantList CatalogueBuilder::qmlSources(const QMap<int, DataSourceInfoRaw> &sources)

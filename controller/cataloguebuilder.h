@@ -48,8 +48,17 @@ public:
     QMap<int, DataSourceInfoRaw> readAll(const HxDatasourceManager &manager,
                                          QMap<int, DataAwareItem> &items);
 
-    /// The lists the window reads: DataAwareItem and DataSourceInfo values in id order.
+    /// The lists the window reads: DataAwareItem and DataSourceInfo values in id order. The
+    /// items come with their card strips (assignCardSlots).
     static QVariantList qmlItems(const QMap<int, DataAwareItem> &items);
+    /// Connected items that overlap on the picture (by more than half a pixel) share it: each
+    /// one's card takes its own strip of the item, the top-most item (then the left-most, then
+    /// the lower id) the first one, so stacked cards never cover one another's names. Sets
+    /// cardSlot and cardSlots of every item of the list (0 and 1 where nothing overlaps). The
+    /// items are put into the cells of a grid as large as a typical item and compared only
+    /// with those of their own cells (an item spanning many cells with all), so the work
+    /// follows the number of overlaps, not the square of the number of items.
+    static void assignCardSlots(QVector<DataAwareItem> &items);
     static QVariantList qmlSources(const QMap<int, DataSourceInfoRaw> &sources);
 
     /// The fixed palette, before shuffling.

@@ -14,9 +14,13 @@ Rectangle {
     readonly property int rowSourceId: model.dataSourceId
     readonly property string rowFieldName: model.fieldName
     readonly property bool isConnected: model.itemId >= 0
-    readonly property var swatchColors: isConnected && model.selectionColors
-                                        && model.selectionColors.colors
-                                        ? model.selectionColors.colors : []
+    // The first connections' colours: a field connected to thousands of items shows as many
+    // swatches as leave its names room.
+    readonly property var swatchColors: {
+        var colors = isConnected && model.selectionColors ? model.selectionColors.colors : null
+        return colors ? colors.slice(0, maxSwatches) : []
+    }
+    readonly property int maxSwatches: 8
 
     readonly property bool isPicked: giantWindowFillItem.keyboardConnect.isPicked(model.dataSourceId,
                                                                                    model.fieldName)
