@@ -6,7 +6,6 @@
 #include "suite/datasources/hxdatasourcemanager.h"
 
 #include <QHash>
-#include <QPair>
 #include <QRandomGenerator>
 #include <QVector>
 #include <QtMath>
@@ -213,11 +212,28 @@ void CatalogueBuilder::assignCardSlots(QVector<DataAwareItem> &items)
     std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
     const double cell = qMax(1.0, sizes[sizes.size() / 2]);
     // Cells by their column and row; an item spanning more than a few is compared with all.
+    // Each item is listed once per cell it covers, the list sorted by cell: the items of one
+    // cell lie side by side. A pair is counted in the first cell both cover only.
     constexpr double manyCells = 16;
-    QHash<QPair<qint64, qint64>, QVector<int>> grid;
+    struct Span
+    {
+        qint64 cx0, cy0, cx1, cy1;
+    };
+    struct Entry
+    {
+        qint64 cx, cy;
+        int item;
+        bool operator<(const Entry &other) const
+        {
+            return cx != other.cx ? cx < other.cx
+                                  : (cy != other.cy ? cy < other.cy : item < other.item);
+        }
+    };
+    QVector<Span> spans(items.size());
+    QVector<Entry> entries;
+    entries.reserve(connected.size() * 2);
     QVector<int> spanning;
     QVector<bool> isSpanning(items.size(), false);
-    QVector<QVector<QPair<qint64, qint64>>> cellsOf(items.size());
     for (int i : qAsConst(connected)) {
         const Box &p = boxes[i];
         const double cx0 = std::floor(p.x0 / cell), cx1 = std::floor(p.x1 / cell);
@@ -228,24 +244,28 @@ void CatalogueBuilder::assignCardSlots(QVector<DataAwareItem> &items)
             isSpanning[i] = true;
             continue;
         }
-        for (auto cx = qint64(cx0); cx <= qint64(cx1); ++cx) {
-            for (auto cy = qint64(cy0); cy <= qint64(cy1); ++cy) {
-                grid[{cx, cy}].append(i);
-                cellsOf[i].append({cx, cy});
-            }
+        spans[i] = {qint64(cx0), qint64(cy0), qint64(cx1), qint64(cy1)};
+        for (qint64 cx = spans[i].cx0; cx <= spans[i].cx1; ++cx) {
+            for (qint64 cy = spans[i].cy0; cy <= spans[i].cy1; ++cy)
+                entries.append({cx, cy, i});
         }
     }
-    // Each pair once: from its lower index, a partner met in two cells counted once.
-    QVector<int> seen(items.size(), -1);
-    for (int i : qAsConst(connected)) {
-        for (const auto &key : qAsConst(cellsOf[i])) {
-            for (int other : grid.value(key)) {
-                if (other <= i || seen[other] == i)
-                    continue;
-                seen[other] = i;
-                meet(i, other);
+    std::sort(entries.begin(), entries.end());
+    for (int first = 0; first < entries.size();) {
+        int end = first + 1;
+        while (end < entries.size() && entries[end].cx == entries[first].cx
+               && entries[end].cy == entries[first].cy)
+            ++end;
+        for (int m = first; m < end; ++m) {
+            const Span &p = spans[entries[m].item];
+            for (int n = m + 1; n < end; ++n) {
+                const Span &q = spans[entries[n].item];
+                if (qMax(p.cx0, q.cx0) == entries[first].cx
+                    && qMax(p.cy0, q.cy0) == entries[first].cy)
+                    meet(entries[m].item, entries[n].item);
             }
         }
+        first = end;
     }
     for (int i : qAsConst(spanning)) {
         for (int other : qAsConst(connected)) {

@@ -116,9 +116,12 @@ void DropTargetLayer::setAccessibleCrosses(bool on)
 DropTargetLayer::~DropTargetLayer()
 {
     QAccessible::removeActivationObserver(this);
-    for (DropTarget *target : qAsConst(m_targets))
-        target->forgetLayer();
+    for (DropTarget *target : qAsConst(m_targets)) {
+        if (target)
+            target->forgetLayer();
+    }
     m_targets.clear();
+    m_targetIndex.clear();
 }
 
 QObject *DropTargetLayer::model() const
@@ -279,22 +282,26 @@ void DropTargetLayer::setLook(QColor &member, const QColor &color)
 int DropTargetLayer::drawnChips() const
 {
     return int(std::count_if(m_targets.cbegin(), m_targets.cend(),
-                             [](const DropTarget *target) { return !target->isFree(); }));
+                             [](const DropTarget *target) { return target && !target->isFree(); }));
 }
 
 DropTarget *DropTargetLayer::target(int itemId) const
 {
     for (DropTarget *target : m_targets) {
-        if (target->itemId() == itemId)
+        if (target && target->itemId() == itemId)
             return target;
     }
     return nullptr;
 }
 
+// A big label has tens of thousands of targets, all let go at once when the model is rebuilt:
+// a target leaves a hole in the list, which is closed once the holes are half of it, so that
+// neither joining nor leaving searches or shifts the list.
 void DropTargetLayer::addTarget(DropTarget *target)
 {
-    if (m_targets.contains(target))
+    if (m_targetIndex.contains(target))
         return;
+    m_targetIndex.insert(target, m_targets.size());
     m_targets.append(target);
     applyStates(target);
     scheduleDrawing();
@@ -303,8 +310,17 @@ void DropTargetLayer::addTarget(DropTarget *target)
 
 void DropTargetLayer::removeTarget(DropTarget *target)
 {
-    if (!m_targets.removeOne(target))
+    const auto found = m_targetIndex.find(target);
+    if (found == m_targetIndex.end())
         return;
+    m_targets[found.value()] = nullptr;
+    m_targetIndex.erase(found);
+    if (++m_holes > 32 && m_holes * 2 > m_targets.size()) {
+        m_targets.removeAll(nullptr);
+        m_holes = 0;
+        for (int i = 0; i < m_targets.size(); ++i)
+            m_targetIndex[m_targets.at(i)] = i;
+    }
     if (m_hoveredTarget == target) {
         m_hoveredTarget = nullptr;
         emit hoveredTargetChanged();
@@ -315,8 +331,10 @@ void DropTargetLayer::removeTarget(DropTarget *target)
 
 void DropTargetLayer::refreshTargetStates()
 {
-    for (DropTarget *target : qAsConst(m_targets))
-        applyStates(target);
+    for (DropTarget *target : qAsConst(m_targets)) {
+        if (target)
+            applyStates(target);
+    }
 }
 
 // What the keyboard connection and the pointed connection make of one target.
@@ -389,6 +407,8 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
     QVector<const DropTarget *> order;
     order.reserve(m_targets.size());
     for (const DropTarget *target : m_targets) {
+        if (!target)
+            continue;
         const QRectF item(0, 0, target->width(), target->height());
         const QRectF box = qFuzzyIsNull(target->rotation()) ? item.translated(target->position())
                                                             : target->mapRectToItem(this, item);

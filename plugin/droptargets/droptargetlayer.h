@@ -87,7 +87,7 @@ public:
     bool tapConnects() const { return m_tapConnects; }
     void setTapConnects(bool on);
     DropTarget *hoveredTarget() const { return m_hoveredTarget; }
-    int drawnTargets() const { return m_targets.size(); }
+    int drawnTargets() const { return m_targetIndex.size(); }
     int drawnChips() const;
 
     void setOutlineColor(const QColor &color) { setLook(m_outlineColor, color); }
@@ -170,7 +170,10 @@ private:
     QString m_emphasisField;
     bool m_tapConnects = false;
     QPointer<DropTarget> m_hoveredTarget;
+    // In the order they joined; a target that left is a null until the list is closed up.
     QVector<DropTarget *> m_targets;
+    QHash<DropTarget *, int> m_targetIndex;
+    int m_holes = 0;
     DropTargetPainting *m_painting = nullptr;
     QPointer<QQmlComponent> m_removeIconComponent;
     bool m_accessibleCrosses = false;

@@ -483,6 +483,24 @@ std::unique_ptr<Item> TextItem::createEmpty(qint16 id) const
     return std::make_unique<TextItem>(id);
 }
 
+bool TextItem::copyContentTo(Item &copy) const
+{
+    auto *text = dynamic_cast<TextItem *>(&copy);
+    if (!text)
+        return false;
+    // What content() holds, member by member.
+    text->m_text = m_text;
+    text->m_fontFamily = m_fontFamily;
+    text->m_fontSize = m_fontSize;
+    text->m_bold = m_bold;
+    text->m_italic = m_italic;
+    text->m_color = m_color;
+    text->m_alignment = m_alignment;
+    text->m_wrap = m_wrap;
+    text->update();
+    return true;
+}
+
 // BarcodeItem
 
 QJsonObject BarcodeItem::content() const

@@ -28,6 +28,8 @@ private slots:
     void catalogueColoursSkipInUse_data();
     void catalogueColoursSkipInUse();
     void catalogueRecords();
+    void cardSlotsOfOverlappingItems_data();
+    void cardSlotsOfOverlappingItems();
     void workingCopyJournal();
     void workingCopyConnections();
 };
@@ -196,6 +198,63 @@ void TestControllerParts::catalogueRecords()
     QCOMPARE(qmlSources.size(), 2);
     QCOMPARE(qmlSources[0].value<DataSourceInfo>().dataSourceFields.size(), 2);
     QCOMPARE(CatalogueBuilder::qmlItems(items).size(), 3);
+}
+
+void TestControllerParts::cardSlotsOfOverlappingItems_data()
+{
+    // Each item: x, y, width, height, rotation, connected; then the [slot, slots] expected.
+    QTest::addColumn<QVector<QVector<double>>>("boxes");
+    QTest::addColumn<QVector<QPoint>>("strips");
+    QTest::newRow("apart") << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1}, {20, 0, 10, 10, 0, 1}}
+                           << QVector<QPoint> {{0, 1}, {0, 1}};
+    QTest::newRow("touching within half a pixel")
+        << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1}, {9.6, 0, 10, 10, 0, 1}}
+        << QVector<QPoint> {{0, 1}, {0, 1}};
+    QTest::newRow("stacked: the top one first")
+        << QVector<QVector<double>> {{0, 5, 10, 10, 0, 1}, {2, 0, 10, 10, 0, 1}}
+        << QVector<QPoint> {{1, 2}, {0, 2}};
+    QTest::newRow("three on one place, then by id")
+        << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1},
+                                     {0, 0, 10, 10, 0, 1},
+                                     {0, 0, 10, 10, 0, 1}}
+        << QVector<QPoint> {{0, 3}, {1, 3}, {2, 3}};
+    QTest::newRow("a free item does not count")
+        << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1}, {0, 0, 10, 10, 0, 0}}
+        << QVector<QPoint> {{0, 1}, {0, 1}};
+    QTest::newRow("turned onto its neighbour")
+        << QVector<QVector<double>> {{30, 0, 20, 5, 90, 1}, {22, 10, 5, 5, 0, 1}}
+        << QVector<QPoint> {{0, 2}, {1, 2}};
+    QTest::newRow("one huge item over two small ones, in many cells")
+        << QVector<QVector<double>> {{0, 0, 1e15, 1e3, 0, 1},
+                                     {10, 10, 5, 5, 0, 1},
+                                     {5000, 10, 5, 5, 0, 1},
+                                     {5000, 2000, 5, 5, 0, 1}}
+        << QVector<QPoint> {{0, 3}, {1, 2}, {1, 2}, {0, 1}};
+}
+
+// Connected items that overlap share their item's height: slot k of n strips, counted once per
+// pair whatever the cells of the grid they share.
+void TestControllerParts::cardSlotsOfOverlappingItems()
+{
+    QFETCH(QVector<QVector<double>>, boxes);
+    QFETCH(QVector<QPoint>, strips);
+    QVector<DataAwareItem> items;
+    for (int i = 0; i < boxes.size(); ++i) {
+        DataAwareItem item;
+        item.itemId = i + 1;
+        item.posX = boxes[i][0];
+        item.posY = boxes[i][1];
+        item.width = boxes[i][2];
+        item.height = boxes[i][3];
+        item.rotation = boxes[i][4];
+        item.dataSourceName = boxes[i][5] != 0 ? QStringLiteral("Products") : QString();
+        items.append(item);
+    }
+    CatalogueBuilder::assignCardSlots(items);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i].cardSlot, strips[i].x());
+        QCOMPARE(items[i].cardSlots, strips[i].y());
+    }
 }
 
 void TestControllerParts::workingCopyJournal()
