@@ -72,3 +72,9 @@ QRectF ItemPicture::boxOfColour(const QRectF &area, const QColor &colour) const
     return QRectF(found.x() / m_scale, found.y() / m_scale, found.width() / m_scale,
                   found.height() / m_scale);
 }
+
+bool ItemPicture::looksLike(QQuickItem *item) const
+{
+    ItemPicture other;
+    return other.grabScaled(item, m_scale) && other.m_image == m_image;
+}
