@@ -172,8 +172,8 @@ void DropTarget::layOutChip()
     const qreal roomForText = width() - fixedWidth;
     // A chip with no room for text (a tiny item, as on a big label zoomed out) shows none,
     // rather than a text that runs out of it over the next items: not even "…" fits, so the
-    // text is not measured. Otherwise the chip is as wide as its text, cut at the end where
-    // the item is narrower.
+    // text is not measured. Otherwise the chip is as wide as its text; where the item is
+    // narrower it shows the field's name alone, cut in the middle if need be.
     qreal textWidth = qMax(0.0, roomForText);
     qreal chipWidth = width();
     m_shownChipText.clear();
@@ -184,8 +184,14 @@ void DropTarget::layOutChip()
         if (textAdvance <= textWidth) {
             m_shownChipText = m_chipText;
         } else {
-            m_shownChipText = metrics.elidedText(m_chipText, Qt::ElideRight, textWidth);
-            if (metrics.horizontalAdvance(m_shownChipText) > textWidth)
+            // Too narrow for both names: the field's, the part that tells the connections of
+            // one source apart, cut in its middle where it does not fit either.
+            const QString field = chipName(m_fieldName);
+            m_shownChipText = metrics.horizontalAdvance(field) <= textWidth
+                ? field
+                : metrics.elidedText(field, Qt::ElideMiddle, textWidth);
+            if (metrics.horizontalAdvance(m_shownChipText) > textWidth
+                || m_shownChipText == QString(QChar(0x2026)))
                 m_shownChipText.clear();
         }
     }

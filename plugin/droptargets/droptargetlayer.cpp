@@ -250,6 +250,15 @@ void DropTargetLayer::setTapConnects(bool on)
     emit tapConnectsChanged();
 }
 
+void DropTargetLayer::setValuesShown(bool shown)
+{
+    if (shown == m_valuesShown)
+        return;
+    m_valuesShown = shown;
+    scheduleDrawing();
+    emit valuesShownChanged();
+}
+
 void DropTargetLayer::setIconFontFamily(const QString &family)
 {
     if (family == m_iconFontFamily)
@@ -441,6 +450,11 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
         for (const DropTarget *target : qAsConst(order)) {
             if (pass != Pass::Outlines && target->isFree())
                 continue;
+            // While values are shown, a chip at rest is its swatch only.
+            const bool swatchOnly = m_valuesShown && !target->hovered() && !target->hasActiveFocus()
+                && !target->partnerShown();
+            if (pass == Pass::Texts && swatchOnly)
+                continue;
             place(target);
             const bool turned = !qFuzzyIsNull(std::fmod(target->rotation(), 90.0));
             switch (pass) {
@@ -468,7 +482,8 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                 face.setAlphaF(resting ? 0.75 : 1.0);
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(face);
-                painter->drawRoundedRect(chip, 4, 4);
+                if (!swatchOnly)
+                    painter->drawRoundedRect(chip, 4, 4);
                 if (focused || target->partnerShown()) {
                     painter->setPen(
                         QPen(target->partnerShown() ? m_partnerFrameColor : m_focusFrameColor, 2));
@@ -481,7 +496,7 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                 swatch.setFillRule(Qt::WindingFill);
                 painter->setPen(Qt::NoPen);
                 painter->fillPath(swatch, target->selectionColor());
-                if (target->removeHovered()) {
+                if (target->removeHovered() && !swatchOnly) {
                     painter->setBrush(QColor(0, 0, 0, 20));
                     painter->drawRoundedRect(target->removeIconRect(), 4, 4);
                 }

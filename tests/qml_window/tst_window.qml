@@ -189,7 +189,8 @@ WindowTestCase {
                        "the cards of items " + p.id + " and " + q.id + " overlap")
             }
         }
-        // The full text, cut at the end where it does not fit; a name of more than 160
+        // The full text; where it does not fit, the field's name alone, cut in its middle if
+        // need be (the field tells one source's connections apart); a name of more than 160
         // characters keeps its first 80 and its last 79.
         function shortened(name) {
             return name.length <= 160 ? name
@@ -199,9 +200,41 @@ WindowTestCase {
         compare(chip.chipText, shortened(canvasRecord(cards[0].id).dataSourceName) + ": "
                                + shortened(canvasRecord(cards[0].id).dataSourceField))
         if (chip.chipTextTruncated && chip.chipTextShown) {
-            var kept = chip.shownChipText.slice(0, -1)
-            compare(chip.shownChipText.slice(-1), "\u2026")
-            compare(chip.chipText.indexOf(kept), 0)
+            var field = shortened(canvasRecord(cards[0].id).dataSourceField)
+            var shown = chip.shownChipText
+            var cut = shown.indexOf("\u2026")
+            if (shown !== field) {
+                verify(cut > 0, "'" + shown + "' is neither the field nor a cut of it")
+                compare(field.indexOf(shown.slice(0, cut)), 0)
+                compare(field.slice(field.length - (shown.length - cut - 1)), shown.slice(cut + 1))
+            }
+        }
+    }
+
+    // A chip too narrow for "Source: Field" keeps the field's name, the part that tells the
+    // connections of one source apart: whole where it fits, else cut in its middle.
+    function test_narrowChipKeepsTheField_data() {
+        return [
+            { tag: "the field fits", field: "Price", zoom: 0.5 },
+            { tag: "the field cut in its middle", field: "Barcode", zoom: 0.4 }
+        ]
+    }
+
+    function test_narrowChipKeepsTheField(data) {
+        FieldmateController.newPairCreated(0, 5, data.field)
+        FieldmateController.updateZoomedItems(data.zoom)
+        var chip = dropTarget(5)
+        tryVerify(function() { return !chip.isFree })
+        chip = dropTarget(5)
+        verify(chip.chipTextTruncated, "'" + chip.shownChipText + "' in " + chip.width + " px")
+        verify(chip.chipTextShown, "no text in a chip " + chip.width + " px wide")
+        var shown = chip.shownChipText
+        if (shown !== data.field) {
+            var cut = shown.indexOf("\u2026")
+            verify(cut > 0, "'" + shown + "' is neither the field nor a cut of it")
+            compare(data.field.indexOf(shown.slice(0, cut)), 0)
+            verify(data.field.slice(data.field.length - (shown.length - cut - 1))
+                   === shown.slice(cut + 1), shown)
         }
     }
 

@@ -73,8 +73,14 @@ QRectF ItemPicture::boxOfColour(const QRectF &area, const QColor &colour) const
                   found.height() / m_scale);
 }
 
-bool ItemPicture::looksLike(QQuickItem *item) const
+bool ItemPicture::looksLike(QQuickItem *item, const QRectF &area) const
 {
     ItemPicture other;
-    return other.grabScaled(item, m_scale) && other.m_image == m_image;
+    if (!other.grabScaled(item, m_scale))
+        return false;
+    if (area.isEmpty())
+        return other.m_image == m_image;
+    const QRect pixels =
+        QRectF(area.topLeft() * m_scale, area.size() * m_scale).toAlignedRect() & m_image.rect();
+    return other.m_image.copy(pixels) == m_image.copy(pixels);
 }

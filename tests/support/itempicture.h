@@ -27,8 +27,9 @@ public:
     Q_INVOKABLE QRectF boxOfColour(const QRectF &area, const QColor &colour) const;
     /// A pixel of the last picture, in item coordinates; invalid outside it.
     Q_INVOKABLE QColor pixel(int x, int y) const;
-    /// Whether `item` is drawn (grabbed as grab() does) pixel for pixel as the last picture.
-    Q_INVOKABLE bool looksLike(QQuickItem *item) const;
+    /// Whether `item` is drawn (grabbed as grab() does) pixel for pixel as the last picture,
+    /// within `area` (item units) where it is not empty.
+    Q_INVOKABLE bool looksLike(QQuickItem *item, const QRectF &area = QRectF()) const;
     /// How many pixels of the last picture differ in colour from the pixel at (x, y).
     Q_INVOKABLE int pixelsUnlike(int x, int y) const;
 
