@@ -88,12 +88,21 @@ Rectangle {
             font.pixelSize: 15
             validator: IntValidator { bottom: 1 }
             // Return or leaving the field shows the record typed (kept within the records);
-            // the field then shows the record in view, also after a number out of range.
-            onEditingFinished: {
+            // the field then shows the record in view, also after a number out of range and
+            // after a text the validator does not accept (0, nothing), for which the field
+            // itself reports no end of editing.
+            function finish() {
                 var number = parseInt(text, 10)
-                if (!isNaN(number) && recordBar.picture)
+                if (!isNaN(number) && number >= 1 && recordBar.picture)
                     recordBar.picture.showRecord(number)
                 text = recordBar.recordNumber > 0 ? String(recordBar.recordNumber) : ""
+            }
+            onEditingFinished: finish()
+            Keys.onReturnPressed: finish()
+            Keys.onEnterPressed: finish()
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    finish()
             }
         }
 
