@@ -5,6 +5,7 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 
+#include <QColor>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QVector>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -75,6 +77,74 @@ QString CatalogueBuilder::nextColor(const QSet<QString> &inUse)
         }
     }
     return nextColor();
+}
+
+std::array<double, 3> CatalogueBuilder::oklab(const QString &color)
+{
+    // sRGB to OKLab (Björn Ottosson's matrices): a space where the Euclidean distance follows
+    // how different two colours look.
+    const QColor rgb(color);
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(rgb.redF()), g = linear(rgb.greenF()), b = linear(rgb.blueF());
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {0.2104542553 * l + 0.7936285930 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+double CatalogueBuilder::perceptualDistance(const QString &a, const QString &b)
+{
+    const std::array<double, 3> p = oklab(a), q = oklab(b);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1])
+                     + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+QString CatalogueBuilder::farthestColor(const QSet<QString> &inUse)
+{
+    if (inUse.isEmpty())
+        return nextColor();
+    const int size = m_colors.size();
+    QVector<std::array<double, 3>> shown;
+    shown.reserve(inUse.size());
+    for (const QString &color : inUse)
+        shown.append(labOf(color));
+    // The free colour whose nearest one on screen is farthest; of equals the first in this
+    // builder's order from the next one on.
+    int best = -1;
+    double bestDistance = -1;
+    for (int step = 0; step < size; ++step) {
+        const QString &color = m_colors.at((m_nextColorIndex + step) % size);
+        if (inUse.contains(color))
+            continue;
+        const std::array<double, 3> p = labOf(color);
+        double nearest = std::numeric_limits<double>::max();
+        for (const std::array<double, 3> &q : qAsConst(shown)) {
+            nearest = qMin(nearest,
+                           (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1])
+                               + (p[2] - q[2]) * (p[2] - q[2]));
+        }
+        if (nearest > bestDistance + 1e-12) {
+            bestDistance = nearest;
+            best = step;
+        }
+    }
+    if (best < 0)
+        return nextColor();
+    const QString color = m_colors.at((m_nextColorIndex + best) % size);
+    m_nextColorIndex += best + 1;
+    return color;
+}
+
+std::array<double, 3> CatalogueBuilder::labOf(const QString &color)
+{
+    auto found = m_labs.find(color);
+    if (found == m_labs.end())
+        found = m_labs.insert(color, oklab(color));
+    return found.value();
 }
 
 QSet<QString> CatalogueBuilder::colorsInUse(const QMap<int, DataAwareItem> &items,

@@ -27,6 +27,8 @@ private slots:
     void catalogueColours();
     void catalogueColoursSkipInUse_data();
     void catalogueColoursSkipInUse();
+    void newConnectionLooksUnlikeThoseOnScreen_data();
+    void newConnectionLooksUnlikeThoseOnScreen();
     void catalogueRecords();
     void cardSlotsOfOverlappingItems_data();
     void cardSlotsOfOverlappingItems();
@@ -157,6 +159,45 @@ void TestControllerParts::catalogueColoursSkipInUse()
         colours.insert(order.at(position));
     QCOMPARE(builder.nextColor(colours), order.at(expected));
     QCOMPARE(builder.nextColor(), order.at(after % order.size()));
+}
+
+void TestControllerParts::newConnectionLooksUnlikeThoseOnScreen_data()
+{
+    // Colours on screen, and colours of the palette that look like them.
+    QTest::addColumn<QStringList>("onScreen");
+    QTest::addColumn<QStringList>("alike");
+    QTest::newRow("a light green")
+        << QStringList {"#69F0AE"} << QStringList {"#64FFDA", "#5FE88D", "#B9F6CA", "#00E676"};
+    QTest::newRow("an amber") << QStringList {"#FFC400"}
+                              << QStringList {"#FFC107", "#FF9800", "#FDD835", "#FADA5E"};
+    QTest::newRow("two yellows") << QStringList {"#FDD835", "#FFF176"}
+                                 << QStringList {"#FADA5E", "#FFE57F", "#FFC107", "#FFC400"};
+}
+
+// The palette's order has alike colours side by side (greens, yellows); a new connection
+// takes a free colour that looks unlike every one on screen, whatever the shuffle.
+void TestControllerParts::newConnectionLooksUnlikeThoseOnScreen()
+{
+    QFETCH(QStringList, onScreen);
+    QFETCH(QStringList, alike);
+    // The alike colours do look alike by the measure used.
+    for (const QString &colour : alike)
+        QVERIFY2(CatalogueBuilder::perceptualDistance(colour, onScreen.first()) < 0.15,
+                 qPrintable(colour));
+    for (quint32 seed : {1u, 7u, 42u, 99u}) {
+        QRandomGenerator generator(seed);
+        CatalogueBuilder builder(generator);
+        const QString colour =
+            builder.farthestColor(QSet<QString>(onScreen.cbegin(), onScreen.cend()));
+        QVERIFY2(!onScreen.contains(colour) && !alike.contains(colour), qPrintable(colour));
+        for (const QString &shown : onScreen)
+            QVERIFY2(CatalogueBuilder::perceptualDistance(colour, shown) > 0.25,
+                     qPrintable(colour + QStringLiteral(" beside ") + shown));
+    }
+    // With nothing on screen, the shuffled order as ever.
+    QRandomGenerator generator(5);
+    CatalogueBuilder builder(generator);
+    QCOMPARE(builder.farthestColor({}), builder.colors().first());
 }
 
 void TestControllerParts::catalogueRecords()
