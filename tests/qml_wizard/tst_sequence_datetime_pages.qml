@@ -147,36 +147,6 @@ WizardTestCase {
         press("buttonCancel")
     }
 
-    // Each row shows its pattern beside its example, so that rows whose examples read alike
-    // (14:11 in 24 and 12 hours in the afternoon, 01-04 and 04-01 on 4 January) differ.
-    function test_datetime_rows_tell_their_patterns_data() {
-        return [
-            { tag: "dates", list: "dateListView" },
-            { tag: "times", list: "timeListView" }
-        ]
-    }
-
-    function test_datetime_rows_tell_their_patterns(data) {
-        var dateTimePage = openPage(3, "createDateTimeDataSource")
-        var list = part(data.list, dateTimePage)
-        var patterns = data.list === "dateListView" ? dateTimePage.datePatterns
-                                                    : dateTimePage.timePatterns
-        var shown = []
-        for (var i = 0; i < list.count; ++i) {
-            list.positionViewAtIndex(i, ListView.Contain)
-            var row = list.itemAtIndex(i)
-            verify(row, "no row " + i)
-            compare(row.detailString, patterns[i])
-            compare(findChild(row, "listItemDetail").visible, patterns[i] !== "")
-            shown.push(row.displayString + " " + row.detailString)
-        }
-        for (var a = 0; a < shown.length; ++a) {
-            for (var b = a + 1; b < shown.length; ++b)
-                verify(shown[a] !== shown[b], "rows " + a + " and " + b + " read alike: " + shown[a])
-        }
-        press("buttonCancel")
-    }
-
     function test_datetime_done_data() {
         return [
             { tag: "at once", date: -1, time: -1, properties: ["", ""] },

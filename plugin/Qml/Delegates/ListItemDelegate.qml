@@ -8,8 +8,6 @@ Rectangle {
     id: listItem
 
     property string displayString: ""
-    // Shown at the right end in a lighter colour where set (the pattern behind an example).
-    property string detailString: ""
     property bool isHighlighted: ListView.isCurrentItem
 
     signal mouseSelection(int mouseSelectedIndex)
@@ -23,7 +21,7 @@ Rectangle {
     Text {
         anchors.fill: parent
         anchors.leftMargin: 10
-        anchors.rightMargin: 10 + (detailText.visible ? detailText.width + 8 : 0)
+        anchors.rightMargin: 10
         text: listItem.displayString
         font.family: "_AirVello"
         font.pixelSize: 18
@@ -31,18 +29,6 @@ Rectangle {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
-    }
-
-    Text {
-        id: detailText
-        objectName: "listItemDetail"
-        anchors.right: parent.right
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        visible: text !== ""
-        text: listItem.detailString
-        font.pixelSize: 13
-        color: listItem.isHighlighted ? HxColorPalette.white.base : HxColorPalette.grey.darken1
     }
 
     MouseArea {

@@ -124,9 +124,6 @@ WizardPage {
                 delegate: ListItemDelegate {
                     width: dateListPanel.width - 32
                     displayString: _displayValue
-                    // The pattern beside its example: alike examples ("14:11" in two
-                    // patterns, 04-01 on 4 January) stay apart.
-                    detailString: _format
                     isHighlighted: ListView.isCurrentItem
                     onMouseSelection: {
                         dateListView.currentIndex = mouseSelectedIndex
@@ -185,9 +182,6 @@ WizardPage {
                 delegate: ListItemDelegate {
                     width: timeListPanel.width - 32
                     displayString: _displayValue
-                    // The pattern beside its example: alike examples ("14:11" in two
-                    // patterns, 04-01 on 4 January) stay apart.
-                    detailString: _format
                     isHighlighted: ListView.isCurrentItem
                     onMouseSelection: {
                         timeListView.currentIndex = mouseSelectedIndex
