@@ -387,9 +387,7 @@ WizardTestCase {
         tryCompare(message, "visible", true)
         verify(part("dbGrayOutRectangle").visible)
         compare(message.dialogTitleText, "Data Source Selection Failed")
-        // The file is named beside the cause.
-        compare(message.dialogDescriptionText,
-                "Unable to open the selected file.\n" + data.file + ": " + data.cause)
+        compare(message.dialogDescriptionText, "Unable to open the selected file.\n" + data.cause)
         compare(message.confirmButtonVisible, false)
         compare(message.xButtonVisible, false)
         var first = firstPage()

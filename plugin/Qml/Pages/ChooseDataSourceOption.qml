@@ -111,14 +111,10 @@ WizardPage {
     function fileValidated(validatedFileName, shortFileName, validatedDataSourceType, databaseTables) {
         if (validatedDataSourceType === "") {
             if (fileErrorDialog) {
-                // The file's name and the cause go on a second line: empty file, not text, not a
-                // database, ...
+                // The cause goes on a second line: empty file, not text, not a database, ...
                 var problem = FieldmateController.getValidationProblem()
-                var named = shortFileName !== "" ? shortFileName : validatedFileName
-                var detail = named !== "" && problem !== "" ? named + ": " + problem
-                                                            : named + problem
                 fileErrorDialog.dialogDescriptionText = qsTr("Unable to open the selected file.")
-                        + (detail !== "" ? "\n" + detail : "")
+                        + (problem !== "" ? "\n" + problem : "")
                 fileErrorDialog.visible = true
             }
             dataSourceType = ""
