@@ -216,12 +216,8 @@ Item {
     implicitWidth: 1015
     implicitHeight: 550
 
-    // When the pointer last pressed while a dialog was open (ms since the epoch).
-    property double lastDialogPress: 0
     onHavePopupChanged: {
-        // Only a dialog the pointer closed needs the shield; one closed from the keyboard
-        // leaves the window's next click alone.
-        if (!havePopup && Date.now() - lastDialogPress <= Qt.styleHints.mouseDoubleClickInterval)
+        if (!havePopup)
             clickShieldTimer.restart()
     }
     onLibDataSourceInfoChanged: updateComboAndModels()
@@ -399,25 +395,10 @@ Item {
 
     // A dialog hides itself on the first click of a double click; the second click must not
     // reach the window underneath, whose OK / Reset / Cancel row lies under the dialogs'
-    // buttons. For one double-click interval after the pointer closes a dialog, presses are
-    // swallowed.
+    // buttons. For one double-click interval after a dialog closes, presses are swallowed.
     Timer {
         id: clickShieldTimer
         interval: Qt.styleHints.mouseDoubleClickInterval
-    }
-
-    // Sees every press while a dialog is open, and passes it on to the dialog below.
-    MouseArea {
-        id: dialogPressWatch
-        anchors.fill: parent
-        z: 1000
-        enabled: havePopup
-        visible: enabled
-        acceptedButtons: Qt.AllButtons
-        onPressed: {
-            giantWindowFillItem.lastDialogPress = Date.now()
-            mouse.accepted = false
-        }
     }
 
     MouseArea {

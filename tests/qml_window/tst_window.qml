@@ -527,30 +527,6 @@ WindowTestCase {
         compare(completeSpy.count, 0)
     }
 
-    // Closed from the keyboard, a dialog leaves the window's next click alone: the shield is
-    // for the second click of a pointer's double click only.
-    function test_clickRightAfterAKeyboardCloseCounts_data() {
-        return [
-            { tag: "wizard, Escape", open: "addButton", dialog: "createDataSourceDialog" },
-            { tag: "rename, Escape", open: "rename", dialog: "renameDataSourceDialog" }
-        ]
-    }
-
-    function test_clickRightAfterAKeyboardCloseCounts(data) {
-        if (data.open === "rename")
-            comboIcon("rename", "Products")
-        else
-            mouseClick(child(data.open))
-        var dialog = child(data.dialog)
-        tryVerify(function() { return dialog.visible })
-        keyClick(Qt.Key_Escape)
-        tryVerify(function() { return !dialog.visible })
-        verify(!child("clickShield").enabled, "the shield swallows the next click")
-        // At once, the window's remove icon answers.
-        mouseClick(findChild(fieldRow("selFieldsListView", "Name"), "fieldRemoveIcon"))
-        compare(rows("selFieldsListView").length, 0)
-    }
-
     function test_iconsWithoutIconClickDoNothing() {
         var combo = child("dataSourcesComboBox")
         combo.comboText = "Products"
