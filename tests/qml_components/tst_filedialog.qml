@@ -228,13 +228,7 @@ Item {
                   chosen: "/sub folder/inner2.db" },
                 { tag: "file URL", typed: "file://%/alpha.db", folder: "", chosen: "/alpha.db" },
                 { tag: "missing path", typed: "%/nothing here", folder: "", chosen: "",
-                  error: "No file or folder named %/nothing here" },
-                // The path as shown and the highlight moved from the field: the highlighted
-                // entry, not the folder read again.
-                { tag: "highlight moved to a file", typed: "", moves: 3, folder: "",
-                  chosen: "/alpha.db" },
-                { tag: "highlight moved to a folder", typed: "", moves: 2,
-                  folder: "/sub folder", chosen: "" }
+                  error: "No file or folder named %/nothing here" }
             ]
         }
 
@@ -243,11 +237,7 @@ Item {
             waitForNames(rootNames)
             var field = findChild(dialog, "currentFolderText")
             field.forceActiveFocus()
-            if (data.typed !== "")
-                field.text = data.typed.replace("%", folder)
-            for (var i = 0; i < (data.moves || 0); ++i)
-                keyClick(Qt.Key_Down)
-            verify(field.activeFocus)
+            field.text = data.typed.replace("%", folder)
             keyClick(Qt.Key_Return)
             if (data.chosen.length > 0) {
                 compare(root.events, ["fileSelected", "dialogClosed"])

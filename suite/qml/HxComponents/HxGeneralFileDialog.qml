@@ -413,16 +413,8 @@ Rectangle {
             borderColor: root._pathError.length > 0 ? HxColorPalette.red.base
                                                     : HxColorPalette.grey.lighten1
             // Handled here so that the key does not also reach the dialog's own Return handler.
-            // With the path as shown and an entry highlighted (Up and Down reach the list from
-            // here), Return takes the highlighted entry, as it does in the list.
-            function returnPressed() {
-                if (text === root.currentFolder && root._activeIndex >= 0)
-                    root.activate(root._activeIndex)
-                else
-                    root.openTypedPath(text)
-            }
-            Keys.onReturnPressed: returnPressed()
-            Keys.onEnterPressed: returnPressed()
+            Keys.onReturnPressed: root.openTypedPath(text)
+            Keys.onEnterPressed: root.openTypedPath(text)
             onTextEdited: root._pathError = ""
             Keys.onEscapePressed: {
                 // The first Escape takes back what was typed, the next one closes.
