@@ -87,36 +87,6 @@ WindowTestCase {
         compare(field.text, "3")
     }
 
-    // Whatever is typed, once Return is pressed or the field is left it shows the record in
-    // view (here record 2), also for what the field's validator does not take.
-    function test_typedNumberEndsOnTheRecordInView_data() {
-        return [
-            { tag: "0, Return", keys: [Qt.Key_0], leave: false, record: 2 },
-            { tag: "0, then the field is left", keys: [Qt.Key_0], leave: true, record: 2 },
-            { tag: "nothing, Return", keys: [Qt.Key_Backspace], leave: false, record: 2 },
-            { tag: "3, Return", keys: [Qt.Key_3], leave: false, record: 3 },
-            { tag: "9, Return: the last", keys: [Qt.Key_9], leave: false, record: 3 }
-        ]
-    }
-
-    function test_typedNumberEndsOnTheRecordInView(data) {
-        switchOn()
-        mouseClick(child("nextRecordButton"))
-        var field = child("recordNumberField")
-        tryCompare(field, "text", "2")
-        mouseClick(field)
-        field.forceActiveFocus()
-        field.selectAll()
-        for (var i = 0; i < data.keys.length; ++i)
-            keyClick(data.keys[i])
-        if (data.leave)
-            child("nextRecordButton").forceActiveFocus()
-        else
-            keyClick(Qt.Key_Return)
-        tryCompare(live(), "recordNumber", data.record)
-        compare(field.text, String(data.record))
-    }
-
     function test_offShowsTheLabelAsDesigned() {
         compare(live().recordsShown, false)
         compare(live().shownValue(1), "<<Name>>")

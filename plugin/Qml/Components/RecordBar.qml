@@ -88,21 +88,12 @@ Rectangle {
             font.pixelSize: 15
             validator: IntValidator { bottom: 1 }
             // Return or leaving the field shows the record typed (kept within the records);
-            // the field then shows the record in view, also after a number out of range and
-            // after a text the validator does not accept (0, nothing), for which the field
-            // itself reports no end of editing.
-            function finish() {
+            // the field then shows the record in view, also after a number out of range.
+            onEditingFinished: {
                 var number = parseInt(text, 10)
-                if (!isNaN(number) && number >= 1 && recordBar.picture)
+                if (!isNaN(number) && recordBar.picture)
                     recordBar.picture.showRecord(number)
                 text = recordBar.recordNumber > 0 ? String(recordBar.recordNumber) : ""
-            }
-            onEditingFinished: finish()
-            Keys.onReturnPressed: finish()
-            Keys.onEnterPressed: finish()
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    finish()
             }
         }
 
