@@ -586,8 +586,9 @@ void FieldmateController::deleteDataSourceById(int dataSourceId)
 void FieldmateController::newPairCreated(int dataSourceId, int itemId, const QString &fieldName)
 {
     working.setModified(true);
-    // A colour no connection on screen has, while the palette has one left.
-    const QString color = catalogue.nextColor(CatalogueBuilder::colorsInUse(working.items()));
+    // A colour no connection on screen has, while the palette has one left, and the one that
+    // looks least like those on screen.
+    const QString color = catalogue.farthestColor(CatalogueBuilder::colorsInUse(working.items()));
     bool sourceKnown = false;
     const bool itemKnown =
         working.connectItem(dataSourceId, itemId, fieldName, color, &sourceKnown);

@@ -28,6 +28,10 @@ struct FIELDMATE_EXPORT DataAwareItem
     Q_PROPERTY(double height MEMBER height)
     Q_PROPERTY(double rotation MEMBER rotation)
     Q_PROPERTY(QString selectionColor MEMBER selectionColor)
+    // The strip of the item its card takes, of cardSlots strips: connected items that overlap
+    // on the picture share it (CatalogueBuilder::qmlItems).
+    Q_PROPERTY(int cardSlot MEMBER cardSlot)
+    Q_PROPERTY(int cardSlots MEMBER cardSlots)
 public:
     int itemId = 0;
     int dataSourceId = 0;
@@ -40,6 +44,8 @@ public:
     double height = 0;
     double rotation = 0;
     QString selectionColor;
+    int cardSlot = 0;
+    int cardSlots = 1;
     double canvasX = 0;
     double canvasY = 0;
     double canvasWidth = 0;

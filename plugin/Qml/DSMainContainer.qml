@@ -85,63 +85,12 @@ Item {
         leftSideContainer.scrollFieldsTo(keptScroll)
     }
 
-    // The box an item covers on the picture (items turn about their top-left corner).
-    function itemBounds(item) {
-        var a = item.rotation * Math.PI / 180
-        var c = Math.cos(a), s = Math.sin(a)
-        var xs = [0, item.width * c, item.width * c - item.height * s, -item.height * s]
-        var ys = [0, item.width * s, item.width * s + item.height * c, item.height * c]
-        return { x0: item.posX + Math.min.apply(null, xs), x1: item.posX + Math.max.apply(null, xs),
-                 y0: item.posY + Math.min.apply(null, ys), y1: item.posY + Math.max.apply(null, ys) }
-    }
-
-    // Connected items that overlap on the picture share it: each one's card takes its own
-    // strip of the item, the top-most item (then the left-most) the first one, so stacked
-    // cards never cover one another's names. Answers [slot, slots] per item. The connected
-    // items are swept from left to right, so each is compared only with those that reach
-    // across its left edge, not with every item of the label.
-    function cardSlots(items) {
-        var boxes = [], order = []
-        for (var i = 0; i < items.length; ++i) {
-            var connected = items[i].dataSourceName !== ""
-            boxes.push(connected ? itemBounds(items[i]) : null)
-            if (connected)
-                order.push(i)
-        }
-        function before(a, b) {
-            var p = boxes[a], q = boxes[b]
-            if (p.y0 !== q.y0)
-                return p.y0 < q.y0
-            if (p.x0 !== q.x0)
-                return p.x0 < q.x0
-            return items[a].itemId < items[b].itemId
-        }
-        order.sort(function(a, b) { return boxes[a].x0 - boxes[b].x0 })
-        var slots = []
-        for (var k = 0; k < items.length; ++k)
-            slots.push([0, 1])
-        for (var m = 0; m < order.length; ++m) {
-            var a = order[m], p = boxes[a]
-            // Later ones start at or right of p's left edge: past p's right edge none overlaps.
-            for (var n = m + 1; n < order.length; ++n) {
-                var b = order[n], q = boxes[b]
-                if (q.x0 >= p.x1 - 0.5)
-                    break
-                if (p.x0 >= q.x1 - 0.5 || p.y0 >= q.y1 - 0.5 || q.y0 >= p.y1 - 0.5)
-                    continue
-                ++slots[a][1]
-                ++slots[b][1]
-                ++slots[before(a, b) ? b : a][0]
-            }
-        }
-        return slots
-    }
-
-    // One row per data-aware item, rebuilt whole on every announcement.
+    // One row per data-aware item, rebuilt whole on every announcement. Connected items that
+    // overlap share their item's height, a strip each (the controller's cardSlot of
+    // cardSlots), so stacked cards never cover one another's names.
     function updateCanvasModel() {
         canvasFieldsListModel.clear()
         var items = libCanvasInfo ? libCanvasInfo : []
-        var slots = cardSlots(items)
         // Appended in one go: the drop targets are made in one pass, not one insertion each.
         var rows = []
         for (var i = 0; i < items.length; ++i) {
@@ -158,8 +107,8 @@ Item {
                 "dataSourceId": item.dataSourceId,
                 "fieldName": item.dataSourceField,
                 "selectionColor": item.selectionColor,
-                "cardSlot": slots[i][0],
-                "cardSlots": slots[i][1]
+                "cardSlot": item.cardSlot,
+                "cardSlots": item.cardSlots
             })
         }
         canvasFieldsListModel.append(rows)

@@ -21,6 +21,19 @@ constexpr qreal textGap = 4;
 constexpr qreal crossGap = 2;
 constexpr qreal crossMargin = 2;
 constexpr qreal chipMaxHeight = 22;
+// The most characters of a source's or a field's name a chip and its tooltip show: more never
+// fit on a screen, and laying out a name of millions of characters takes the text engine
+// seconds and gigabytes (or crashes it). A longer name keeps its start and its end.
+constexpr int chipNameMaxLength = 160;
+
+QString chipName(const QString &name)
+{
+    if (name.size() <= chipNameMaxLength)
+        return name;
+    const int kept = chipNameMaxLength - 1;
+    const int head = (kept + 1) / 2;
+    return name.left(head) + QChar(0x2026) + name.right(kept - head);
+}
 
 } // namespace
 
@@ -117,7 +130,7 @@ void DropTarget::describeForScreenReaders()
         .write(isFree() ? QAccessible::Graphic : QAccessible::Button);
     QQmlProperty(this, QStringLiteral("Accessible.name"), types)
         .write(isFree() ? QCoreApplication::translate("CanvasItemDelegate", "Free item")
-                        : m_dataSourceName + QLatin1Char(' ') + m_fieldName);
+                        : chipName(m_dataSourceName) + QLatin1Char(' ') + chipName(m_fieldName));
 }
 
 void DropTarget::makeAccessibleCross()
@@ -151,7 +164,7 @@ void DropTarget::layOutChip()
     const qreal slotHeight = height() / m_cardSlots;
     const qreal chipHeight = qMin(chipMaxHeight, slotHeight);
     m_chipFontPixelSize = qMax(8, qMin(14, int(chipHeight - 6)));
-    m_chipText = m_dataSourceName + QStringLiteral(": ") + m_fieldName;
+    m_chipText = chipName(m_dataSourceName) + QStringLiteral(": ") + chipName(m_fieldName);
     const QFontMetricsF metrics(m_layer->chipFont(m_chipFontPixelSize));
     const qreal crossWidth = qMin(chipMaxHeight, chipHeight);
     // The chip's parts but its text.
@@ -159,8 +172,8 @@ void DropTarget::layOutChip()
     const qreal roomForText = width() - fixedWidth;
     // A chip with no room for text (a tiny item, as on a big label zoomed out) shows none,
     // rather than a text that runs out of it over the next items: not even "…" fits, so the
-    // text is not measured. Otherwise the chip is as wide as its text, cut at the end where
-    // the item is narrower.
+    // text is not measured. Otherwise the chip is as wide as its text; where the item is
+    // narrower it shows the field's name alone, cut in the middle if need be.
     qreal textWidth = qMax(0.0, roomForText);
     qreal chipWidth = width();
     m_shownChipText.clear();
@@ -180,8 +193,14 @@ void DropTarget::layOutChip()
         if (textAdvance <= textWidth) {
             m_shownChipText = m_chipText;
         } else {
-            m_shownChipText = metrics.elidedText(m_chipText, Qt::ElideRight, textWidth);
-            if (metrics.horizontalAdvance(m_shownChipText) > textWidth)
+            // Too narrow for both names: the field's, the part that tells the connections of
+            // one source apart, cut in its middle where it does not fit either.
+            const QString field = chipName(m_fieldName);
+            m_shownChipText = metrics.horizontalAdvance(field) <= textWidth
+                ? field
+                : metrics.elidedText(field, Qt::ElideMiddle, textWidth);
+            if (metrics.horizontalAdvance(m_shownChipText) > textWidth
+                || m_shownChipText == QString(QChar(0x2026)))
                 m_shownChipText.clear();
         }
     }

@@ -44,7 +44,9 @@ class DropTarget : public QQuickItem
     Q_PROPERTY(QRectF chipRect READ chipRect NOTIFY rowRead)
     Q_PROPERTY(QRectF chipTextRect READ chipTextRect NOTIFY rowRead)
     Q_PROPERTY(QRectF removeIconRect READ removeIconRect NOTIFY rowRead)
-    // "Source: Field"; shown elided at the end, or not at all in a chip with no room for it.
+    // "Source: Field" (a name of more than 160 characters cut in its middle); shown whole, or
+    // where it does not fit the field's name alone (cut in its middle if need be), or nothing
+    // in a chip with no room for it.
     Q_PROPERTY(QString chipText READ chipText NOTIFY rowRead)
     Q_PROPERTY(QString shownChipText READ shownChipText NOTIFY rowRead)
     Q_PROPERTY(bool chipTextShown READ chipTextShown NOTIFY rowRead)

@@ -41,37 +41,56 @@ namespace {
 // chip faces under all chip texts.
 enum class Pass { Outlines, Faces, Texts };
 
-// The dash of the outline, in units of its width (square caps lengthen each dash by one
-// width: 4 on, 2 off, 2 on, 2 off).
-const QVector<qreal> outlineDashes = {3, 3, 1, 3};
-
 // The outline of a width x height item as filled dashes, the stroke centred on the edge, each
-// side dashed from its corners on: far cheaper than stroking a dashed path, and as crisp.
+// side dashed from its corners on: far cheaper than stroking a dashed path, and as crisp. Only
+// the dashes within visible (in the item's coordinates) are drawn, so the work follows the
+// part on screen, not the item's size (an item may be far larger than the picture).
 void fillDashedOutline(QPainter *painter, qreal width, qreal height, int stroke,
-                       const QColor &color)
+                       const QColor &color, const QRectF &visible)
 {
     const qreal half = stroke / 2.0;
     const qreal period = 10.0 * stroke;
     const qreal runs[2][2] = {{0, 4.0 * stroke}, {6.0 * stroke, 8.0 * stroke}};
-    // Along one side from its start: dashes [from, to) of the pattern, cut at the side's end.
-    const auto side = [&](qreal length, const auto &fill) {
-        for (qreal start = -half; start < length + half; start += period) {
+    // Along one side from its start: dashes [from, to) of the pattern, cut at the side's end
+    // and to the visible stretch [low, high) of the side.
+    const auto side = [&](qreal length, qreal low, qreal high, const auto &fill) {
+        const qreal end = qMin(length + half, high);
+        qreal start = -half;
+        if (low > start)
+            start += std::floor((low - start) / period) * period;
+        for (; start < end; start += period) {
             for (const auto &run : runs) {
                 const qreal from = start + run[0];
-                const qreal to = qMin(start + run[1], length + half);
+                const qreal to = qMin(start + run[1], end);
                 if (from < to)
                     fill(from, to);
             }
         }
     };
-    side(width, [&](qreal from, qreal to) {
-        painter->fillRect(QRectF(from, -half, to - from, stroke), color);
-        painter->fillRect(QRectF(from, height - half, to - from, stroke), color);
-    });
-    side(height, [&](qreal from, qreal to) {
-        painter->fillRect(QRectF(-half, from, stroke, to - from), color);
-        painter->fillRect(QRectF(width - half, from, stroke, to - from), color);
-    });
+    // Whether the band [at - half, at + half) across the other axis is visible.
+    const auto across = [&](qreal at, qreal low, qreal high) {
+        return at + half > low && at - half < high;
+    };
+    const bool top = across(0, visible.top(), visible.bottom());
+    const bool bottom = across(height, visible.top(), visible.bottom());
+    const bool left = across(0, visible.left(), visible.right());
+    const bool right = across(width, visible.left(), visible.right());
+    if (top || bottom) {
+        side(width, visible.left(), visible.right(), [&](qreal from, qreal to) {
+            if (top)
+                painter->fillRect(QRectF(from, -half, to - from, stroke), color);
+            if (bottom)
+                painter->fillRect(QRectF(from, height - half, to - from, stroke), color);
+        });
+    }
+    if (left || right) {
+        side(height, visible.top(), visible.bottom(), [&](qreal from, qreal to) {
+            if (left)
+                painter->fillRect(QRectF(-half, from, stroke, to - from), color);
+            if (right)
+                painter->fillRect(QRectF(width - half, from, stroke, to - from), color);
+        });
+    }
 }
 
 } // namespace
@@ -97,9 +116,12 @@ void DropTargetLayer::setAccessibleCrosses(bool on)
 DropTargetLayer::~DropTargetLayer()
 {
     QAccessible::removeActivationObserver(this);
-    for (DropTarget *target : qAsConst(m_targets))
-        target->forgetLayer();
+    for (DropTarget *target : qAsConst(m_targets)) {
+        if (target)
+            target->forgetLayer();
+    }
     m_targets.clear();
+    m_targetIndex.clear();
 }
 
 QObject *DropTargetLayer::model() const
@@ -228,6 +250,15 @@ void DropTargetLayer::setTapConnects(bool on)
     emit tapConnectsChanged();
 }
 
+void DropTargetLayer::setValuesShown(bool shown)
+{
+    if (shown == m_valuesShown)
+        return;
+    m_valuesShown = shown;
+    scheduleDrawing();
+    emit valuesShownChanged();
+}
+
 void DropTargetLayer::setIconFontFamily(const QString &family)
 {
     if (family == m_iconFontFamily)
@@ -260,22 +291,26 @@ void DropTargetLayer::setLook(QColor &member, const QColor &color)
 int DropTargetLayer::drawnChips() const
 {
     return int(std::count_if(m_targets.cbegin(), m_targets.cend(),
-                             [](const DropTarget *target) { return !target->isFree(); }));
+                             [](const DropTarget *target) { return target && !target->isFree(); }));
 }
 
 DropTarget *DropTargetLayer::target(int itemId) const
 {
     for (DropTarget *target : m_targets) {
-        if (target->itemId() == itemId)
+        if (target && target->itemId() == itemId)
             return target;
     }
     return nullptr;
 }
 
+// A big label has tens of thousands of targets, all let go at once when the model is rebuilt:
+// a target leaves a hole in the list, which is closed once the holes are half of it, so that
+// neither joining nor leaving searches or shifts the list.
 void DropTargetLayer::addTarget(DropTarget *target)
 {
-    if (m_targets.contains(target))
+    if (m_targetIndex.contains(target))
         return;
+    m_targetIndex.insert(target, m_targets.size());
     m_targets.append(target);
     applyStates(target);
     scheduleDrawing();
@@ -284,8 +319,17 @@ void DropTargetLayer::addTarget(DropTarget *target)
 
 void DropTargetLayer::removeTarget(DropTarget *target)
 {
-    if (!m_targets.removeOne(target))
+    const auto found = m_targetIndex.find(target);
+    if (found == m_targetIndex.end())
         return;
+    m_targets[found.value()] = nullptr;
+    m_targetIndex.erase(found);
+    if (++m_holes > 32 && m_holes * 2 > m_targets.size()) {
+        m_targets.removeAll(nullptr);
+        m_holes = 0;
+        for (int i = 0; i < m_targets.size(); ++i)
+            m_targetIndex[m_targets.at(i)] = i;
+    }
     if (m_hoveredTarget == target) {
         m_hoveredTarget = nullptr;
         emit hoveredTargetChanged();
@@ -296,8 +340,10 @@ void DropTargetLayer::removeTarget(DropTarget *target)
 
 void DropTargetLayer::refreshTargetStates()
 {
-    for (DropTarget *target : qAsConst(m_targets))
-        applyStates(target);
+    for (DropTarget *target : qAsConst(m_targets)) {
+        if (target)
+            applyStates(target);
+    }
 }
 
 // What the keyboard connection and the pointed connection make of one target.
@@ -370,6 +416,8 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
     QVector<const DropTarget *> order;
     order.reserve(m_targets.size());
     for (const DropTarget *target : m_targets) {
+        if (!target)
+            continue;
         const QRectF item(0, 0, target->width(), target->height());
         const QRectF box = qFuzzyIsNull(target->rotation()) ? item.translated(target->position())
                                                             : target->mapRectToItem(this, item);
@@ -379,36 +427,47 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
     std::stable_sort(order.begin(), order.end(),
                      [](const DropTarget *a, const DropTarget *b) { return a->z() < b->z(); });
 
+    // The painter comes scaled to the window's device pixels (QT_SCALE_FACTOR, a high density
+    // screen): every target is placed from that transform, never from none.
+    const QTransform devicePixels = painter->transform();
+    // Where a target's drawing starts, in the layer's coordinates.
+    const auto placement = [&](const DropTarget *target) {
+        QTransform local;
+        local.translate(target->x() - offset.x(), target->y() - offset.y());
+        local.rotate(target->rotation());
+        return local;
+    };
     const auto place = [&](const DropTarget *target) {
-        painter->resetTransform();
-        painter->translate(target->x() - offset.x(), target->y() - offset.y());
-        painter->rotate(target->rotation());
+        painter->setTransform(placement(target) * devicePixels);
+    };
+    // The drawn area in a target's own coordinates (around it, when it is turned).
+    const QRectF drawn(QPointF(0, 0), m_painting->size());
+    const auto visibleIn = [&](const DropTarget *target) {
+        return placement(target).inverted().mapRect(drawn.adjusted(-4, -4, 4, 4));
     };
 
     for (Pass pass : {Pass::Outlines, Pass::Faces, Pass::Texts}) {
         for (const DropTarget *target : qAsConst(order)) {
             if (pass != Pass::Outlines && target->isFree())
                 continue;
+            // While values are shown, a chip at rest is its swatch only.
+            const bool swatchOnly = m_valuesShown && !target->hovered() && !target->hasActiveFocus()
+                && !target->partnerShown();
+            if (pass == Pass::Texts && swatchOnly)
+                continue;
             place(target);
             const bool turned = !qFuzzyIsNull(std::fmod(target->rotation(), 90.0));
             switch (pass) {
             case Pass::Outlines: {
                 // Centred on the item's edge: 2 px grey, 3 px orange while a field is over it
-                // or chosen for it; crisp unless the item is turned.
+                // or chosen for it.
                 const bool emphasized = target->emphasized();
                 const QColor color = emphasized ? m_emphasizedOutlineColor : m_outlineColor;
                 const int stroke = emphasized ? 3 : 2;
-                if (!turned) {
-                    painter->setRenderHint(QPainter::Antialiasing, false);
-                    fillDashedOutline(painter, target->width(), target->height(), stroke, color);
-                    break;
-                }
-                QPen pen(color, stroke, Qt::CustomDashLine, Qt::SquareCap, Qt::MiterJoin);
-                pen.setDashPattern(outlineDashes);
-                painter->setRenderHint(QPainter::Antialiasing, true);
-                painter->setPen(pen);
-                painter->setBrush(Qt::NoBrush);
-                painter->drawRect(QRectF(0, 0, target->width(), target->height()));
+                // Crisp unless the item is turned.
+                painter->setRenderHint(QPainter::Antialiasing, turned);
+                fillDashedOutline(painter, target->width(), target->height(), stroke, color,
+                                  visibleIn(target));
                 break;
             }
             case Pass::Faces: {
@@ -423,7 +482,8 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                 face.setAlphaF(resting ? 0.75 : 1.0);
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(face);
-                painter->drawRoundedRect(chip, 4, 4);
+                if (!swatchOnly)
+                    painter->drawRoundedRect(chip, 4, 4);
                 if (focused || target->partnerShown()) {
                     painter->setPen(
                         QPen(target->partnerShown() ? m_partnerFrameColor : m_focusFrameColor, 2));
@@ -436,7 +496,7 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
                 swatch.setFillRule(Qt::WindingFill);
                 painter->setPen(Qt::NoPen);
                 painter->fillPath(swatch, target->selectionColor());
-                if (target->removeHovered()) {
+                if (target->removeHovered() && !swatchOnly) {
                     painter->setBrush(QColor(0, 0, 0, 20));
                     painter->drawRoundedRect(target->removeIconRect(), 4, 4);
                 }
@@ -467,5 +527,5 @@ void DropTargetLayer::paintTargets(QPainter *painter, const QPointF &offset) con
             }
         }
     }
-    painter->resetTransform();
+    painter->setTransform(devicePixels);
 }

@@ -40,6 +40,9 @@ class DropTargetLayer : public QQuickItem, public QAccessible::ActivationObserve
         int emphasisSourceId READ emphasisSourceId WRITE setEmphasisSourceId NOTIFY emphasisChanged)
     Q_PROPERTY(
         QString emphasisField READ emphasisField WRITE setEmphasisField NOTIFY emphasisChanged)
+    // The picture shows record values: a chip at rest shrinks to its swatch, so that the
+    // value under it can be read; hovered or focused, it shows whole.
+    Q_PROPERTY(bool valuesShown READ valuesShown WRITE setValuesShown NOTIFY valuesShownChanged)
     // While a field is picked up, a tap on a free item connects it (tap-then-tap).
     Q_PROPERTY(bool tapConnects READ tapConnects WRITE setTapConnects NOTIFY tapConnectsChanged)
     // The target whose chip the pointer is on, null for none.
@@ -85,9 +88,11 @@ public:
     QString emphasisField() const { return m_emphasisField; }
     void setEmphasisField(const QString &fieldName);
     bool tapConnects() const { return m_tapConnects; }
+    bool valuesShown() const { return m_valuesShown; }
+    void setValuesShown(bool shown);
     void setTapConnects(bool on);
     DropTarget *hoveredTarget() const { return m_hoveredTarget; }
-    int drawnTargets() const { return m_targets.size(); }
+    int drawnTargets() const { return m_targetIndex.size(); }
     int drawnChips() const;
 
     void setOutlineColor(const QColor &color) { setLook(m_outlineColor, color); }
@@ -135,6 +140,7 @@ signals:
     void chosenItemIdChanged();
     void emphasisChanged();
     void tapConnectsChanged();
+    void valuesShownChanged();
     void hoveredTargetChanged();
     void drawnTargetsChanged();
     void lookChanged();
@@ -169,8 +175,12 @@ private:
     int m_emphasisSourceId = -1;
     QString m_emphasisField;
     bool m_tapConnects = false;
+    bool m_valuesShown = false;
     QPointer<DropTarget> m_hoveredTarget;
+    // In the order they joined; a target that left is a null until the list is closed up.
     QVector<DropTarget *> m_targets;
+    QHash<DropTarget *, int> m_targetIndex;
+    int m_holes = 0;
     DropTargetPainting *m_painting = nullptr;
     QPointer<QQmlComponent> m_removeIconComponent;
     bool m_accessibleCrosses = false;

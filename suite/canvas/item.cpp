@@ -61,7 +61,7 @@ std::unique_ptr<Item> Item::clone() const
     if (!copy)
         return nullptr;
     QString error;
-    if (!copy->setContent(content(), &error)) {
+    if (!copyContentTo(*copy) && !copy->setContent(content(), &error)) {
         // content() of a valid item is always readable back; anything else is a bug of its kind.
         LOG_WARNING() << "Copy of item" << m_itemId << "lost its content:" << error;
     }

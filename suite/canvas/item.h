@@ -71,6 +71,14 @@ protected:
 
     /// A new, empty item of the same kind with the given id.
     virtual std::unique_ptr<Item> createEmpty(qint16 id) const = 0;
+    /// Gives copy (made by createEmpty) this item's content without going through content()
+    /// and setContent(), which a kind may do where that is much cheaper (a label of tens of
+    /// thousands of items is copied for the picture); false where it does not.
+    virtual bool copyContentTo(Item &copy) const
+    {
+        Q_UNUSED(copy);
+        return false;
+    }
 
 private:
     qint16 m_itemId;

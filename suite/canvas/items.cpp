@@ -12,6 +12,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -455,12 +456,18 @@ void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
 {
     painter->save();
     const QRectF frame = boundingRect();
-    painter->setFont(canvasFont(m_fontFamily, m_fontSize, m_bold, m_italic, painter));
-    painter->setPen(m_color);
-    int flags = int(m_alignment);
-    if (m_wrap)
-        flags |= Qt::TextWordWrap;
-    painter->drawText(frame, flags, shownText(m_text));
+    // Text less than a device pixel high shows as nothing legible: it is not laid out (a
+    // picture of a big label at fit zoom has tens of thousands of such items).
+    const double deviceSize = m_fontSize
+        * QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    if (deviceSize >= 1.0) {
+        painter->setFont(canvasFont(m_fontFamily, m_fontSize, m_bold, m_italic, painter));
+        painter->setPen(m_color);
+        int flags = int(m_alignment);
+        if (m_wrap)
+            flags |= Qt::TextWordWrap;
+        painter->drawText(frame, flags, shownText(m_text));
+    }
     if (showsTextFrames(this)) {
         QPen pen(QColor(0x60, 0x60, 0x60), 0.0, Qt::DashLine);
         pen.setCosmetic(true);
@@ -474,6 +481,24 @@ void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
 std::unique_ptr<Item> TextItem::createEmpty(qint16 id) const
 {
     return std::make_unique<TextItem>(id);
+}
+
+bool TextItem::copyContentTo(Item &copy) const
+{
+    auto *text = dynamic_cast<TextItem *>(&copy);
+    if (!text)
+        return false;
+    // What content() holds, member by member.
+    text->m_text = m_text;
+    text->m_fontFamily = m_fontFamily;
+    text->m_fontSize = m_fontSize;
+    text->m_bold = m_bold;
+    text->m_italic = m_italic;
+    text->m_color = m_color;
+    text->m_alignment = m_alignment;
+    text->m_wrap = m_wrap;
+    text->update();
+    return true;
 }
 
 // BarcodeItem

@@ -148,6 +148,7 @@ public:
 
 private:
     std::unique_ptr<Item> createEmpty(qint16 id) const override;
+    bool copyContentTo(Item &copy) const override;
 
     QString m_text;
     QString m_fontFamily = QStringLiteral("DejaVu Sans");

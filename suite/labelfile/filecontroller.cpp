@@ -30,6 +30,9 @@ namespace {
 
 const QString formatName = QStringLiteral("hx-label");
 constexpr int formatVersion = 1;
+// The most characters a source's name or a field name may have: far more than a window or a
+// page shows, far less than what takes a text engine seconds and gigabytes to lay out.
+constexpr int maxNameLength = 1024;
 
 // Property keys of every data-source type, in the order the sources are given them (a
 // location's "Path" before its "Table").
@@ -312,6 +315,15 @@ private:
             return skip(QStringLiteral("\"datasourceField\" must be a text"));
         parsed->datasourceId = dsId.isUndefined() ? -1 : dsId.toInt();
         parsed->datasourceField = dsField.toString();
+        if (parsed->datasourceField.size() > maxNameLength) {
+            problem(QStringLiteral("%1: \"datasourceField\" has %2 characters, more than the "
+                                   "%3 a field name may have; the link is ignored")
+                        .arg(where)
+                        .arg(parsed->datasourceField.size())
+                        .arg(maxNameLength));
+            parsed->datasourceId = -1;
+            parsed->datasourceField.clear();
+        }
         if (parsed->datasourceId >= 0 && !dynamic_cast<IDatasourceItem *>(item.get())) {
             problem(
                 QStringLiteral("%1: a %2 cannot be linked to a data source; the link is ignored")
@@ -379,6 +391,11 @@ private:
         const QJsonValue name = o.value(QLatin1String("name"));
         if (!name.isString() || name.toString().isEmpty())
             return skip(QStringLiteral("\"name\" must be a text that is not empty"));
+        if (name.toString().size() > maxNameLength)
+            return skip(QStringLiteral("\"name\" has %1 characters, more than the %2 a name "
+                                       "may have")
+                            .arg(name.toString().size())
+                            .arg(maxNameLength));
         parsed->name = name.toString();
 
         const QJsonValue propertiesValue = o.value(QLatin1String("properties"));
@@ -425,13 +442,15 @@ private:
         if (!selected.isUndefined()) {
             bool ok = selected.isArray();
             for (const QJsonValue &entry : selected.toArray()) {
-                ok = ok && entry.isString();
+                ok = ok && entry.isString() && entry.toString().size() <= maxNameLength;
                 parsed->selectedFields.append(entry.toString());
             }
             if (!ok) {
                 parsed->selectedFields.clear();
-                problem(QStringLiteral("%1: \"selectedFields\" must be a list of texts; ignored")
-                            .arg(where));
+                problem(QStringLiteral("%1: \"selectedFields\" must be a list of texts of at "
+                                       "most %2 characters; ignored")
+                            .arg(where)
+                            .arg(maxNameLength));
             }
         }
         ids->insert(parsed->id);

@@ -4,6 +4,7 @@
 // A label built in code for controller tests: a canvas with items of chosen types and a
 // data-source model with real sources.
 
+#include "controller/cataloguebuilder.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
 #include "suite/datasources/datasourcecontroller.h"
@@ -16,7 +17,32 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <memory>
+
+// The colour the next connection a user makes takes, worked out from the builder's order and
+// the colours taken so far: with nothing on screen the next one in the order, otherwise the
+// free one farthest from its nearest one on screen (of equals, the first from the next on).
+inline QString newConnectionColour(const QStringList &order, int taken, const QStringList &onScreen)
+{
+    if (onScreen.isEmpty())
+        return order.at(taken % order.size());
+    QString best;
+    double bestDistance = -1;
+    for (int step = 0; step < order.size(); ++step) {
+        const QString &colour = order.at((taken + step) % order.size());
+        if (onScreen.contains(colour))
+            continue;
+        double nearest = std::numeric_limits<double>::max();
+        for (const QString &shown : onScreen)
+            nearest = qMin(nearest, CatalogueBuilder::perceptualDistance(colour, shown));
+        if (nearest > bestDistance + 1e-9) {
+            bestDistance = nearest;
+            best = colour;
+        }
+    }
+    return best;
+}
 
 // A data-aware item with a QGraphicsItem type of the test's choosing.
 class TypedItem : public LinkableItem

@@ -118,7 +118,7 @@ void tst_ControllerLifecycle::showingAgainRebuildsWithSameColours()
     QCOMPARE(controller.workingCanvasItems().value(2).selectionColor, firstColour);
     controller.newPairCreated(csv, 1, QStringLiteral("Name"));
     QCOMPARE(controller.workingCanvasItems().value(1).selectionColor,
-             controller.connectionColors().at(1));
+             newConnectionColour(controller.connectionColors(), 1, QStringList {firstColour}));
 }
 
 QTEST_MAIN(tst_ControllerLifecycle)

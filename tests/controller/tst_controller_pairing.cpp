@@ -78,7 +78,13 @@ void tst_ControllerPairing::oneFieldThreeItemsTakesConsecutiveColours()
     const DataSourceField field =
         controller->workingDataSources().value(csv).dataSourceFields.at(1);
     QCOMPARE(field.itemIds, (QList<int> {13, 10, 11}));
-    QCOMPARE(field.connectionColors, controller->connectionColors().mid(0, 3));
+    // The first in the palette's order; then each as unlike those on screen as can be.
+    const QStringList order = controller->connectionColors();
+    QStringList expected {order.at(0)};
+    expected << newConnectionColour(order, 1, expected);
+    expected << newConnectionColour(order, order.indexOf(expected.at(1)) + 1, expected);
+    QCOMPARE(field.connectionColors, expected);
+    QCOMPARE(QSet<QString>(expected.cbegin(), expected.cend()).size(), 3);
 }
 
 void tst_ControllerPairing::colourAfterSixtySixConnections()
@@ -107,7 +113,9 @@ void tst_ControllerPairing::removeOneOfTwoConnections()
     const DataSourceField field =
         controller->workingDataSources().value(csv).dataSourceFields.at(0);
     QCOMPARE(field.itemIds, QList<int> {11});
-    QCOMPARE(field.connectionColors, QStringList {controller->connectionColors().at(1)});
+    const QStringList order = controller->connectionColors();
+    QCOMPARE(field.connectionColors,
+             QStringList {newConnectionColour(order, 1, QStringList {order.at(0)})});
 }
 
 void tst_ControllerPairing::failures_data()
@@ -155,10 +163,16 @@ void tst_ControllerPairing::failures()
     QCOMPARE(order, expectedSignals);
     QVERIFY(controller->isDataModified());
     QVERIFY(controller->workingDataSources().value(csv).dataSourceFields.at(0).itemIds.isEmpty());
-    // The colour counter moved on only for a creation.
+    // The colour counter moved on only for a creation; the next colour is also the one
+    // that looks least like any left on screen.
+    QStringList onScreen;
+    for (const DataAwareItem &item : controller->workingCanvasItems()) {
+        if (!item.selectionColor.isEmpty())
+            onScreen << item.selectionColor;
+    }
     controller->newPairCreated(csv, 13, QStringLiteral("Name"));
     QCOMPARE(controller->workingCanvasItems().value(13).selectionColor,
-             controller->connectionColors().at(colorsTaken));
+             newConnectionColour(controller->connectionColors(), colorsTaken, onScreen));
 }
 
 void tst_ControllerPairing::deletingSourceDisconnectsItems()

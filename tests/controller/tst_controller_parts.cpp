@@ -27,7 +27,11 @@ private slots:
     void catalogueColours();
     void catalogueColoursSkipInUse_data();
     void catalogueColoursSkipInUse();
+    void newConnectionLooksUnlikeThoseOnScreen_data();
+    void newConnectionLooksUnlikeThoseOnScreen();
     void catalogueRecords();
+    void cardSlotsOfOverlappingItems_data();
+    void cardSlotsOfOverlappingItems();
     void workingCopyJournal();
     void workingCopyConnections();
 };
@@ -157,6 +161,45 @@ void TestControllerParts::catalogueColoursSkipInUse()
     QCOMPARE(builder.nextColor(), order.at(after % order.size()));
 }
 
+void TestControllerParts::newConnectionLooksUnlikeThoseOnScreen_data()
+{
+    // Colours on screen, and colours of the palette that look like them.
+    QTest::addColumn<QStringList>("onScreen");
+    QTest::addColumn<QStringList>("alike");
+    QTest::newRow("a light green")
+        << QStringList {"#69F0AE"} << QStringList {"#64FFDA", "#5FE88D", "#B9F6CA", "#00E676"};
+    QTest::newRow("an amber") << QStringList {"#FFC400"}
+                              << QStringList {"#FFC107", "#FF9800", "#FDD835", "#FADA5E"};
+    QTest::newRow("two yellows") << QStringList {"#FDD835", "#FFF176"}
+                                 << QStringList {"#FADA5E", "#FFE57F", "#FFC107", "#FFC400"};
+}
+
+// The palette's order has alike colours side by side (greens, yellows); a new connection
+// takes a free colour that looks unlike every one on screen, whatever the shuffle.
+void TestControllerParts::newConnectionLooksUnlikeThoseOnScreen()
+{
+    QFETCH(QStringList, onScreen);
+    QFETCH(QStringList, alike);
+    // The alike colours do look alike by the measure used.
+    for (const QString &colour : alike)
+        QVERIFY2(CatalogueBuilder::perceptualDistance(colour, onScreen.first()) < 0.15,
+                 qPrintable(colour));
+    for (quint32 seed : {1u, 7u, 42u, 99u}) {
+        QRandomGenerator generator(seed);
+        CatalogueBuilder builder(generator);
+        const QString colour =
+            builder.farthestColor(QSet<QString>(onScreen.cbegin(), onScreen.cend()));
+        QVERIFY2(!onScreen.contains(colour) && !alike.contains(colour), qPrintable(colour));
+        for (const QString &shown : onScreen)
+            QVERIFY2(CatalogueBuilder::perceptualDistance(colour, shown) > 0.25,
+                     qPrintable(colour + QStringLiteral(" beside ") + shown));
+    }
+    // With nothing on screen, the shuffled order as ever.
+    QRandomGenerator generator(5);
+    CatalogueBuilder builder(generator);
+    QCOMPARE(builder.farthestColor({}), builder.colors().first());
+}
+
 void TestControllerParts::catalogueRecords()
 {
     LabelFixture label;
@@ -196,6 +239,63 @@ void TestControllerParts::catalogueRecords()
     QCOMPARE(qmlSources.size(), 2);
     QCOMPARE(qmlSources[0].value<DataSourceInfo>().dataSourceFields.size(), 2);
     QCOMPARE(CatalogueBuilder::qmlItems(items).size(), 3);
+}
+
+void TestControllerParts::cardSlotsOfOverlappingItems_data()
+{
+    // Each item: x, y, width, height, rotation, connected; then the [slot, slots] expected.
+    QTest::addColumn<QVector<QVector<double>>>("boxes");
+    QTest::addColumn<QVector<QPoint>>("strips");
+    QTest::newRow("apart") << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1}, {20, 0, 10, 10, 0, 1}}
+                           << QVector<QPoint> {{0, 1}, {0, 1}};
+    QTest::newRow("touching within half a pixel")
+        << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1}, {9.6, 0, 10, 10, 0, 1}}
+        << QVector<QPoint> {{0, 1}, {0, 1}};
+    QTest::newRow("stacked: the top one first")
+        << QVector<QVector<double>> {{0, 5, 10, 10, 0, 1}, {2, 0, 10, 10, 0, 1}}
+        << QVector<QPoint> {{1, 2}, {0, 2}};
+    QTest::newRow("three on one place, then by id")
+        << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1},
+                                     {0, 0, 10, 10, 0, 1},
+                                     {0, 0, 10, 10, 0, 1}}
+        << QVector<QPoint> {{0, 3}, {1, 3}, {2, 3}};
+    QTest::newRow("a free item does not count")
+        << QVector<QVector<double>> {{0, 0, 10, 10, 0, 1}, {0, 0, 10, 10, 0, 0}}
+        << QVector<QPoint> {{0, 1}, {0, 1}};
+    QTest::newRow("turned onto its neighbour")
+        << QVector<QVector<double>> {{30, 0, 20, 5, 90, 1}, {22, 10, 5, 5, 0, 1}}
+        << QVector<QPoint> {{0, 2}, {1, 2}};
+    QTest::newRow("one huge item over two small ones, in many cells")
+        << QVector<QVector<double>> {{0, 0, 1e15, 1e3, 0, 1},
+                                     {10, 10, 5, 5, 0, 1},
+                                     {5000, 10, 5, 5, 0, 1},
+                                     {5000, 2000, 5, 5, 0, 1}}
+        << QVector<QPoint> {{0, 3}, {1, 2}, {1, 2}, {0, 1}};
+}
+
+// Connected items that overlap share their item's height: slot k of n strips, counted once per
+// pair whatever the cells of the grid they share.
+void TestControllerParts::cardSlotsOfOverlappingItems()
+{
+    QFETCH(QVector<QVector<double>>, boxes);
+    QFETCH(QVector<QPoint>, strips);
+    QVector<DataAwareItem> items;
+    for (int i = 0; i < boxes.size(); ++i) {
+        DataAwareItem item;
+        item.itemId = i + 1;
+        item.posX = boxes[i][0];
+        item.posY = boxes[i][1];
+        item.width = boxes[i][2];
+        item.height = boxes[i][3];
+        item.rotation = boxes[i][4];
+        item.dataSourceName = boxes[i][5] != 0 ? QStringLiteral("Products") : QString();
+        items.append(item);
+    }
+    CatalogueBuilder::assignCardSlots(items);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i].cardSlot, strips[i].x());
+        QCOMPARE(items[i].cardSlots, strips[i].y());
+    }
 }
 
 void TestControllerParts::workingCopyJournal()

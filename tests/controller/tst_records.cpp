@@ -70,7 +70,8 @@ void tst_Records::propertiesReadByName()
         names << QString::fromLatin1(meta.property(i).name());
     QCOMPARE(names,
              (QStringList {"itemId", "dataSourceId", "dataSourceName", "dataSourceField", "posX",
-                           "posY", "zValue", "width", "height", "rotation", "selectionColor"}));
+                           "posY", "zValue", "width", "height", "rotation", "selectionColor",
+                           "cardSlot", "cardSlots"}));
 
     DataSourceField field;
     field.fieldName = QStringLiteral("Price");

@@ -262,6 +262,44 @@ WindowTestCase {
         compare(layer.drawnChips, 0)
     }
 
+    // While record values are shown, a chip at rest is only its swatch, so that the value under
+    // it can be read; hovered, it shows whole.
+    function test_chipsMakeWayForValues() {
+        var picture = child("flickImage")
+        var layer = child("dropTargetLayer")
+        var chip = dropTarget(3)
+        child("recordValuesSwitch").active = true
+        tryVerify(function() { return layer.valuesShown })
+        waitForRendering(window)
+        // The chip but its swatch and the item's outline along its top, in the picture's
+        // coordinates.
+        var face = chip.mapToItem(picture, chip.chipRect.x + 8, chip.chipRect.y + 3,
+                                  chip.chipRect.width - 10, chip.chipRect.height - 5)
+        var swatch = chip.mapToItem(picture, 2, chip.chipRect.y + chip.chipRect.height / 2)
+        verify(itemPicture.grab(picture))
+        verify(Qt.colorEqual(itemPicture.pixel(swatch.x, swatch.y), chip.selectionColor),
+               String(itemPicture.pixel(swatch.x, swatch.y)))
+        // Where the face was, the picture itself: as drawn without the layer.
+        var painting = findChild(layer, "dropTargetPainting")
+        painting.visible = false
+        waitForRendering(window)
+        var same = itemPicture.looksLike(picture, face)
+        painting.visible = true
+        verify(same, "the chip covers the value at rest")
+        // Hovered, the chip shows whole again.
+        var centre = centreOfRect(chip, chip.chipRect)
+        mouseMove(window, centre.x, centre.y)
+        tryVerify(function() { return chip.hovered })
+        waitForRendering(window)
+        verify(itemPicture.grab(picture))
+        painting.visible = false
+        waitForRendering(window)
+        same = itemPicture.looksLike(picture, face)
+        painting.visible = true
+        verify(!same, "the hovered chip is not drawn")
+        child("recordValuesSwitch").active = false
+    }
+
     // What the picture shows of its targets: each free item's dashed outline (grey, orange
     // while a field is over it), and each connected item's chip with its swatch in the
     // connection's colour, text and cross.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import QtQuick.Window 2.2
 import QtTest 1.2
 
 // Drawing faults: shadows under their faces, long titles elided, scroll bars shown whenever a
@@ -63,6 +64,59 @@ WindowTestCase {
         verify(backdrop.visible)
         verify(!Qt.colorEqual(backdrop.color, findChild(dialog, "dialogIcon").color))
         keyClick(Qt.Key_Escape)
+    }
+
+    // Long names that differ only at their end still look different: the field rows cut them
+    // in the middle, and show the whole names while hovered or focused.
+    function test_longNamesCutInTheMiddle_data() {
+        var stem = "Customer_Shipping_Address_of_the_Sales_Order_Line_"
+        return [
+            { tag: "field names", file: "orders.csv", first: stem + "1", second: stem + "2",
+              part: "rowFieldName" },
+            { tag: "source names", file: "one.csv", second_file: "two.csv",
+              names: [stem + "1", stem + "2"], first: "Field", second: "Field",
+              part: "rowSourceName" }
+        ]
+    }
+
+    function test_longNamesCutInTheMiddle(data) {
+        var files = data.second_file ? [data.file, data.second_file] : [data.file]
+        var header = data.second_file ? data.first : data.first + "," + data.second
+        for (var f = 0; f < files.length; ++f) {
+            var path = windowFixture.writeLabelFolderFile(files[f], header + "\nx,y\n")
+            verify(path !== "", windowFixture.error())
+            FieldmateController.addNewDataSource("CsvDatasource", [path, "true"])
+            if (data.names) {
+                FieldmateController.renameDataSource(
+                            FieldmateController.dataSourceInfo[
+                                FieldmateController.dataSourceInfo.length - 1].dataSourceName,
+                            data.names[f])
+            }
+        }
+        var rowsOf = []
+        tryVerify(function() {
+            rowsOf = rows("fieldsListView").filter(function(r) {
+                return r.field === data.first || r.field === data.second
+            })
+            return rowsOf.length === 2
+        })
+        // Each row scrolled into view and given the keyboard, as Tab would.
+        var texts = []
+        var delegates = []
+        for (var i = 0; i < 2; ++i) {
+            verify(window.focusFieldRow(rowsOf[i].dataSourceId, rowsOf[i].field))
+            var row = window.Window.activeFocusItem
+            verify(row && row.rowFieldName === rowsOf[i].field)
+            delegates.push(row)
+            texts.push(findChild(row, data.part))
+        }
+        verify(texts[0].truncated && texts[1].truncated, "the names fit: nothing to show")
+        waitForRendering(window)
+        verify(itemPicture.grab(texts[0]))
+        verify(!itemPicture.looksLike(texts[1]), "the two cut names look the same")
+        // The whole names, shown while the row has the keyboard.
+        tryVerify(function() { return delegates[1].ToolTip.visible })
+        compare(delegates[1].ToolTip.text, rowsOf[1].source + "\n" + rowsOf[1].field)
     }
 
     // Many fields: the field area can scroll, and its bar shows without moving it.

@@ -28,6 +28,7 @@ private slots:
     void dragThenOk_data();
     void dragThenOk();
     void grownWindow();
+    void scaledWindow_data();
     void scaledWindow();
     void keyboardOnlySession();
     void drawnWithTheChosenRenderer_data();
@@ -157,7 +158,7 @@ const QString exampleLabel = QStringLiteral(FIELDMATE_SOURCE_DIR "/examples/prod
 // maps before its lists are built and drawn, so they wait (at most 20 s) until the first field
 // row shows its connection swatch against the row's background, taking the window's picture
 // into the file named by the variable picture. Status 104 when it never does.
-QString waitUntilRowsDrawn(const QString &picture)
+QString waitUntilRowsDrawn(const QString &picture, int scale = 1)
 {
     return QStringLiteral(
                "tries=0\n"
@@ -172,10 +173,10 @@ QString waitUntilRowsDrawn(const QString &picture)
                "    sleep 0.1\n"
                "done\n")
         .arg(picture)
-        .arg(qRound(firstRowSwatch.x()))
-        .arg(qRound(firstRowSwatch.y()))
-        .arg(qRound(firstRowLowerHalf.x()))
-        .arg(qRound(firstRowLowerHalf.y()));
+        .arg(qRound(scale * firstRowSwatch.x()))
+        .arg(qRound(scale * firstRowSwatch.y()))
+        .arg(qRound(scale * firstRowLowerHalf.x()))
+        .arg(qRound(scale * firstRowLowerHalf.y()));
 }
 
 // Shell lines for a script that has started the launcher ($pid, its window $wid): the window's
@@ -279,13 +280,18 @@ VirtualXRun runInVirtualX(const QString &screen, const QString &script,
 void TestLauncherWindow::dragThenOk_data()
 {
     QTest::addColumn<bool>("saveOn");
-    QTest::newRow("without --save the file stays as it was") << false;
-    QTest::newRow("with --save OK writes the connection") << true;
+    QTest::addColumn<int>("scale");
+    QTest::newRow("without --save the file stays as it was") << false << 1;
+    QTest::newRow("with --save OK writes the connection") << true << 1;
+    // QT_SCALE_FACTOR=2 on a 2560 x 1440 screen: the pointer and the pictures are in device
+    // pixels, twice the window's own.
+    QTest::newRow("at scale 2 the item under the pointer lights and connects") << true << 2;
 }
 
 void TestLauncherWindow::dragThenOk()
 {
     QFETCH(bool, saveOn);
+    QFETCH(int, scale);
     SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
                           QStringLiteral("import"));
 
@@ -309,53 +315,78 @@ void TestLauncherWindow::dragThenOk()
     QTemporaryDir pictures;
     QVERIFY2(pictures.isValid(), qPrintable(pictures.errorString()));
     const QString shot = pictures.filePath(QStringLiteral("after-drop.png"));
+    const QString overShot = pictures.filePath(QStringLiteral("over-item.png"));
+    // A point of the window in the device pixels of the screen.
+    const auto device = [scale](const QPointF &p) {
+        return QPoint(qRound(p.x() * scale), qRound(p.y() * scale));
+    };
 
     // The pointer moves in small steps like a hand; it rests briefly after the press, as a
     // hand does, so the card has slid under it before it moves (xdotool sleeps inside its
-    // own command chain). After the drop the window is taken as a picture. Status 101: the
-    // window was gone before OK was pressed.
+    // own command chain). Over the item, before the release, and after the drop the window is
+    // taken as a picture. Status 101: the window was gone before OK was pressed.
     QString moves;
     const int steps = 20;
     for (int i = 1; i <= steps; ++i) {
-        const QPointF p = firstHandle + (target - firstHandle) * (double(i) / steps);
-        moves += QStringLiteral(" mousemove --window \"$wid\" %1 %2")
-                     .arg(qRound(p.x()))
-                     .arg(qRound(p.y()));
+        const QPoint p = device(firstHandle + (target - firstHandle) * (double(i) / steps));
+        moves += QStringLiteral(" mousemove --window \"$wid\" %1 %2").arg(p.x()).arg(p.y());
     }
+    // The picture over the item is taken once its outline is lit: orange (3 wide, centred on
+    // the edge) near the top edge from the corner and down the left edge, where the dashes
+    // start, within a few of the window's pixels of where the label puts the corner (the
+    // test's layout figures are rounded); status 103 when it never is. `lit X Y R`: a lit
+    // pixel within R of X, Y.
+    const int reach = 5 * scale;
+    const QPoint topEdge = device(targetCorner + QPointF(4, 0));
+    const QPoint leftEdge = device(targetCorner + QPointF(0, 4));
     const QString script = fullUnwindForLeakCheck
         + QStringLiteral("\"$LAUNCHER\" $SAVE \"$LABEL\" & pid=$!\n") + waitForWindow
-        + waitUntilRowsDrawn(QStringLiteral("PROBE"))
+        + waitUntilRowsDrawn(QStringLiteral("PROBE"), scale)
         + QStringLiteral(
-              "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3 mouseup 1\n"
-              "kill -0 \"$pid\" 2>/dev/null || exit 101\n")
-              .arg(qRound(firstHandle.x()))
-              .arg(qRound(firstHandle.y()))
+              "lit() { [ \"$(convert \"$OVER\" -crop $((2 * $3 + 1))x$((2 * $3 + 1))+$(($1 - "
+              "$3))+$(($2 - $3)) +repage -fx 'r>0.784&&g>0.353&&g<0.627&&b<0.235' -format "
+              "'%[fx:maxima]' info:)\" = 1 ]; }\n"
+              "xdotool mousemove --window \"$wid\" %1 %2 mousedown 1 sleep 0.3%3\n")
+              .arg(device(firstHandle).x())
+              .arg(device(firstHandle).y())
               .arg(moves)
-        // The picture is taken once the drop is drawn: the row's second swatch, in the card's
-        // colour (status 103 when it never is).
+        + waitForPicture(QStringLiteral("OVER"),
+                         QStringLiteral("lit %1 %2 %5 && lit %3 %4 %5")
+                             .arg(topEdge.x())
+                             .arg(topEdge.y())
+                             .arg(leftEdge.x())
+                             .arg(leftEdge.y())
+                             .arg(reach),
+                         103)
+        + QStringLiteral("xdotool mouseup 1\n"
+                         "kill -0 \"$pid\" 2>/dev/null || exit 101\n")
+        // The picture after the drop is taken once the drop is drawn: the row's second swatch,
+        // in the card's colour (status 103 when it never is).
         + waitForPicture(QStringLiteral("SHOT"),
                          QStringLiteral("[ \"$(px %1 %2)\" != \"$(px %3 %4)\" ] && "
                                         "[ \"$(px %5 %6)\" = \"$(px %1 %2)\" ]")
-                             .arg(qRound(firstRowSecondSwatch.x()))
-                             .arg(qRound(firstRowSecondSwatch.y()))
-                             .arg(qRound(firstRowLowerHalf.x()))
-                             .arg(qRound(firstRowLowerHalf.y()))
-                             .arg(qRound(targetCorner.x() + 3))
-                             .arg(qRound(targetCorner.y() + 10)),
+                             .arg(device(firstRowSecondSwatch).x())
+                             .arg(device(firstRowSecondSwatch).y())
+                             .arg(device(firstRowLowerHalf).x())
+                             .arg(device(firstRowLowerHalf).y())
+                             .arg(device(targetCorner + QPointF(3, 10)).x())
+                             .arg(device(targetCorner + QPointF(3, 10)).y()),
                          103)
         + QStringLiteral("xdotool mousemove --window \"$wid\" %1 %2 click 1\n"
                          "wait \"$pid\"\n")
-              .arg(qRound(okButton.x()))
-              .arg(qRound(okButton.y()));
+              .arg(device(okButton).x())
+              .arg(device(okButton).y());
 
-    const VirtualXRun run =
-        runInVirtualX(QStringLiteral("1280x800x24"), script,
-                      {{QStringLiteral("LAUNCHER"), launcherPath},
-                       {QStringLiteral("LABEL"), label},
-                       {QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString()},
-                       {QStringLiteral("SHOT"), shot},
-                       {QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png"))}},
-                      60000);
+    const VirtualXRun run = runInVirtualX(
+        scale == 1 ? QStringLiteral("1280x800x24") : QStringLiteral("2560x1440x24"), script,
+        {{QStringLiteral("LAUNCHER"), launcherPath},
+         {QStringLiteral("LABEL"), label},
+         {QStringLiteral("SAVE"), saveOn ? QStringLiteral("--save") : QString()},
+         {QStringLiteral("SHOT"), shot},
+         {QStringLiteral("OVER"), overShot},
+         {QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale)},
+         {QStringLiteral("PROBE"), pictures.filePath(QStringLiteral("probe.png"))}},
+        60000);
     QVERIFY2(run.finished, run.output.constData());
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QVERIFY2(run.exitCode == 0,
@@ -363,13 +394,37 @@ void TestLauncherWindow::dragThenOk()
                             .arg(run.exitCode)
                             .arg(QString::fromLocal8Bit(run.output))));
 
+    // Over the item, its outline is lit: orange (3 wide, centred on the edge) along the top
+    // edge from the corner and down the left edge, where the dashes start; found within a few
+    // of the window's pixels of where the label puts the corner (the test's layout figures
+    // are rounded).
+    const QImage over(overShot);
+    QVERIFY2(!over.isNull(), qPrintable(overShot));
+    const auto litNear = [&](const QPointF &onEdge) {
+        const QPoint centre = device(onEdge);
+        for (int dy = -5 * scale; dy <= 5 * scale; ++dy) {
+            for (int dx = -5 * scale; dx <= 5 * scale; ++dx) {
+                const QColor c = over.pixelColor(centre + QPoint(dx, dy));
+                if (c.red() > 200 && c.green() > 90 && c.green() < 160 && c.blue() < 60)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const QPointF &onEdge : {targetCorner + QPointF(4, 0), targetCorner + QPointF(0, 4)}) {
+        QVERIFY2(litNear(onEdge),
+                 qPrintable(QStringLiteral("no lit outline near %1, %2")
+                                .arg(device(onEdge).x())
+                                .arg(device(onEdge).y())));
+    }
+
     // The drop drew the connection on both sides in its new colour: the card on the item
     // shows a swatch (6 wide at the left edge of the chip, which sits at the item's top-left
     // corner and is at most 22 high) in the colour of the dragged row's new, second swatch.
     QImage window(shot);
     QVERIFY2(!window.isNull(), qPrintable(shot));
-    const auto colourAt = [&window](const QPointF &p) {
-        return window.pixelColor(qRound(p.x()), qRound(p.y()));
+    const auto colourAt = [&window, &device](const QPointF &p) {
+        return window.pixelColor(device(p));
     };
     const QColor cardSwatch = colourAt(targetCorner + QPointF(3, 10));
     const QColor newRowSwatch = colourAt(firstRowSecondSwatch);
@@ -381,8 +436,8 @@ void TestLauncherWindow::dragThenOk()
     // Without --save the header says that changes are not saved (its text in orange.lighten3
     // right of the title); with --save the header has no such note.
     bool noteShown = false;
-    for (int y = 5; y < 40 && !noteShown; ++y) {
-        for (int x = 420; x < 940 && !noteShown; ++x) {
+    for (int y = 5 * scale; y < 40 * scale && !noteShown; ++y) {
+        for (int x = 420 * scale; x < 940 * scale && !noteShown; ++x) {
             const QColor c = window.pixelColor(x, y);
             noteShown = c.red() > 200 && c.green() > 150 && c.blue() < 170 && c.blue() > 60;
         }
@@ -464,57 +519,103 @@ void TestLauncherWindow::grownWindow()
     QVERIFY2(face * 16 > 696 * 397, qPrintable(QString::number(face * 16)));
 }
 
-// At a device pixel ratio of 2 (QT_SCALE_FACTOR=2, on a screen large enough for it) the
+void TestLauncherWindow::scaledWindow_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("leastSize");
+    QTest::addColumn<QString>("shotName");
+    QTest::newRow("a screen with room for the connector")
+        << QStringLiteral("2400x1400x24") << QSize(2048, 1100)
+        << QStringLiteral("launcher-window-scale2.png");
+    QTest::newRow("a 1400 x 900 screen") << QStringLiteral("1400x900x24") << QSize(1400, 900)
+                                         << QStringLiteral("launcher-window-scale2-1400x900.png");
+}
+
+// At a device pixel ratio of 2 (QT_SCALE_FACTOR=2). On a screen large enough for it, the
 // window's least size is twice the connector's in device pixels, and the picture of the window
-// shows the whole connector: the left column down to its foot, the button row to its right end.
-// The picture is kept in the build folder (launcher-window-scale2.png) to be looked at.
+// shows the whole connector: the left column down to its foot, the button row to its right
+// end. On a smaller screen the least size is the screen's, and the window's bar scrolls the
+// connector up until OK can be clicked, which ends the program with status 0. The pictures
+// are kept in the build folder (launcher-window-scale2*.png) to be looked at.
 void TestLauncherWindow::scaledWindow()
 {
+    QFETCH(QString, screen);
+    QFETCH(QSize, leastSize);
+    QFETCH(QString, shotName);
     SKIP_UNLESS_INSTALLED(QStringLiteral("xvfb-run"), QStringLiteral("xdotool"),
                           QStringLiteral("import"), QStringLiteral("xprop"));
     const QString label = exampleLabel;
-    const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/launcher-window-scale2.png");
+    const QString shot = QStringLiteral(FIELDMATE_BUILD_DIR "/") + shotName;
     QFile::remove(shot);
+    const bool roomy = leastSize == QSize(2048, 1100);
 
     // The window shown first may be replaced once its device pixel ratio is known: the last
-    // one of the program is looked at, when its picture has the size the hints ask for.
-    // The picture is taken once it is drawn whole: the left column down to its foot, OK's and
-    // Cancel's faces at the ends of the button row.
+    // one of the program is looked at, when its picture has the size the hints ask for. With
+    // room, the picture is taken once it is drawn whole: the left column down to its foot,
+    // OK's and Cancel's faces at the ends of the button row. On the small screen the vertical
+    // bar (at the window's right edge) is dragged from its top to its bottom, and OK, then 29
+    // window pixels above the connector's foot, which lies above the horizontal bar (at most
+    // 16 high), is clicked; status 105 when the program is still running 60 s after that.
+    const QString drawn = roomy ? QStringLiteral("latest && [ \"$(size)\" = '2048 1100' ] && "
+                                                 "white \"$(px 300 1080)\" && "
+                                                 "[ \"$(px %1 %2)\" != \"$(px 640 1096)\" ] && "
+                                                 "[ \"$(px %3 %4)\" = \"$(px %1 %2)\" ]")
+                                      .arg(int(2 * okButton.x()))
+                                      .arg(int(2 * okButton.y()))
+                                      .arg(2 * (1024 - 5 - 550 / 6))
+                                      .arg(2 * (550 - 5 - 24))
+                                : QStringLiteral("latest && [ \"$(size)\" = '%1 %2' ]")
+                                      .arg(leastSize.width())
+                                      .arg(leastSize.height());
+    const QString end = roomy
+        ? QStringLiteral("kill \"$pid\"; wait \"$pid\"; exit 0\n")
+        : QStringLiteral(
+              "w=%1; h=%2\n"
+              "xdotool mousemove --window \"$wid\" $((w - 6)) 30 mousedown 1 sleep 0.2 "
+              "mousemove --window \"$wid\" $((w - 6)) $((h / 2)) sleep 0.1 "
+              "mousemove --window \"$wid\" $((w - 6)) $((h - 4)) sleep 0.2 mouseup 1\n"
+              "import -window \"$wid\" \"$SCROLLED\"\n"
+              "xdotool mousemove --window \"$wid\" %3 $((h - 2 * (29 + 8))) click 1\n"
+              "deadline=$(( $(date +%s) + 60 ))\n"
+              "while kill -0 \"$pid\" 2>/dev/null; do\n"
+              "    [ \"$(date +%s)\" -lt \"$deadline\" ] || { kill \"$pid\"; exit 105; }\n"
+              "    sleep 0.1\n"
+              "done\n"
+              "wait \"$pid\"\n")
+              .arg(leastSize.width())
+              .arg(leastSize.height())
+              .arg(qRound(2 * okButton.x()));
     const QString script =
         QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
         + QStringLiteral(
             "latest() { wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1); "
             "[ -n \"$wid\" ]; }\n"
             "latest || { kill \"$pid\"; exit 102; }\n")
-        + waitForPicture(QStringLiteral("SHOT"),
-                         QStringLiteral("latest && [ \"$(size)\" = '2048 1100' ] && "
-                                        "white \"$(px 300 1080)\" && "
-                                        "[ \"$(px %1 %2)\" != \"$(px 640 1096)\" ] && "
-                                        "[ \"$(px %3 %4)\" = \"$(px %1 %2)\" ]")
-                             .arg(int(2 * okButton.x()))
-                             .arg(int(2 * okButton.y()))
-                             .arg(2 * (1024 - 5 - 550 / 6))
-                             .arg(2 * (550 - 5 - 24)),
-                         104)
-        + QStringLiteral("xprop -id \"$wid\" WM_NORMAL_HINTS\n"
-                         "kill \"$pid\"; wait \"$pid\"; exit 0\n");
-    const VirtualXRun run =
-        runInVirtualX(QStringLiteral("2400x1400x24"), script,
-                      {{QStringLiteral("LAUNCHER"), launcherPath},
-                       {QStringLiteral("LABEL"), label},
-                       {QStringLiteral("SHOT"), shot},
-                       {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")},
-                       {QStringLiteral("FIELDMATE_ANALYTICS_FILE"), QStringLiteral("off")}},
-                      60000);
+        + waitForPicture(QStringLiteral("SHOT"), drawn, 104)
+        + QStringLiteral("xprop -id \"$wid\" WM_NORMAL_HINTS\n") + end;
+    const VirtualXRun run = runInVirtualX(
+        screen, script,
+        {{QStringLiteral("LAUNCHER"), launcherPath},
+         {QStringLiteral("LABEL"), label},
+         {QStringLiteral("SHOT"), shot},
+         {QStringLiteral("SCROLLED"),
+          QString(shot).replace(QLatin1String(".png"), QLatin1String("-scrolled.png"))},
+         {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")},
+         {QStringLiteral("FIELDMATE_ANALYTICS_FILE"), QStringLiteral("off")}},
+        60000);
     const QString output = QString::fromLocal8Bit(run.output);
     QVERIFY2(run.finished, qPrintable(output));
     QVERIFY2(run.exitCode == 0, qPrintable(output));
-    QVERIFY2(output.contains(QLatin1String("program specified minimum size: 2048 by 1100")),
+    QVERIFY2(output.contains(QStringLiteral("program specified minimum size: %1 by %2")
+                                 .arg(leastSize.width())
+                                 .arg(leastSize.height())),
              qPrintable(output));
 
     QImage window(shot);
     QVERIFY2(!window.isNull(), qPrintable(shot));
-    QCOMPARE(window.size(), QSize(2048, 1100));
+    QCOMPARE(window.size(), leastSize);
+    if (!roomy)
+        return;
     // The left column (white) reaches its foot, 545 from the top in the connector's pixels.
     QCOMPARE(window.pixelColor(2 * 150, 2 * 540).name(), QStringLiteral("#ffffff"));
     // OK and Cancel, the ends of the button row, show their faces, not the window's grey.

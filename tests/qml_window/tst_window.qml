@@ -131,7 +131,11 @@ WindowTestCase {
         return [
             { tag: "neighbours", label: "", zoom: 1 },
             { tag: "stacked", label: "stacked", zoom: 1 },
-            { tag: "tiny items", label: "", zoom: 0.08 }
+            { tag: "tiny items", label: "", zoom: 0.08 },
+            // The window draws these at once: the outlines of items far larger than the
+            // picture cost what it shows, and a chip shows no more of a name than fits.
+            { tag: "an item 1e15 wide and a stamp 1e300 in size", label: "huge-items", zoom: 1 },
+            { tag: "names of a million characters", label: "long-names", zoom: 1 }
         ]
     }
 
@@ -140,7 +144,10 @@ WindowTestCase {
             verify(windowFixture.reset(data.label), windowFixture.error())
             window = createTemporaryObject(windowComponent, host())
             verify(window, "the window could not be created")
-            tryVerify(function() { return child("fieldsListView").count > 0 })
+            tryVerify(function() {
+                return child("fieldsListView").count + child("selFieldsListView").count > 0
+            })
+            waitForRendering(window)
         }
         var items = FieldmateController.qmlCanvasInfo
         var free = rows("fieldsListView")
@@ -173,7 +180,7 @@ WindowTestCase {
             cards.push({ id: items[k].itemId, x: box.x, y: box.y, w: box.width, h: box.height,
                          item: itemBox, target: target })
         }
-        verify(cards.length >= 4)
+        verify(cards.length >= (data.label === "" || data.label === "stacked" ? 4 : 1))
         for (var a = 0; a < cards.length; ++a) {
             for (var b = a + 1; b < cards.length; ++b) {
                 var p = cards[a], q = cards[b]
@@ -182,25 +189,64 @@ WindowTestCase {
                        "the cards of items " + p.id + " and " + q.id + " overlap")
             }
         }
-        // The full text, cut at the end where it does not fit.
+        // The full text; where it does not fit, the field's name alone, cut in its middle if
+        // need be (the field tells one source's connections apart); a name of more than 160
+        // characters keeps its first 80 and its last 79.
+        function shortened(name) {
+            return name.length <= 160 ? name
+                                      : name.slice(0, 80) + "\u2026" + name.slice(name.length - 79)
+        }
         var chip = cards[0].target
-        compare(chip.chipText, canvasRecord(cards[0].id).dataSourceName + ": "
-                               + canvasRecord(cards[0].id).dataSourceField)
+        compare(chip.chipText, shortened(canvasRecord(cards[0].id).dataSourceName) + ": "
+                               + shortened(canvasRecord(cards[0].id).dataSourceField))
         if (chip.chipTextTruncated && chip.chipTextShown) {
-            var kept = chip.shownChipText.slice(0, -1)
-            compare(chip.shownChipText.slice(-1), "\u2026")
-            compare(chip.chipText.indexOf(kept), 0)
+            var field = shortened(canvasRecord(cards[0].id).dataSourceField)
+            var shown = chip.shownChipText
+            var cut = shown.indexOf("\u2026")
+            if (shown !== field) {
+                verify(cut > 0, "'" + shown + "' is neither the field nor a cut of it")
+                compare(field.indexOf(shown.slice(0, cut)), 0)
+                compare(field.slice(field.length - (shown.length - cut - 1)), shown.slice(cut + 1))
+            }
         }
     }
 
-    // The launcher's window: the connector's size is its minimum, its title names the label
-    // file, and a larger window gives the field list and the picture the room, with the
+    // A chip too narrow for "Source: Field" keeps the field's name, the part that tells the
+    // connections of one source apart: whole where it fits, else cut in its middle.
+    function test_narrowChipKeepsTheField_data() {
+        return [
+            { tag: "the field fits", field: "Price", zoom: 0.5 },
+            { tag: "the field cut in its middle", field: "Barcode", zoom: 0.4 }
+        ]
+    }
+
+    function test_narrowChipKeepsTheField(data) {
+        FieldmateController.newPairCreated(0, 5, data.field)
+        FieldmateController.updateZoomedItems(data.zoom)
+        var chip = dropTarget(5)
+        tryVerify(function() { return !chip.isFree })
+        chip = dropTarget(5)
+        verify(chip.chipTextTruncated, "'" + chip.shownChipText + "' in " + chip.width + " px")
+        verify(chip.chipTextShown, "no text in a chip " + chip.width + " px wide")
+        var shown = chip.shownChipText
+        if (shown !== data.field) {
+            var cut = shown.indexOf("\u2026")
+            verify(cut > 0, "'" + shown + "' is neither the field nor a cut of it")
+            compare(data.field.indexOf(shown.slice(0, cut)), 0)
+            verify(data.field.slice(data.field.length - (shown.length - cut - 1))
+                   === shown.slice(cut + 1), shown)
+        }
+    }
+
+    // The launcher's window on a screen with room for it: the connector's size is its
+    // minimum, its title names the label file, and a larger window gives the field list and the picture the room, with the
     // drop targets scaled along and the working copy kept.
     function test_windowGrows() {
         verify(windowFixture.reset("no-save"), windowFixture.error())
         var component = Qt.createComponent(Qt.resolvedUrl("../../launcher/main.qml"))
         compare(component.status, Component.Ready, component.errorString())
-        var appWindow = createTemporaryObject(component, null)
+        var appWindow = createTemporaryObject(component, null,
+                                              { screenRoom: Qt.size(1920, 1080) })
         verify(appWindow)
         compare(appWindow.minimumWidth, 1024)
         compare(appWindow.minimumHeight, 550)

@@ -251,6 +251,40 @@ bool WindowFixture::writeFiles()
     if (!writeText(QStringLiteral("stacked.json"), QJsonDocument(stacked).toJson()))
         return false;
 
+    // Huge items: item 4 is a free text item 1e15 wide, item 5 a free stamp 1e300 in size
+    // (the label file takes any finite size).
+    QJsonObject hugeItems = label;
+    QJsonObject stamp = textItem(5, 100, 50, 1e300, 1e300, 0, -1, QString());
+    stamp.insert(QStringLiteral("kind"), QStringLiteral("stamp"));
+    stamp.insert(QStringLiteral("content"),
+                 QJsonObject {{QStringLiteral("text"), QStringLiteral("NEW")}});
+    hugeItems.insert(QStringLiteral("items"),
+                     QJsonArray {textItem(3, 10, 10, 80, 20, 0, 0, QStringLiteral("Name")),
+                                 textItem(4, 10, 50, 1e15, 20, 0, -1, QString()), stamp});
+    m_hugeItemsLabelPath = m_dir.filePath(QStringLiteral("huge-items.json"));
+    if (!writeText(QStringLiteral("huge-items.json"), QJsonDocument(hugeItems).toJson()))
+        return false;
+
+    // Long names: a source named with as many characters as a label may give a name, whose
+    // CSV file's one column has a name of a million characters (a data file's names are not
+    // the label's), connected to item 3.
+    const QString longSource = QStringLiteral("S").repeated(1024);
+    const QByteArray longColumn = QByteArray("F").repeated(1000000);
+    if (!writeText(QStringLiteral("long-names.csv"), longColumn + "\nvalue\n"))
+        return false;
+    QJsonObject longNames = label;
+    longNames.insert(
+        QStringLiteral("items"),
+        QJsonArray {textItem(3, 10, 10, 80, 20, 0, 0, QString::fromLatin1(longColumn))});
+    longNames.insert(
+        QStringLiteral("datasources"),
+        QJsonArray {source(0, QStringLiteral("CsvDatasource"), longSource,
+                           QJsonObject {{QStringLiteral("Path"), QStringLiteral("long-names.csv")},
+                                        {QStringLiteral("WithHeaders"), QStringLiteral("true")}})});
+    m_longNamesLabelPath = m_dir.filePath(QStringLiteral("long-names.json"));
+    if (!writeText(QStringLiteral("long-names.json"), QJsonDocument(longNames).toJson()))
+        return false;
+
     // The record bar's label: one item per kind of source, each connected (the image item to
     // the picture folder); the sequence has the most records (three).
     QJsonObject records = label;
@@ -319,6 +353,8 @@ bool WindowFixture::reset(const QString &which)
     QString path = which == QLatin1String("frame-only") ? m_frameOnlyLabelPath
         : which == QLatin1String("records")             ? m_recordsLabelPath
         : which == QLatin1String("stacked")             ? m_stackedLabelPath
+        : which == QLatin1String("huge-items")          ? m_hugeItemsLabelPath
+        : which == QLatin1String("long-names")          ? m_longNamesLabelPath
                                                         : m_labelPath;
     LabelSession *session = nullptr;
     if (which == QLatin1String("save") || which == QLatin1String("no-save")) {
@@ -358,6 +394,20 @@ QVariantList WindowFixture::itemLink(int itemId) const
     if (!linked)
         return {};
     return {linked->datasourceId(), linked->datasourceField()};
+}
+
+QRectF WindowFixture::itemShare(int itemId) const
+{
+    if (!m_session)
+        return {};
+    HxCanvasModel *canvas = m_session->canvas();
+    Item *item = canvas->itemById(static_cast<qint16>(itemId));
+    const QRectF whole = canvas->sceneRect();
+    if (!item || whole.isEmpty())
+        return {};
+    const QRectF box = item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
+    return QRectF((box.x() - whole.x()) / whole.width(), (box.y() - whole.y()) / whole.height(),
+                  box.width() / whole.width(), box.height() / whole.height());
 }
 
 QStringList WindowFixture::labelSourceNames() const

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -66,10 +67,15 @@ public:
     /// Loads a label anew and publishes a new controller on it: the tests' label, with
     /// "frame-only" a label whose one item cannot be connected, with "records" a label with
     /// one connected item per kind of source (the record bar's), with "stacked" a label whose
-    /// free items overlap one another.
+    /// free items overlap one another, with "huge-items" one with a free text item 1e15 wide
+    /// and a free stamp 1e300 in size, with "long-names" one whose source's name has 1,024
+    /// characters and whose CSV column, connected to item 3, a million.
     Q_INVOKABLE bool reset(const QString &which = QString());
     /// What the label's item holds: [data-source id, field name]; [] when there is no item.
     Q_INVOKABLE QVariantList itemLink(int itemId) const;
+    /// Where the label's item lies on the label, turned as it is drawn: its bounding box as
+    /// fractions of the canvas (the picture), a null rectangle when there is no item.
+    Q_INVOKABLE QRectF itemShare(int itemId) const;
     /// Names of the label's data sources in ascending id order.
     Q_INVOKABLE QStringList labelSourceNames() const;
     /// The host's "show again": repaints the picture and makes the window visible.
@@ -97,6 +103,8 @@ private:
     QString m_frameOnlyLabelPath;
     QString m_recordsLabelPath;
     QString m_stackedLabelPath;
+    QString m_hugeItemsLabelPath;
+    QString m_longNamesLabelPath;
     QString m_sessionPath;
     int m_copies = 0;
     QPointer<QQmlEngine> m_engine;

@@ -13,10 +13,17 @@ WizardTestCase {
         return page("chooseDataSourceOption")
     }
 
-    // choice: "top:n", "middle:n" or "file:name".
+    // choice: "top:n", "middle:n", "file:name" or "escape" (Choose File, then Escape in the
+    // file browser).
     function makeChoice(choice) {
         var parts = choice.split(":")
-        if (parts[0] === "file")
+        if (parts[0] === "escape") {
+            mouseClick(part("chooseFileButton", firstPage()))
+            var fileDialog = part("fileDialog", firstPage())
+            tryCompare(fileDialog, "visible", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(fileDialog, "visible", false)
+        } else if (parts[0] === "file")
             chooseFile(parts[1])
         else
             pickComboEntry(part(parts[0] + "ComboBox", firstPage()), parseInt(parts[1], 10))
@@ -82,7 +89,19 @@ WizardTestCase {
               file: "File Name:  arcflash.db" },
             { tag: "Text List then a multi-table database", choices: ["top:2", "file:multi.db"],
               top: 0, middle: 0, type: "SqliteDatasource", enabled: true, text: "Next >",
-              file: "File Name:  multi.db" }
+              file: "File Name:  multi.db" },
+            // The file browser closed without a file: the button follows what is chosen.
+            { tag: "Chemicals, then the file browser closed", choices: ["middle:2", "escape"],
+              top: 0, middle: 0, type: "", enabled: false, text: "Next >", file: "" },
+            { tag: "Sequence, then the file browser closed", choices: ["top:1", "escape"],
+              top: 0, middle: 0, type: "", enabled: false, text: "Next >", file: "" },
+            { tag: "CSV file, then the file browser closed",
+              choices: ["file:products.csv", "escape"], top: 0, middle: 0,
+              type: "CsvDatasource", enabled: true, text: "Next >",
+              file: "File Name:  products.csv" },
+            { tag: "CSV file, Sequence, then the file browser closed",
+              choices: ["file:products.csv", "top:1", "escape"], top: 0, middle: 0, type: "",
+              enabled: false, text: "Next >", file: "" }
         ]
     }
 
@@ -100,6 +119,12 @@ WizardTestCase {
         // The first page stays the one shown until Next.
         verify(first.visible)
         compare(part("dialogTitleText").text, "Choose Data Source Option")
+        // Nothing chosen: even a Next that got through leads to no page.
+        if (!data.enabled) {
+            dialog.acceptPressed()
+            verify(first.visible)
+            compare(dialog.wizardPage, first)
+        }
     }
 
     function test_choose_file_resets_the_combos() {

@@ -93,6 +93,8 @@ private slots:
     void adjustingSizeMovesStrayItemsBack();
     void renderedItemsLeaveInk_data();
     void renderedItemsLeaveInk();
+    void textUnderAPixelHighIsLeftOut_data();
+    void textUnderAPixelHighIsLeftOut();
     void rotationTurnsAboutTopLeft();
     void textBoxFramesFollowState();
     void linkedItemsShowPlaceholder();
@@ -314,6 +316,39 @@ void TestCanvas::renderedItemsLeaveInk()
     // Nothing outside the item's frame.
     QCOMPARE(inkIn(image, QRectF(0, 0, 288, 78), background), 0);
     QCOMPARE(inkIn(image, QRectF(0, 0, 148, 144), background), 0);
+}
+
+void TestCanvas::textUnderAPixelHighIsLeftOut_data()
+{
+    QTest::addColumn<double>("pixelsPerUnit");
+    QTest::addColumn<bool>("drawn");
+    // A 100-unit font: 0.5, 2 and 40 pixels high.
+    QTest::newRow("half a pixel high") << 0.005 << false;
+    QTest::newRow("two pixels high") << 0.02 << true;
+    QTest::newRow("legible") << 0.4 << true;
+}
+
+// A big label at fit zoom draws tens of thousands of texts far under a pixel high: they are
+// not laid out, the rest are drawn as ever.
+void TestCanvas::textUnderAPixelHighIsLeftOut()
+{
+    QFETCH(double, pixelsPerUnit);
+    QFETCH(bool, drawn);
+    HxCanvasModel label({Qt::black, Qt::white}, 4000, 1000, 13824, 13824);
+    label.setTextBoxesState(false);
+    add<TextItem>(label, 1, QRectF(0, 0, 4000, 1000),
+                  {{"text", QString(QLatin1Char('M')).repeated(30)}, {"fontSize", 100.0}});
+    const QSize size(qCeil(4000 * pixelsPerUnit), qCeil(1000 * pixelsPerUnit));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    label.render(&painter, QRectF(QPointF(0, 0), size), QRectF(0, 0, 4000, 1000));
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += (image.pixel(x, y) & 0xffffff) != 0xffffff;
+    QCOMPARE(ink > 0, drawn);
 }
 
 void TestCanvas::rotationTurnsAboutTopLeft()

@@ -322,6 +322,13 @@ void TestLabelFile::badInputIsReported_data()
     QTest::newRow("link to missing source")
         << json(minimalLabel({with(with(good, "datasourceId", 4), "datasourceField", "Name")}))
         << true << "item 1: its data source 4 is not in the label" << 1 << 0;
+    QTest::newRow("source name too long")
+        << json(minimalLabel({good}, {with(csv, "name", QString(1025, QLatin1Char('n')))})) << true
+        << "data source 0 (entry 1): \"name\" has 1025 characters, more than the 1024" << 1 << 0;
+    QTest::newRow("linked field name too long") << json(minimalLabel(
+        {with(with(good, "datasourceId", 0), "datasourceField", QString(1025, QLatin1Char('f')))},
+        {csv})) << true << "item 1 (entry 1): \"datasourceField\" has 1025 characters"
+                                                << 1 << 1;
     QTest::newRow("missing picture")
         << json(minimalLabel({item("image", 3, {{"file", "nowhere.png"}})})) << true
         << "the picture" << 1 << 0;

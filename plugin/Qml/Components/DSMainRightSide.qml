@@ -188,6 +188,7 @@ Item {
                 emphasisSourceId: keyboardConnect.emphasisSourceId
                 emphasisField: keyboardConnect.emphasisField
                 tapConnects: keyboardConnect.active
+                valuesShown: recordBarItem.shown
                 outlineColor: HxColorPalette.grey.darken2
                 emphasizedOutlineColor: HxColorPalette.orange.darken2
                 faceColor: HxColorPalette.grey.lighten3

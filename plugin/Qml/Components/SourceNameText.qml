@@ -15,7 +15,8 @@ Text {
     anchors.bottomMargin: 2
     font.pixelSize: 14
     color: HxColorPalette.black.base
-    elide: Text.ElideRight
+    // Names that differ at their end ("..._Line_1", "..._Line_2") stay apart.
+    elide: Text.ElideMiddle
     horizontalAlignment: Text.AlignLeft
     verticalAlignment: Text.AlignBottom
 }

@@ -14,9 +14,13 @@ Rectangle {
     readonly property int rowSourceId: model.dataSourceId
     readonly property string rowFieldName: model.fieldName
     readonly property bool isConnected: model.itemId >= 0
-    readonly property var swatchColors: isConnected && model.selectionColors
-                                        && model.selectionColors.colors
-                                        ? model.selectionColors.colors : []
+    // The first connections' colours: a field connected to thousands of items shows as many
+    // swatches as leave its names room.
+    readonly property var swatchColors: {
+        var colors = isConnected && model.selectionColors ? model.selectionColors.colors : null
+        return colors ? colors.slice(0, maxSwatches) : []
+    }
+    readonly property int maxSwatches: 8
 
     readonly property bool isPicked: giantWindowFillItem.keyboardConnect.isPicked(model.dataSourceId,
                                                                                    model.fieldName)
@@ -24,6 +28,12 @@ Rectangle {
     // Hovered or focused, a connected row shows its cards on the picture; a hovered card
     // shows its row.
     readonly property bool pointsAtPartners: isConnected && (rowHover.hovered || activeFocus)
+
+    // A name cut short is shown whole while the row is hovered or focused.
+    readonly property bool namesCut: sourceNameText.truncated || fieldNameText.truncated
+    ToolTip.text: model.dataSourceName + "\n" + model.fieldName
+    ToolTip.visible: namesCut && (rowHover.hovered || activeFocus) && !model.isDragging
+    ToolTip.delay: activeFocus ? 0 : 500
     readonly property bool partnerShown: isConnected
         && giantWindowFillItem.keyboardConnect.isEmphasized(model.dataSourceId, model.fieldName)
     onPointsAtPartnersChanged: giantWindowFillItem.keyboardConnect.emphasize(
@@ -170,6 +180,7 @@ Rectangle {
 
         SourceNameText {
             id: sourceNameText
+            objectName: "rowSourceName"
 
             rightInset: rowIcons.width
             text: model.dataSourceName
@@ -178,6 +189,7 @@ Rectangle {
 
     Text {
         id: fieldNameText
+        objectName: "rowFieldName"
         anchors.top: upperHalf.bottom
         anchors.bottom: parent.bottom
         anchors.left: upperHalf.left
@@ -189,7 +201,8 @@ Rectangle {
         text: model.fieldName
         font.pixelSize: 14
         color: HxColorPalette.black.base
-        elide: Text.ElideRight
+        // Cut in the middle: names that differ at their end stay apart.
+        elide: Text.ElideMiddle
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignTop
     }

@@ -88,6 +88,7 @@ WizardPage {
         buttonAcceptEnabled = true
         buttonAcceptDone = false
         middleComboBox.currentIndex = 0
+        fileNameSelected = ""
         fileNameText.text = ""
     }
 
@@ -104,13 +105,21 @@ WizardPage {
         buttonAcceptEnabled = true
         buttonAcceptDone = true
         topComboBox.currentIndex = 0
+        fileNameSelected = ""
         fileNameText.text = ""
     }
 
+    // The combos go back to their prompt: until a file is validated, what is chosen is the
+    // file chosen before, or nothing (the button follows the choice).
     function chooseFilePressed() {
         topComboBox.currentIndex = 0
         middleComboBox.currentIndex = 0
-        buttonAcceptDone = false
+        if (fileNameSelected === "") {
+            dataSourceType = ""
+            chosenType = ""
+            buttonAcceptEnabled = false
+            buttonAcceptDone = false
+        }
         if (embedded)
             fileDialog.visible = true
         else

@@ -140,6 +140,12 @@ Item {
     }
 
     function goToNextPage() {
+        // The file pages show a chosen file: without one there is nowhere to go.
+        var created = [types.sequence.name, types.textList.name, types.system.name,
+                       types.function.name, types.dsn.name]
+        if (created.indexOf(chooseDataSourceOption.chosenType) < 0
+                && chooseDataSourceOption.fileNameSelected === "")
+            return
         chooseDataSourceOption.visible = false
         var page
         switch (chooseDataSourceOption.chosenType) {

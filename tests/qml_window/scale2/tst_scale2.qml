@@ -4,9 +4,10 @@ import QtQuick.Window 2.2
 import QtTest 1.2
 
 // The launcher's own window (its main.qml, on the test's controller) at a device pixel ratio
-// of 2 (run with QT_SCALE_FACTOR=2): at its least size the connector fits, every visible part of
-// the window, of the wizard's first page, of the open filter list and of the rename and delete
-// dialogs lies inside the window, and no text is elided or wider than its place.
+// of 2 (run with QT_SCALE_FACTOR=2): on a screen with the room, at its least size the connector
+// fits, every visible part of the window, of the wizard's first page, of the open filter list
+// and of the rename and delete dialogs lies inside the window, and no text is elided or wider
+// than its place. On a screen without that room the window fits the screen and scrolls.
 TestCase {
 
     property var window: null
@@ -17,7 +18,8 @@ TestCase {
         verify(windowFixture.reset(), windowFixture.error())
         var component = Qt.createComponent(launcherWindowUrl)
         verify(component.status === Component.Ready, component.errorString())
-        window = component.createObject(null)
+        // A 2560 x 1440 screen at a scale factor of 2.
+        window = component.createObject(null, { screenRoom: Qt.size(1280, 720) })
         verify(window, "the launcher's window could not be created")
         // Opened at its least size, as a user who shrinks it as far as it goes.
         window.width = window.minimumWidth
@@ -77,8 +79,9 @@ TestCase {
                     found.push("wider than its place: " + describe(item) + ", "
                                + item.contentWidth + " px in " + item.width + " px")
             }
+            // The window's own scroller shows all of the connector on a screen with the room.
             var scrolled = item.contentItem !== undefined && item.flicking !== undefined
-                    ? item.contentItem : null
+                    && item.objectName !== "connectorScroller" ? item.contentItem : null
             for (var i = 0; i < item.children.length; ++i) {
                 if (item.children[i] !== scrolled)
                     walk(item.children[i])
@@ -104,6 +107,49 @@ TestCase {
         verify(window.minimumHeight >= connector.implicitHeight)
         compare(window.width, window.minimumWidth)
         compare(window.height, window.minimumHeight)
+    }
+
+    // A 1400 x 900 screen at a scale factor of 2 (700 x 450 of the window's pixels) and one
+    // lower than the connector only: the window's least size fits the screen, and the bars
+    // scroll the connector so that OK and Cancel come into the window.
+    function test_smallScreenScrolls_data() {
+        return [
+            { tag: "1400 x 900 screen", room: Qt.size(700, 450) },
+            { tag: "wide, low screen", room: Qt.size(1280, 500) }
+        ]
+    }
+
+    function test_smallScreenScrolls(data) {
+        window.screenRoom = data.room
+        verify(window.minimumWidth <= data.room.width, "least width " + window.minimumWidth)
+        verify(window.minimumHeight <= data.room.height, "least height " + window.minimumHeight)
+        window.width = window.minimumWidth
+        window.height = window.minimumHeight
+        var scroller = child("connectorScroller")
+        var connector = child("connector")
+        tryVerify(function() {
+            return scroller.width === window.width && scroller.height === window.height
+        })
+        verify(connector.width >= connector.implicitWidth)
+        verify(connector.height >= connector.implicitHeight)
+        var bar = child("connectorVerticalBar")
+        var across = child("connectorHorizontalBar")
+        verify(bar.visible, "no bar scrolls the connector up")
+        // The bars' far ends: the bottom-right corner of the connector.
+        bar.position = 1 - bar.size
+        if (across.visible)
+            across.position = 1 - across.size
+        var names = ["mainOkButton", "mainCancelButton"]
+        for (var i = 0; i < names.length; ++i) {
+            var button = child(names[i])
+            var topLeft = button.mapToItem(window.contentItem, 0, 0)
+            var bottomRight = button.mapToItem(window.contentItem, button.width, button.height)
+            verify(topLeft.x >= -0.5 && topLeft.y >= -0.5
+                   && bottomRight.x <= scroller.width - bar.width + 0.5
+                   && bottomRight.y <= scroller.height - (across.visible ? across.height : 0) + 0.5,
+                   names[i] + " lies at " + topLeft + " to " + bottomRight + " in a window of "
+                   + window.width + " x " + window.height)
+        }
     }
 
     // Opens what a row looks at the way a user's click does.
