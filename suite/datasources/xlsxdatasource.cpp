@@ -184,9 +184,18 @@ DatasourceProbe XlsxDatasource::probe(const QString &path)
 {
     XlsxReader workbook(path);
     const bool opened = workbook.open();
-    return probeOfSheets(DatasourceTypeName::Xlsx, QStringLiteral("workbook"), path,
-                         workbook.sheetNames(),
-                         opened                                 ? QString()
-                             : workbook.errorString().isEmpty() ? path
-                                                                : workbook.errorString());
+    const QStringList sheets = workbook.sheetNames();
+    DatasourceProbe probe =
+        probeOfSheets(DatasourceTypeName::Xlsx, QStringLiteral("workbook"), path, sheets,
+                      opened                                 ? QString()
+                          : workbook.errorString().isEmpty() ? path
+                                                             : workbook.errorString());
+    // The first row of the first sheet, for the header switch's first position.
+    if (probe.usable()) {
+        const QList<QStringList> rows =
+            firstRows(DatasourceTypeName::Xlsx, path, sheets.first(), 1);
+        probe.format.insert(QStringLiteral("withHeaders"),
+                            !rows.isEmpty() && rowLooksLikeNames(rows.first()));
+    }
+    return probe;
 }

@@ -22,7 +22,8 @@ class XlsxDatasource : public SpreadsheetDatasource
 public:
     QString datasourceType() const override { return DatasourceTypeName::Xlsx; }
     /// What a file is as a workbook: its sheets in workbook order (offered when there are
-    /// several; all of them the default), or "Not a workbook" / "No sheet".
+    /// several; all of them the default) and whether the first sheet's first row looks like
+    /// names (format "withHeaders"), or "Not a workbook" / "No sheet".
     static DatasourceProbe probe(const QString &path);
     XlsxDatasource();
     ~XlsxDatasource() override;
