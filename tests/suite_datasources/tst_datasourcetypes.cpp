@@ -382,8 +382,8 @@ void TestDatasourceTypes::sheetFirstRows_data()
 
     const QStringList products {"Code", "Name", "Price", "Added", "Share", "Total"};
     for (const QString &type : {DatasourceTypeName::Xlsx, DatasourceTypeName::Ods}) {
-        const QString file = fixture(type == DatasourceTypeName::Xlsx ? "products.xlsx"
-                                                                      : "products.ods");
+        const QString file =
+            fixture(type == DatasourceTypeName::Xlsx ? "products.xlsx" : "products.ods");
         const QByteArray tag = type == DatasourceTypeName::Xlsx ? "xlsx" : "ods";
         QTest::newRow(tag + ", first sheet (none named)")
             << type << file << QString() << QList<QStringList> {products} << true;

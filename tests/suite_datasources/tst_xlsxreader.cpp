@@ -607,34 +607,27 @@ void TestXlsxReader::headerGuess_data()
     auto number = [](const char *reference, const char *value) {
         return QByteArray("<c r=\"") + reference + "\"><v>" + value + "</v></c>";
     };
-    QTest::newRow("names")
-        << "<sheetData><row r=\"1\">" + text("A1", "Code") + text("B1", "Name")
-               + "</row><row r=\"2\">" + number("A2", "1") + text("B2", "Valve")
-               + "</row></sheetData>"
-        << true;
-    QTest::newRow("numbers first")
-        << "<sheetData><row r=\"1\">" + number("A1", "1") + text("B1", "Valve")
-               + "</row></sheetData>"
-        << false;
-    QTest::newRow("the same name twice, in other letter cases")
-        << "<sheetData><row r=\"1\">" + text("A1", "Code") + text("B1", "CODE")
-               + "</row></sheetData>"
-        << false;
-    QTest::newRow("a gap between names")
-        << "<sheetData><row r=\"1\">" + text("A1", "Code") + text("C1", "Name")
-               + "</row></sheetData>"
-        << false;
+    QTest::newRow("names") << "<sheetData><row r=\"1\">" + text("A1", "Code") + text("B1", "Name")
+            + "</row><row r=\"2\">" + number("A2", "1") + text("B2", "Valve") + "</row></sheetData>"
+                           << true;
+    QTest::newRow("numbers first") << "<sheetData><row r=\"1\">" + number("A1", "1")
+            + text("B1", "Valve")
+            + "</row></sheetData>" << false;
+    QTest::newRow("the same name twice, in other letter cases") << "<sheetData><row r=\"1\">"
+            + text("A1", "Code") + text("B1", "CODE")
+            + "</row></sheetData>" << false;
+    QTest::newRow("a gap between names") << "<sheetData><row r=\"1\">" + text("A1", "Code")
+            + text("C1", "Name")
+            + "</row></sheetData>" << false;
     // The range is wider than the first row: the columns it does not reach do not count.
-    QTest::newRow("names in a narrower first row")
-        << "<sheetData><row r=\"1\">" + text("B1", "Code") + text("C1", "Name")
-               + "</row><row r=\"2\">" + number("A2", "1") + number("B2", "2") + number("C2", "3")
-               + number("D2", "4") + "</row></sheetData>"
-        << true;
-    QTest::newRow("names below empty rows")
-        << "<dimension ref=\"A1:B4\"/><sheetData><row r=\"3\">" + text("A3", "Lot")
-               + text("B3", "Qty") + "</row><row r=\"4\">" + text("A4", "L1") + number("B4", "7")
-               + "</row></sheetData>"
-        << true;
+    QTest::newRow("names in a narrower first row") << "<sheetData><row r=\"1\">"
+            + text("B1", "Code") + text("C1", "Name") + "</row><row r=\"2\">" + number("A2", "1")
+            + number("B2", "2") + number("C2", "3") + number("D2", "4")
+            + "</row></sheetData>" << true;
+    QTest::newRow("names below empty rows") << "<dimension ref=\"A1:B4\"/><sheetData><row r=\"3\">"
+            + text("A3", "Lot") + text("B3", "Qty") + "</row><row r=\"4\">" + text("A4", "L1")
+            + number("B4", "7")
+            + "</row></sheetData>" << true;
 }
 
 void TestXlsxReader::headerGuess()
