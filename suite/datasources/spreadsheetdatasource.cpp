@@ -74,26 +74,33 @@ DatasourceProbe SpreadsheetDatasource::probeOfSheets(const QString &type, const 
 QList<QStringList> SpreadsheetDatasource::firstRows(const QString &type, const QString &path,
                                                     const QString &sheet, int count, QString *error)
 {
+    QString failure;
     QList<QStringList> rows;
     std::unique_ptr<HxDatasource> made(DatasourceTypes::create(type));
     auto *source = dynamic_cast<SpreadsheetDatasource *>(made.get());
-    if (!source || count <= 0) {
-        if (error)
-            *error = source ? QString() : QStringLiteral("%1 is no spreadsheet type").arg(type);
-        return rows;
-    }
-    source->setDatasourceProperties({{QStringLiteral("Path"), path},
-                                     {QStringLiteral("WithHeaders"), QStringLiteral("false")},
-                                     {QStringLiteral("Table"), sheet}});
-    QString failure = source->lastError();
-    if (failure.isEmpty()) {
-        const std::unique_ptr<HxRecordCursor> cursor = source->recordCursor();
-        while (rows.size() < count && cursor->next())
-            rows.append(cursor->values());
-        failure = cursor->errorString();
-    }
+    if (!source)
+        failure = QStringLiteral("%1 is no spreadsheet type").arg(type);
+    else if (count > 0)
+        rows = source->leadingRows(path, sheet, count, &failure);
     if (error)
         *error = failure;
+    return rows;
+}
+
+QList<QStringList> SpreadsheetDatasource::leadingRows(const QString &path, const QString &sheet,
+                                                      int count, QString *error)
+{
+    QList<QStringList> rows;
+    setDatasourceProperties({{QStringLiteral("Path"), path},
+                             {QStringLiteral("WithHeaders"), QStringLiteral("false")},
+                             {QStringLiteral("Table"), sheet}});
+    *error = lastError();
+    if (!error->isEmpty())
+        return rows;
+    const std::unique_ptr<HxRecordCursor> cursor = recordCursor();
+    while (rows.size() < count && cursor->next())
+        rows.append(cursor->values());
+    *error = cursor->errorString();
     return rows;
 }
 

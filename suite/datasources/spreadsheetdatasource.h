@@ -52,6 +52,10 @@ protected:
     /// The sheet read: its range and the texts of the range's first row, from which the
     /// fields are made (an empty name becomes "Column <position>").
     void setSheet(const QString &sheet, const Range &range, const QStringList &firstRow);
+    /// The first rows for firstRows(), read as this source would read them without headers:
+    /// by default its records after a reload with the path, "false" and the sheet.
+    virtual QList<QStringList> leadingRows(const QString &path, const QString &sheet, int count,
+                                           QString *error);
     /// Rows firstRow ... firstRow + count - 1 of the sheet, one record each.
     virtual std::unique_ptr<HxRecordCursor> rowCursor(const QString &sheet, const Range &range,
                                                       int firstRow, int count) const = 0;

@@ -624,6 +624,10 @@ void TestXlsxReader::headerGuess_data()
             + text("B1", "Code") + text("C1", "Name") + "</row><row r=\"2\">" + number("A2", "1")
             + number("B2", "2") + number("C2", "3") + number("D2", "4")
             + "</row></sheetData>" << true;
+    QTest::newRow("a row not stored between others, no dimension") << "<sheetData><row r=\"2\">"
+            + text("B2", "Lot") + text("C2", "Qty") + "</row><row r=\"4\">" + text("C4", "L1")
+            + "</row><row r=\"5\">" + number("B5", "7") + number("D5", "8")
+            + "</row></sheetData>" << true;
     QTest::newRow("names below empty rows") << "<dimension ref=\"A1:B4\"/><sheetData><row r=\"3\">"
             + text("A3", "Lot") + text("B3", "Qty") + "</row><row r=\"4\">" + text("A4", "L1")
             + number("B4", "7")
@@ -639,6 +643,20 @@ void TestXlsxReader::headerGuess()
     QVERIFY2(probe.usable(), qPrintable(probe.problem + probe.detail));
     QVERIFY(probe.format.contains("withHeaders"));
     QCOMPARE(probe.format.value("withHeaders").toBool(), names);
+
+    // The preview's rows are the records of a source without headers, whether the sheet
+    // gives its range (a dimension element) or not (then it is not scanned for one).
+    const QString path = writeSheet(body);
+    XlsxDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QList<QStringList> records;
+    for (int record = 0; record < std::min(6, source.recordCount()); ++record)
+        records.append(source.recordValues(record));
+    QString error;
+    QCOMPARE(SpreadsheetDatasource::firstRows(DatasourceTypeName::Xlsx, path, QString(), 6, &error),
+             records);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 #include "tst_xlsxreader.moc"
