@@ -34,6 +34,8 @@ WizardPage {
     // The rows the preview shows, each a list of texts.
     property var previewRows: []
     property int previewColumnCount: 0
+    // Whether the first row of the sheet previewed looks like column names.
+    property bool sheetWithHeaders: false
     readonly property int previewRowCount: 6
     readonly property int previewCellHeight: 22
 
@@ -79,9 +81,6 @@ WizardPage {
     function encodingWord() {
         return encodingWords[Math.max(0, encodingComboBox.currentIndex)]
     }
-
-    // Whether the first row of the sheet previewed looks like column names.
-    property bool sheetWithHeaders: false
 
     // Reads the first rows again with the current choices (delimiter and encoding, or sheet).
     function refreshPreview() {
