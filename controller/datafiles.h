@@ -29,8 +29,9 @@ public:
     void setProbe(const DatasourceProbe &probe);
 
     /// What was found of the file's format: for a CSV file { delimiter, encoding,
-    /// withHeaders, delimiters, encodings } (the property words of csvformat.h), for an
-    /// OpenDocument spreadsheet { withHeaders }; empty for other files.
+    /// withHeaders, delimiters, encodings } (the property words of csvformat.h), for a
+    /// workbook or an OpenDocument spreadsheet { withHeaders } (of its first sheet); empty
+    /// for other files.
     QVariantMap format() const { return m_format; }
     /// Why the file cannot be used, the short fixed cause ("Empty file", "Not text", "Not
     /// well-formed CSV near line 3", "No sheet", ...); empty when it can.
@@ -49,10 +50,20 @@ public:
     Q_INVOKABLE QVariantList csvPreview(const QString &fileName, const QString &delimiter,
                                         const QString &encoding, int rows) const;
 
+    /// The first rows of a sheet (the first one when empty) of the spreadsheet file chosen
+    /// last (a workbook or an OpenDocument spreadsheet), for the header page's preview:
+    /// { rows: the rows as a source without headers reads them (at most `rows`, cut as
+    /// csvPreview() cuts them), withHeaders: whether the sheet's first row looks like names
+    /// (SpreadsheetDatasource::rowLooksLikeNames) }. No rows and withHeaders false for an
+    /// empty sheet, another file or a file that cannot be read.
+    Q_INVOKABLE QVariantMap sheetPreview(const QString &fileName, const QString &sheet,
+                                         int rows) const;
+
 signals:
     void probed();
 
 private:
+    QString m_type; // the type of the file chosen last; empty when it was refused
     QVariantMap m_format;
     QString m_problem;
     QStringList m_defaultTables;

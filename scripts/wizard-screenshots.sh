@@ -5,7 +5,7 @@
 #   scripts/wizard-screenshots.sh <output folder> [build folder]      (default build: build)
 # The data files (a two-table SQLite file, a three-sheet workbook, a CSV file, a file that is no
 # workbook) and an ODBC DSN over SQLite are made in a temporary folder, which the in-window file
-# dialog opens as the home folder. Needs xvfb-run, xdotool, ImageMagick's import, sqlite3, the
+# dialog is pointed at by typing its path. Needs xvfb-run, xdotool, ImageMagick's import, sqlite3, the
 # SQLite ODBC driver, and the build's xlsxsheetwriter (built with the tests).
 # The clicks are screen positions: the window is 1024 x 545 and the wizard is centred in it.
 set -eu
@@ -62,7 +62,10 @@ inner='
     pick() { click "$1" "$2"; click "$1" $(( $2 + 39 + 36 * $3 )); }
     # The first page and its file dialog (dialog 535 high: top 5, buttons at y 504).
     topcombo() { pick 708 147 "$1"; }
-    choosefile() { click 631 384; double 292 $(( 195 + 32 * $1 )); }
+    # The file dialog opens in the label'"'"'s folder: the data folder is typed into its path field.
+    datafolder() { xdotool mousemove 550 151 click --repeat 3 1; xdotool key ctrl+a
+                   xdotool type "$DATA"; xdotool key Return; sleep 0.8; }
+    choosefile() { click 631 384; datafolder; double 292 $(( 195 + 32 * $1 )); }
     next() { click 628 504; }
     previous() { click 435 "$1"; }
     cancel() { click 806 "$1"; }
@@ -70,6 +73,7 @@ inner='
     click 278 76
     shot 01-first-page
     click 631 384
+    datafolder
     shot 02-file-dialog
     double 292 195
     shot 03-first-page-database-chosen
@@ -81,11 +85,11 @@ inner='
     choosefile 1
     next
     shot 06-spreadsheet-page-three-sheets
-    previous 487
+    previous 506
     choosefile 2
     next
     shot 07-spreadsheet-page-csv
-    previous 447
+    previous 504
     choosefile 4
     shot 08-refused-file
     click 680 356
@@ -140,7 +144,7 @@ inner='
     kill "$pid"
     wait "$pid" || true
 '
-LAUNCHER=$launcher LABEL=$root/examples/product-label.json OUT=$out HOME=$data \
+DATA=$data LAUNCHER=$launcher LABEL=$root/examples/product-label.json OUT=$out HOME=$data \
     ODBCSYSINI=$data ODBCINI=$data/odbc.ini FIELDMATE_ANALYTICS_FILE=off \
     xvfb-run -a -s "-screen 0 1024x545x24" sh -c "$inner"
 echo "wrote the pictures to $out"

@@ -11,6 +11,8 @@
 //     bench_xlsx [--rows N] [--columns N] [--folder DIR]
 
 #include "bench/support/benchsupport.h"
+#include "suite/datasources/datasourcetypes.h"
+#include "suite/datasources/spreadsheetdatasource.h"
 #include "suite/datasources/xlsxdatasource.h"
 #include "suite/datasources/xlsxreader.h"
 #include "tests/support/smallworkbook.h"
@@ -225,6 +227,29 @@ int measure(const QString &what, const QString &path)
                                       .arg(fields.first(), fields.last()));
         return 0;
     }
+    // What choosing the file in the create wizard costs: the probe (sheets and the header
+    // switch's first position), then the header page's preview of the first six rows.
+    if (what == QLatin1String("probe")) {
+        const DatasourceProbe probe = DatasourceTypes::probeFile(path);
+        report(QStringLiteral("probe (sheets, header guess)"), timer.nsecsElapsed(),
+               probe.usable() ? QStringLiteral("%1; withHeaders %2")
+                                    .arg(probe.defaultTables.join(QLatin1Char(',')))
+                                    .arg(probe.format.value(QStringLiteral("withHeaders")).toBool())
+                              : probe.problem + QLatin1Char(' ') + probe.detail);
+        return probe.usable() ? 0 : 1;
+    }
+    if (what == QLatin1String("preview")) {
+        QString error;
+        const QList<QStringList> rows =
+            SpreadsheetDatasource::firstRows(DatasourceTypeName::Xlsx, path, sheet, 6, &error);
+        report(QStringLiteral("header page preview, 6 rows"), timer.nsecsElapsed(),
+               rows.isEmpty() ? error
+                              : QStringLiteral("%1 rows of %2 cells: %3 ...")
+                                    .arg(rows.size())
+                                    .arg(rows.first().size())
+                                    .arg(rows.last().mid(0, 3).join(QLatin1Char('|'))));
+        return rows.isEmpty() ? 1 : 0;
+    }
     if (what == QLatin1String("last")) {
         XlsxReader::Range range;
         QStringList cells;
@@ -344,7 +369,7 @@ int main(int argc, char *argv[])
                        .arg(QString::fromLatin1(output.trimmed()))
                 << Qt::endl;
         }
-        for (const char *what : {"range", "names", "last", "stream"}) {
+        for (const char *what : {"range", "probe", "preview", "names", "last", "stream"}) {
             if (!run(what, large))
                 return 1;
         }

@@ -2,6 +2,7 @@
 #include "suite/datasources/spreadsheetdatasource.h"
 
 #include "suite/datasources/csvdatasource.h"
+#include "suite/datasources/csvformat.h"
 #include "suite/datasources/filecheck.h"
 
 #include <algorithm>
@@ -68,6 +69,50 @@ DatasourceProbe SpreadsheetDatasource::probeOfSheets(const QString &type, const 
     if (sheets.size() > 1)
         probe.tables = sheets;
     return probe;
+}
+
+QList<QStringList> SpreadsheetDatasource::firstRows(const QString &type, const QString &path,
+                                                    const QString &sheet, int count, QString *error)
+{
+    QString failure;
+    QList<QStringList> rows;
+    std::unique_ptr<HxDatasource> made(DatasourceTypes::create(type));
+    auto *source = dynamic_cast<SpreadsheetDatasource *>(made.get());
+    if (!source)
+        failure = QStringLiteral("%1 is no spreadsheet type").arg(type);
+    else if (count > 0)
+        rows = source->leadingRows(path, sheet, count, &failure);
+    if (error)
+        *error = failure;
+    return rows;
+}
+
+QList<QStringList> SpreadsheetDatasource::leadingRows(const QString &path, const QString &sheet,
+                                                      int count, QString *error)
+{
+    QList<QStringList> rows;
+    setDatasourceProperties({{QStringLiteral("Path"), path},
+                             {QStringLiteral("WithHeaders"), QStringLiteral("false")},
+                             {QStringLiteral("Table"), sheet}});
+    *error = lastError();
+    if (!error->isEmpty())
+        return rows;
+    const std::unique_ptr<HxRecordCursor> cursor = recordCursor();
+    while (rows.size() < count && cursor->next())
+        rows.append(cursor->values());
+    *error = cursor->errorString();
+    return rows;
+}
+
+bool SpreadsheetDatasource::rowLooksLikeNames(const QStringList &row)
+{
+    int first = 0;
+    int last = int(row.size()) - 1;
+    while (first <= last && row.at(first).isEmpty())
+        ++first;
+    while (last >= first && row.at(last).isEmpty())
+        --last;
+    return first <= last && recordLooksLikeNames(row.mid(first, last - first + 1));
 }
 
 int SpreadsheetDatasource::recordCount() const

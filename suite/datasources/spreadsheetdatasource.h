@@ -24,6 +24,16 @@ public:
     static DatasourceProbe probeOfSheets(const QString &type, const QString &kind,
                                          const QString &path, const QStringList &sheets,
                                          const QString &error);
+    /// The first rows (at most `count`) of a sheet (the first one when empty) of a file of a
+    /// spreadsheet type, as a source of that type without headers reads them: each row over
+    /// the sheet's used range, from its first row that holds a text. Empty for an empty sheet,
+    /// a type that is no spreadsheet or a file that cannot be read (error then says why).
+    static QList<QStringList> firstRows(const QString &type, const QString &path,
+                                        const QString &sheet, int count, QString *error = nullptr);
+    /// Whether a sheet's row looks like column names: its cells from the first to the last
+    /// one with a text pass recordLooksLikeNames() (csvformat.h); false for a row without a
+    /// text. The header switch of a new source over the sheet starts on when it does.
+    static bool rowLooksLikeNames(const QStringList &row);
 
     ~SpreadsheetDatasource() override;
     int recordCount() const override;
@@ -42,6 +52,10 @@ protected:
     /// The sheet read: its range and the texts of the range's first row, from which the
     /// fields are made (an empty name becomes "Column <position>").
     void setSheet(const QString &sheet, const Range &range, const QStringList &firstRow);
+    /// The first rows for firstRows(), read as this source would read them without headers:
+    /// by default its records after a reload with the path, "false" and the sheet.
+    virtual QList<QStringList> leadingRows(const QString &path, const QString &sheet, int count,
+                                           QString *error);
     /// Rows firstRow ... firstRow + count - 1 of the sheet, one record each.
     virtual std::unique_ptr<HxRecordCursor> rowCursor(const QString &sheet, const Range &range,
                                                       int firstRow, int count) const = 0;

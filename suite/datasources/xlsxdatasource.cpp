@@ -187,13 +187,88 @@ QStringList XlsxDatasource::recordValues(int record) const
     return values;
 }
 
+QList<QStringList> XlsxDatasource::leadingRows(const QString &path, const QString &sheet, int count,
+                                               QString *error)
+{
+    QList<QStringList> rows;
+    XlsxReader reader(path);
+    if (!reader.open()) {
+        *error = reader.errorString().isEmpty() ? path : reader.errorString();
+        return rows;
+    }
+    const QString name = sheet.isEmpty() ? reader.sheetNames().value(0) : sheet;
+    if (!reader.sheetNames().contains(name)) {
+        *error = QStringLiteral("%1 has no sheet named %2").arg(path, name);
+        return rows;
+    }
+    {
+        const XlsxSheetStream kept(&reader, name, 1, 0);
+        if (!kept.isOpen()) {
+            *error = kept.errorString();
+            return rows;
+        }
+        if (kept.dimension().isValid())
+            return SpreadsheetDatasource::leadingRows(path, sheet, count, error);
+    }
+    // Without a dimension the range would take a scan of every cell: the first rows are
+    // read whole and cut to the columns they fill.
+    XlsxSheetStream stream(&reader, name, 1, XlsxReader::maxColumns);
+    int firstColumn = XlsxReader::maxColumns + 1;
+    int lastColumn = 0;
+    int previousRow = 0;
+    QStringList cells;
+    while (rows.size() < count && stream.next()) {
+        if (!stream.cells(&cells))
+            break;
+        int first = 0;
+        int last = -1;
+        for (int i = 0; i < cells.size(); ++i) {
+            if (!cells.at(i).isEmpty()) {
+                if (last < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (rows.isEmpty() && last < 0)
+            continue;
+        for (int row = previousRow + 1;
+             !rows.isEmpty() && row < stream.row() && rows.size() < count; ++row)
+            rows.append(QStringList());
+        if (rows.size() >= count)
+            break;
+        rows.append(cells);
+        previousRow = stream.row();
+        if (last >= 0) {
+            firstColumn = std::min(firstColumn, first + 1);
+            lastColumn = std::max(lastColumn, last + 1);
+        }
+    }
+    *error = stream.errorString();
+    for (QStringList &row : rows) {
+        QStringList shown;
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            shown.append(row.value(column - 1));
+        row = shown;
+    }
+    return rows;
+}
+
 DatasourceProbe XlsxDatasource::probe(const QString &path)
 {
     XlsxReader workbook(path);
     const bool opened = workbook.open();
-    return probeOfSheets(DatasourceTypeName::Xlsx, QStringLiteral("workbook"), path,
-                         workbook.sheetNames(),
-                         opened                                 ? QString()
-                             : workbook.errorString().isEmpty() ? path
-                                                                : workbook.errorString());
+    const QStringList sheets = workbook.sheetNames();
+    DatasourceProbe probe =
+        probeOfSheets(DatasourceTypeName::Xlsx, QStringLiteral("workbook"), path, sheets,
+                      opened                                 ? QString()
+                          : workbook.errorString().isEmpty() ? path
+                                                             : workbook.errorString());
+    // The first row of the first sheet, for the header switch's first position.
+    if (probe.usable()) {
+        const QList<QStringList> rows =
+            firstRows(DatasourceTypeName::Xlsx, path, sheets.first(), 1);
+        probe.format.insert(QStringLiteral("withHeaders"),
+                            !rows.isEmpty() && rowLooksLikeNames(rows.first()));
+    }
+    return probe;
 }

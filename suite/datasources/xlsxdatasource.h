@@ -22,7 +22,8 @@ class XlsxDatasource : public SpreadsheetDatasource
 public:
     QString datasourceType() const override { return DatasourceTypeName::Xlsx; }
     /// What a file is as a workbook: its sheets in workbook order (offered when there are
-    /// several; all of them the default), or "Not a workbook" / "No sheet".
+    /// several; all of them the default) and whether the first sheet's first row looks like
+    /// names (format "withHeaders"), or "Not a workbook" / "No sheet".
     static DatasourceProbe probe(const QString &path);
     XlsxDatasource();
     ~XlsxDatasource() override;
@@ -34,6 +35,11 @@ public:
 
 protected:
     void reloadFields() override;
+    /// A sheet with a dimension element as the source reads it; one without is not scanned
+    /// for its range: its first rows (from the first that holds a text, rows it does not
+    /// store as empty ones) across the columns they fill.
+    QList<QStringList> leadingRows(const QString &path, const QString &sheet, int count,
+                                   QString *error) override;
     /// Streams the sheet's rows once (XlsxSheetStream); rows the sheet does not store are
     /// records of empty values.
     std::unique_ptr<HxRecordCursor> rowCursor(const QString &sheet, const Range &range,

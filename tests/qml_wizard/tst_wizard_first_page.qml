@@ -157,9 +157,9 @@ WizardTestCase {
             { tag: "CSV", choice: "file:products.csv", page: "chooseColumnHeaders",
               title: "Spreadsheet Options", height: 535 },
             { tag: "one-sheet workbook", choice: "file:single.xlsx", page: "chooseColumnHeaders",
-              title: "Spreadsheet Options", height: 420 },
+              title: "Spreadsheet Options", height: 490 },
             { tag: "three-sheet workbook", choice: "file:three.xlsx", page: "chooseColumnHeaders",
-              title: "Spreadsheet Options", height: 500 }
+              title: "Spreadsheet Options", height: 540 }
         ]
     }
 
@@ -190,8 +190,9 @@ WizardTestCase {
     function test_spreadsheet_page_content_data() {
         return [
             { tag: "CSV", file: "products.csv", sheetShown: false, sheet: "", headers: true },
-            { tag: "one sheet", file: "single.xlsx", sheetShown: false, sheet: "", headers: false },
-            { tag: "three sheets", file: "three.xlsx", sheetShown: true, sheet: "Alpha", headers: false },
+            // Pre-set for workbooks whose first row looks like names.
+            { tag: "one sheet", file: "single.xlsx", sheetShown: false, sheet: "", headers: true },
+            { tag: "three sheets", file: "three.xlsx", sheetShown: true, sheet: "Alpha", headers: true },
             // Pre-set for a spreadsheet document whose first row looks like names.
             { tag: "spreadsheet document", file: "products.ods", sheetShown: true,
               sheet: "Products", headers: true }
@@ -262,13 +263,15 @@ WizardTestCase {
             { tag: "CSV with the header switch turned on", choice: "file:plain.csv", action: "headers",
               type: "CsvDatasource", properties: ["@plain.csv", "true", "comma", "UTF-8"],
               fields: ["1", "Valve", "10"] },
-            { tag: "one-sheet workbook", choice: "file:single.xlsx", action: "",
-              type: "XlsxDatasource", properties: ["@single.xlsx", "false", "Parts"] },
+            { tag: "one-sheet workbook (headers pre-set)", choice: "file:single.xlsx", action: "",
+              type: "XlsxDatasource", properties: ["@single.xlsx", "true", "Parts"],
+              fields: ["Code", "Parts Name"] },
             { tag: "three sheets, first", choice: "file:three.xlsx", action: "",
-              type: "XlsxDatasource", properties: ["@three.xlsx", "false", "Alpha"] },
-            { tag: "three sheets, third with headers", choice: "file:three.xlsx",
-              action: "sheet:2", type: "XlsxDatasource",
-              properties: ["@three.xlsx", "true", "Gamma"], fields: ["Code", "Gamma Name"] },
+              type: "XlsxDatasource", properties: ["@three.xlsx", "true", "Alpha"],
+              fields: ["Code", "Alpha Name"] },
+            { tag: "three sheets, third with the header switch turned off",
+              choice: "file:three.xlsx", action: "sheet:2", type: "XlsxDatasource",
+              properties: ["@three.xlsx", "false", "Gamma"], fields: ["Column 1", "Column 2"] },
             { tag: "spreadsheet document, first sheet", choice: "file:products.ods", action: "",
               type: "OdsDatasource", properties: ["@products.ods", "true", "Products"],
               fields: ["Code", "Name", "Price", "Added", "Share", "Total"] }
@@ -298,8 +301,9 @@ WizardTestCase {
             } else if (data.action.indexOf("sheet:") === 0) {
                 var sheetPage = page("chooseColumnHeaders")
                 pickComboEntry(part("sheetComboBox", sheetPage), parseInt(data.action.substring(6), 10))
+                var switchBefore = part("checkCheck", sheetPage).active
                 mouseClick(part("checkCheck", sheetPage))
-                verify(part("checkCheck", sheetPage).active)
+                compare(part("checkCheck", sheetPage).active, !switchBefore)
             } else if (data.action === "headers") {
                 var headerPage = page("chooseColumnHeaders")
                 mouseClick(part("checkCheck", headerPage))

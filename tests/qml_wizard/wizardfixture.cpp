@@ -8,6 +8,7 @@
 #include "suite/datasources/hxdatasource.h"
 #include "suite/datasources/hxdatasourcemanager.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
+#include "tests/support/smallworkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,16 +54,58 @@ bool WizardFixture::writeCsv(const QString &fileName, const QByteArray &content)
 
 bool WizardFixture::writeXlsx(const QString &fileName, const QStringList &sheets)
 {
-    QProcess writer;
-    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Each sheet holds a header row (Code, <sheet> Name) and two records.
     QStringList definitions;
     for (const QString &sheet : sheets)
         definitions << QStringLiteral("%1=Code,%1 Name;101,Valve;102,Pump").arg(sheet);
+    return writeWorkbook(fileName, definitions);
+}
+
+bool WizardFixture::writeWorkbook(const QString &fileName, const QStringList &definitions)
+{
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     writer.start(QStringLiteral(WIZARD_XLSX_WRITER), QStringList {path(fileName)} + definitions);
     if (!writer.waitForFinished(30000) || writer.exitStatus() != QProcess::NormalExit
         || writer.exitCode() != 0) {
         qWarning() << "cannot write workbook" << fileName << writer.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WizardFixture::writeOds(const QString &fileName, const QStringList &definitions)
+{
+    QByteArray tables;
+    for (const QString &definition : definitions) {
+        const QString name = definition.section(QLatin1Char('='), 0, 0);
+        tables += "<table:table table:name=\"" + name.toHtmlEscaped().toUtf8() + "\">";
+        const QStringList rows = definition.section(QLatin1Char('='), 1).split(QLatin1Char(';'));
+        for (const QString &row : rows) {
+            tables += "<table:table-row>";
+            for (const QString &text : row.split(QLatin1Char(','))) {
+                bool number = false;
+                text.toDouble(&number);
+                const QByteArray shown = text.toHtmlEscaped().toUtf8();
+                tables += number ? "<table:table-cell office:value-type=\"float\" office:value=\""
+                        + shown + "\">"
+                                 : QByteArray("<table:table-cell office:value-type=\"string\">");
+                tables += "<text:p>" + shown + "</text:p></table:table-cell>";
+            }
+            tables += "</table:table-row>";
+        }
+        tables += "</table:table>";
+    }
+    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+                               "<office:body><office:spreadsheet>"
+        + tables + "</office:spreadsheet></office:body></office:document-content>";
+    if (!smallworkbook::writeZip(path(fileName),
+                                 {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                  {"content.xml", content}})) {
+        qWarning() << "cannot write spreadsheet document" << fileName;
         return false;
     }
     return true;
@@ -107,6 +150,13 @@ bool WizardFixture::prepareFiles()
             QStringLiteral(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods"),
             m_dir.filePath(QStringLiteral("products.ods")))
         && writeXlsx(QStringLiteral("single.xlsx"), {QStringLiteral("Parts")})
+        // A first sheet of numbers (no names above them), a second one with names.
+        && writeWorkbook(QStringLiteral("counts.xlsx"),
+                         {QStringLiteral("Counts=1,Valve,10;2,Pump,20"),
+                          QStringLiteral("Named=Code,Product;101,Hose")})
+        && writeOds(QStringLiteral("counts.ods"),
+                    {QStringLiteral("Counts=1,Valve,10;2,Pump,20"),
+                     QStringLiteral("Named=Code,Product;101,Hose")})
         && writeXlsx(QStringLiteral("three.xlsx"),
                      {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")})
         && writeSqlite(QStringLiteral("onetable.db"),

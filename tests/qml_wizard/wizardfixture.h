@@ -56,6 +56,10 @@ public:
 private:
     bool writeCsv(const QString &fileName, const QByteArray &content);
     bool writeXlsx(const QString &fileName, const QStringList &sheets);
+    // Sheets as xlsxsheetwriter takes them: "Name=a,b;c,d" (a header row, then rows).
+    bool writeWorkbook(const QString &fileName, const QStringList &definitions);
+    // An OpenDocument spreadsheet of such sheets; a cell that reads as a number is a number.
+    bool writeOds(const QString &fileName, const QStringList &definitions);
     bool writeSqlite(const QString &fileName, const QStringList &statements);
     bool writeText(const QString &fileName, const QByteArray &content);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "suite/datasources/datasourcetypes.h"
 #include "suite/datasources/hxdatasource.h"
+#include "suite/datasources/spreadsheetdatasource.h"
 #include "suite/datasources/sqlitedatasource.h"
 
 #include <QSet>
@@ -30,6 +31,8 @@ private slots:
     void probe();
     void fit_data();
     void fit();
+    void sheetFirstRows_data();
+    void sheetFirstRows();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -367,4 +370,52 @@ void TestDatasourceTypes::fit()
 }
 
 QTEST_GUILESS_MAIN(TestDatasourceTypes)
+// The first rows of a sheet as the header page previews them, and the header switch's first
+// position they give, for both spreadsheet types over the same document.
+void TestDatasourceTypes::sheetFirstRows_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("names");
+
+    const QStringList products {"Code", "Name", "Price", "Added", "Share", "Total"};
+    for (const QString &type : {DatasourceTypeName::Xlsx, DatasourceTypeName::Ods}) {
+        const QString file =
+            fixture(type == DatasourceTypeName::Xlsx ? "products.xlsx" : "products.ods");
+        const QByteArray tag = type == DatasourceTypeName::Xlsx ? "xlsx" : "ods";
+        QTest::newRow(tag + ", first sheet (none named)")
+            << type << file << QString() << QList<QStringList> {products} << true;
+        // The rows from the first one that holds a text, over the sheet's used range.
+        QTest::newRow(tag + ", rows below empty ones")
+            << type << file << "Offset"
+            << QList<QStringList> {{"Lot", "Qty", "Bin"}, {"L1", "7", "B9"}} << true;
+        QTest::newRow(tag + ", an empty sheet")
+            << type << file << "Blank" << QList<QStringList>() << false;
+    }
+    QTest::newRow("not a spreadsheet type") << DatasourceTypeName::Csv << fixture("products.ods")
+                                            << QString() << QList<QStringList>() << false;
+}
+
+void TestDatasourceTypes::sheetFirstRows()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, names);
+
+    const QList<QStringList> read =
+        SpreadsheetDatasource::firstRows(type, file, sheet, int(rows.size()));
+    QCOMPARE(read, rows);
+    QCOMPARE(!read.isEmpty() && SpreadsheetDatasource::rowLooksLikeNames(read.first()), names);
+    // Asking for more rows gives those first ones first.
+    const QList<QStringList> more = SpreadsheetDatasource::firstRows(type, file, sheet, 6);
+    QCOMPARE(more.mid(0, rows.size()), rows);
+    // The probe says the same of the first sheet.
+    if (sheet.isEmpty() && type != DatasourceTypeName::Csv)
+        QCOMPARE(DatasourceTypes::probeFile(file).format.value("withHeaders").toBool(), names);
+}
+
 #include "tst_datasourcetypes.moc"

@@ -53,6 +53,8 @@ private slots:
     void scanner();
     void badInput_data();
     void badInput();
+    void headerGuess_data();
+    void headerGuess();
 
 private:
     QString writeZip(const QMap<QString, QByteArray> &entries);
@@ -610,4 +612,70 @@ void TestXlsxReader::badInput()
 }
 
 QTEST_GUILESS_MAIN(TestXlsxReader)
+// Whether a sheet's first row is taken for names (the header switch's first position): the
+// probe's answer for the first sheet, from the row's cells between its first and last text.
+void TestXlsxReader::headerGuess_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("names");
+
+    auto text = [](const char *reference, const char *value) {
+        return QByteArray("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + value
+            + "</t></is></c>";
+    };
+    auto number = [](const char *reference, const char *value) {
+        return QByteArray("<c r=\"") + reference + "\"><v>" + value + "</v></c>";
+    };
+    QTest::newRow("names") << "<sheetData><row r=\"1\">" + text("A1", "Code") + text("B1", "Name")
+            + "</row><row r=\"2\">" + number("A2", "1") + text("B2", "Valve") + "</row></sheetData>"
+                           << true;
+    QTest::newRow("numbers first") << "<sheetData><row r=\"1\">" + number("A1", "1")
+            + text("B1", "Valve")
+            + "</row></sheetData>" << false;
+    QTest::newRow("the same name twice, in other letter cases") << "<sheetData><row r=\"1\">"
+            + text("A1", "Code") + text("B1", "CODE")
+            + "</row></sheetData>" << false;
+    QTest::newRow("a gap between names") << "<sheetData><row r=\"1\">" + text("A1", "Code")
+            + text("C1", "Name")
+            + "</row></sheetData>" << false;
+    // The range is wider than the first row: the columns it does not reach do not count.
+    QTest::newRow("names in a narrower first row") << "<sheetData><row r=\"1\">"
+            + text("B1", "Code") + text("C1", "Name") + "</row><row r=\"2\">" + number("A2", "1")
+            + number("B2", "2") + number("C2", "3") + number("D2", "4")
+            + "</row></sheetData>" << true;
+    QTest::newRow("a row not stored between others, no dimension") << "<sheetData><row r=\"2\">"
+            + text("B2", "Lot") + text("C2", "Qty") + "</row><row r=\"4\">" + text("C4", "L1")
+            + "</row><row r=\"5\">" + number("B5", "7") + number("D5", "8")
+            + "</row></sheetData>" << true;
+    QTest::newRow("names below empty rows") << "<dimension ref=\"A1:B4\"/><sheetData><row r=\"3\">"
+            + text("A3", "Lot") + text("B3", "Qty") + "</row><row r=\"4\">" + text("A4", "L1")
+            + number("B4", "7")
+            + "</row></sheetData>" << true;
+}
+
+void TestXlsxReader::headerGuess()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, names);
+
+    const DatasourceProbe probe = XlsxDatasource::probe(writeSheet(body));
+    QVERIFY2(probe.usable(), qPrintable(probe.problem + probe.detail));
+    QVERIFY(probe.format.contains("withHeaders"));
+    QCOMPARE(probe.format.value("withHeaders").toBool(), names);
+
+    // The preview's rows are the records of a source without headers, whether the sheet
+    // gives its range (a dimension element) or not (then it is not scanned for one).
+    const QString path = writeSheet(body);
+    XlsxDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Path"), path);
+    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
+    QList<QStringList> records;
+    for (int record = 0; record < std::min(6, source.recordCount()); ++record)
+        records.append(source.recordValues(record));
+    QString error;
+    QCOMPARE(SpreadsheetDatasource::firstRows(DatasourceTypeName::Xlsx, path, QString(), 6, &error),
+             records);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
 #include "tst_xlsxreader.moc"

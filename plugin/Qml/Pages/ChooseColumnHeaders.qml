@@ -10,6 +10,8 @@ import librariesqml.HxComponents 1.0
 // file: FieldmateController.dataFiles.format holds its delimiter) the page also offers the
 // delimiter and the encoding, pre-set to what was found, with a preview of the first rows read
 // with the current choices; the header switch starts on when the first row looks like names.
+// For a workbook or an OpenDocument spreadsheet the preview shows the first rows of the chosen
+// sheet, and choosing a sheet sets the header switch to what its first row looks like.
 WizardPage {
     id: chooseColumnHeaders
 
@@ -21,6 +23,10 @@ WizardPage {
     readonly property bool hasSheet: sheetList.length > 0
     // The validated file has a text format to choose (set by initialize()).
     property bool isCsv: false
+    // The validated file is a workbook or an OpenDocument spreadsheet: its sheets' rows are
+    // previewed (set by initialize()).
+    property bool isSheetFile: false
+    readonly property bool showsPreview: isCsv || isSheetFile
     // The property words of the delimiters, in the order of delimiterComboBox, and of the
     // encodings (encodingComboBox shows the words themselves).
     readonly property var delimiterWords: ["comma", "semicolon", "tab", "pipe"]
@@ -28,6 +34,8 @@ WizardPage {
     // The rows the preview shows, each a list of texts.
     property var previewRows: []
     property int previewColumnCount: 0
+    // Whether the first row of the sheet previewed looks like column names.
+    property bool sheetWithHeaders: false
     readonly property int previewRowCount: 6
     readonly property int previewCellHeight: 22
 
@@ -41,11 +49,20 @@ WizardPage {
             dialogHeight = 420
         }
         previewRows = []
-        // What the probe found: the header switch's first position (CSV files, workbooks that
-        // say), and for a CSV file its delimiter and encoding.
+        previewColumnCount = 0
+        // What the probe found: the header switch's first position (CSV files, workbooks and
+        // spreadsheet documents), and for a CSV file its delimiter and encoding.
         var found = FieldmateController.dataFiles.format
+        var types = FieldmateController.dataSourceTypes
         isCsv = found.delimiter !== undefined
+        isSheetFile = !isCsv && (dataSourceType === types.xlsx.name
+                                 || dataSourceType === types.ods.name)
         checkCheck.active = found.withHeaders === true
+        if (isSheetFile) {
+            dialogHeight = hasSheet ? 540 : 490
+            refreshPreview()
+            checkCheck.active = sheetWithHeaders
+        }
         if (isCsv) {
             if (found.encodings !== undefined)
                 encodingWords = found.encodings
@@ -65,12 +82,20 @@ WizardPage {
         return encodingWords[Math.max(0, encodingComboBox.currentIndex)]
     }
 
-    // Reads the first rows again with the current choices.
+    // Reads the first rows again with the current choices (delimiter and encoding, or sheet).
     function refreshPreview() {
         var files = FieldmateController.dataFiles
-        var rows = isCsv ? files.csvPreview(fileNameSelected, delimiterWord(), encodingWord(),
-                                            previewRowCount)
-                         : []
+        var rows = []
+        if (isCsv) {
+            rows = files.csvPreview(fileNameSelected, delimiterWord(), encodingWord(),
+                                    previewRowCount)
+        } else if (isSheetFile) {
+            var sheet = files.sheetPreview(fileNameSelected,
+                                           hasSheet ? sheetComboBox.currentText : "",
+                                           previewRowCount)
+            rows = sheet.rows
+            sheetWithHeaders = sheet.withHeaders
+        }
         var columns = 0
         for (var i = 0; i < rows.length; ++i)
             columns = Math.max(columns, rows[i].length)
@@ -97,14 +122,14 @@ WizardPage {
             anchors.centerIn: parent
             rows: 6
             columns: 2
-            rowSpacing: chooseColumnHeaders.isCsv ? 10 : 30
+            rowSpacing: chooseColumnHeaders.showsPreview ? 10 : 30
             columnSpacing: 20
 
             Text {
                 Layout.row: 0
                 Layout.column: 0
                 Layout.columnSpan: 2
-                Layout.preferredHeight: chooseColumnHeaders.isCsv ? 30 : 50
+                Layout.preferredHeight: chooseColumnHeaders.showsPreview ? 30 : 50
                 text: qsTr("Additional options for the selected data source:")
                 font.family: "_AirVello"
                 font.pixelSize: 20
@@ -131,9 +156,9 @@ WizardPage {
                 Layout.row: 1
                 Layout.column: 1
                 Layout.preferredWidth: 460
-                Layout.minimumHeight: chooseColumnHeaders.isCsv ? 40 : 60
+                Layout.minimumHeight: chooseColumnHeaders.showsPreview ? 40 : 60
                 Layout.maximumHeight: 80
-                Layout.preferredHeight: chooseColumnHeaders.isCsv ? 40 : 60
+                Layout.preferredHeight: chooseColumnHeaders.showsPreview ? 40 : 60
                 text: chooseColumnHeaders.fileNameSelected
                 readOnly: true
                 borderWidth: 2
@@ -165,6 +190,11 @@ WizardPage {
                 Layout.preferredHeight: 40
                 visible: chooseColumnHeaders.hasSheet
                 selectionAlignment: Qt.AlignLeft
+                // Another sheet: its rows, and the header switch as its first row suggests.
+                onActivated: {
+                    chooseColumnHeaders.refreshPreview()
+                    checkCheck.active = chooseColumnHeaders.sheetWithHeaders
+                }
             }
 
             // Within its row, 40 high (two lines): a longer text (another language) takes a
@@ -255,9 +285,9 @@ WizardPage {
                 }
             }
 
-            // The first rows as the source will read them; the first one bold while it is
-            // taken for the column names. Tall enough for all of them and, below the last,
-            // the horizontal scroll bar.
+            // The first rows as the source will read them (of the chosen sheet for a
+            // workbook); the first one bold while it is taken for the column names. Tall
+            // enough for all of them and, below the last, the horizontal scroll bar.
             Rectangle {
                 Layout.row: 5
                 Layout.column: 0
@@ -267,7 +297,7 @@ WizardPage {
                                         * chooseColumnHeaders.previewCellHeight
                                         + 2 * previewList.anchors.margins
                                         + previewHorizontalBar.height
-                visible: chooseColumnHeaders.isCsv
+                visible: chooseColumnHeaders.showsPreview
                 color: HxColorPalette.white.base
                 border.color: HxColorPalette.grey.base
                 border.width: 1
