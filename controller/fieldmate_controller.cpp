@@ -3,12 +3,16 @@
 
 #include "controller/controllerlog.h"
 #include "controller/datafiles.h"
+#include "controller/editedfile.h"
 #include "controller/fieldlistmodel.h"
 #include "controller/fieldmate_version.h"
+#include "controller/folders.h"
 #include "controller/gadgetlistmodel.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
 #include "controller/livepicture.h"
+#include "controller/picturescale.h"
+#include "controller/sourcetypes.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -156,10 +160,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     fileController->loadLabel(labelFilePath, true, true);
     connectDsnRefresh();
     connectLivePicture();
-    fieldLists = new FieldLists(&working, this);
-    dataFiles = new DataFiles(this);
-    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
-    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
+    createParts();
     paintCanvas();
     createColors();
 }
@@ -179,10 +180,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     functionsHelper->setManager(datasourceManager);
     connectDsnRefresh();
     connectLivePicture();
-    fieldLists = new FieldLists(&working, this);
-    dataFiles = new DataFiles(this);
-    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
-    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
+    createParts();
     paintCanvas();
     createColors();
 }
@@ -239,11 +237,6 @@ std::function<QImage(const QSize &size)> FieldmateController::pictureRenderer() 
     return labelPicture->renderer();
 }
 
-QSize FieldmateController::pictureSize() const
-{
-    return imageProvider ? imageProvider->imageSize(canvasImageId) : QSize();
-}
-
 void FieldmateController::collectCanvasItems()
 {
     working.items() = labelPicture->collectItems();
@@ -279,26 +272,6 @@ QSizeF FieldmateController::getQmlImageSize(QSizeF sourceSize, double placeHolde
     const QSizeF size = LabelPicture::fit(sourceSize, placeHolderWidth, placeHolderHeight);
     initializeInfoOnLoad(size.width(), size.height());
     return size;
-}
-
-double FieldmateController::baseScaleFactorX() const
-{
-    return labelPicture->baseScaleX();
-}
-
-double FieldmateController::baseScaleFactorY() const
-{
-    return labelPicture->baseScaleY();
-}
-
-double FieldmateController::scaleFactorX() const
-{
-    return labelPicture->scaleX();
-}
-
-double FieldmateController::scaleFactorY() const
-{
-    return labelPicture->scaleY();
 }
 
 HxCanvasModel *FieldmateController::previewModel() const
@@ -359,13 +332,6 @@ QString FieldmateController::getDataSourceDirectory(const QString &dataSourceNam
     if (!info.exists())
         return QString();
     return info.absolutePath();
-}
-
-QString FieldmateController::getLabelDirectory() const
-{
-    if (labelFilePath.isEmpty())
-        return QString();
-    return QFileInfo(labelFilePath).absolutePath();
 }
 
 QStringList FieldmateController::getDataSourceFields(const QString &tableName) const
@@ -833,12 +799,6 @@ void FieldmateController::qmlLogger(const QString &message, const QString &file,
         << "\nqml:" << file << lineNumber << message;
 }
 
-QVariantMap FieldmateController::dataSourceTypes() const
-{
-    static const QVariantMap types = DatasourceTypes::toVariantMap();
-    return types;
-}
-
 QString FieldmateController::defaultTableKey()
 {
     return QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
@@ -880,6 +840,42 @@ void FieldmateController::connectLivePicture()
     if (datasourceController)
         connect(datasourceController, &DatasourceController::datasourceModified, livePicture,
                 &LivePicture::scheduleRedraw);
+}
+
+void FieldmateController::createParts()
+{
+    fieldLists = new FieldLists(&working, this);
+    dataFiles = new DataFiles(this);
+    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
+    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
+    sourceTypes = new SourceTypes(this);
+    pictureScale = new PictureScale(labelPicture.get(), imageProvider, canvasImageId, this);
+    // A new picture and every rebuild of the items' list (a fit or a zoom) may change them.
+    connect(this, &FieldmateController::imageUpdated, pictureScale, &PictureScale::changed);
+    connect(this, &FieldmateController::qmlCanvasInfoUpdated, pictureScale, &PictureScale::changed);
+    folders = new Folders(labelFilePath, this);
+    editedFile = new EditedFile(
+        [this](const QString &name, const QString &file) { acceptEditedFile(name, file); }, this);
+}
+
+QObject *FieldmateController::sourceTypesObject() const
+{
+    return sourceTypes;
+}
+
+QObject *FieldmateController::pictureScaleObject() const
+{
+    return pictureScale;
+}
+
+QObject *FieldmateController::foldersObject() const
+{
+    return folders;
+}
+
+QObject *FieldmateController::editedFileObject() const
+{
+    return editedFile;
 }
 
 QObject *FieldmateController::itemModelObject() const

@@ -2,6 +2,7 @@
 // The label's picture, the choice of data-aware items, the fit into the window and the zoom.
 
 #include "controller/fieldmate_controller.h"
+#include "controller/picturescale.h"
 #include "labelfixture.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 
@@ -37,7 +38,7 @@ void tst_ControllerPicture::pictureIsFourPixelsPerUnit()
     QmlImageProviderCode provider(nullptr, QStringLiteral("canvasImage"));
     FieldmateController controller(&label.canvas, &label.controller, &provider);
     // Known before the picture is drawn (it is drawn when it is asked for).
-    QCOMPARE(controller.pictureSize(), QSize(400, 200));
+    QCOMPARE(controller.scale()->size(), QSize(400, 200));
     const QImage picture = provider.image(QStringLiteral("readOnlyCanvas"));
     QCOMPARE(picture.size(), QSize(400, 200));
     QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
@@ -99,12 +100,12 @@ void tst_ControllerPicture::fitIntoPlaceholder()
     LabelFixture label(100, 50);
     label.addItem(1, QRectF(10, 5, 20, 10));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
-    QCOMPARE(controller.baseScaleFactorX(), -1.0);
-    QCOMPARE(controller.scaleFactorY(), -1.0);
+    QCOMPARE(controller.scale()->baseScaleX(), -1.0);
+    QCOMPARE(controller.scale()->scaleY(), -1.0);
 
     QCOMPARE(controller.getQmlImageSize(source, boxWidth, boxHeight), expected);
-    QCOMPARE(controller.baseScaleFactorX(), baseScale);
-    QCOMPARE(controller.baseScaleFactorY(), baseScale);
+    QCOMPARE(controller.scale()->baseScaleX(), baseScale);
+    QCOMPARE(controller.scale()->baseScaleY(), baseScale);
     const DataAwareItem item = controller.workingCanvasItems().value(1);
     QCOMPARE(item.posX, 10 * baseScale);
     QCOMPARE(item.width, 20 * baseScale);

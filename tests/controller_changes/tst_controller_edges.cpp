@@ -2,6 +2,7 @@
 #include "../controller/labelfixture.h"
 #include "changesfixture.h"
 
+#include "controller/editedfile.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/datasources/datasourcetypes.h"
 #include "suite/labelfile/filecontroller.h"
@@ -256,7 +257,7 @@ void tst_ControllerEdges::repointRereadsFields()
     QVERIFY(changes::writeFile(other, content));
     auto controller = fixture.open();
     const QString colour = controller->workingCanvasItems().value(2).selectionColor;
-    QSignalSpy asked(controller.get(), &FieldmateController::editedFileLacksFields);
+    QSignalSpy asked(controller->editedFileQuestion(), &EditedFile::lacksFields);
     QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
     HxDatasource *source = fixture.label.controller.getDatasource(csv);
 
@@ -268,7 +269,7 @@ void tst_ControllerEdges::repointRereadsFields()
         QCOMPARE(source->datasourceProperty("Path").toString(),
                  fixture.label.dir.filePath("Products.csv"));
         QVERIFY(!controller->isDataModified());
-        controller->acceptEditedFile(QStringLiteral("Products"), other);
+        controller->editedFileQuestion()->accept(QStringLiteral("Products"), other);
     }
     QCOMPARE(source->datasourceProperty("Path").toString(), other);
     const DataSourceInfoRaw record = controller->workingDataSources().value(csv);

@@ -4,6 +4,7 @@
 
 #include "../controller/labelfixture.h"
 #include "changesfixture.h"
+#include "controller/editedfile.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/logging/logger.h"
 
@@ -430,7 +431,7 @@ void tst_ControllerValidation::fileModified()
     const QStringList before = controller.workingDataSources().value(id).dataSourceProperties;
     QCOMPARE(before.first(), original);
     QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
-    QSignalSpy lacking(&controller, &FieldmateController::editedFileLacksFields);
+    QSignalSpy lacking(controller.editedFileQuestion(), &EditedFile::lacksFields);
     QSignalSpy sourcesUpdated(&controller, &FieldmateController::dataSourceInfoUpdated);
 
     const QStringList connections = QSqlDatabase::connectionNames();
@@ -510,7 +511,7 @@ void tst_ControllerValidation::repointedCsvKeepsItsDelimiter()
     LabelFixture::link(label.addItem(2, QRectF(20, 0, 10, 10)), id, "A");
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QSignalSpy lacking(&controller, &FieldmateController::editedFileLacksFields);
+    QSignalSpy lacking(controller.editedFileQuestion(), &EditedFile::lacksFields);
     controller.dataSourceFileModified("Source", path(file));
     QCOMPARE(lacking.count(), fits ? 0 : 1);
     QCOMPARE(source->datasourceProperty("Path").toString(),

@@ -2,6 +2,7 @@
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/livepicture.h"
+#include "controller/picturescale.h"
 #include "controller/recordcheckrun.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
@@ -244,7 +245,7 @@ void TestLivePicture::pictureFollowsWorkingCopy()
     QFETCH(QString, after);
 
     m_controller->updateZoomedItems(2);
-    const double zoomedScale = m_controller->scaleFactorX();
+    const double zoomedScale = m_controller->scale()->scaleX();
     QCOMPARE(m_live->shownValue(itemId), before);
     const QImage oldPicture = m_pictures->image("readOnlyCanvas");
     const DataAwareItem record = m_controller->workingCanvasItems().value(itemId);
@@ -269,7 +270,7 @@ void TestLivePicture::pictureFollowsWorkingCopy()
     const QImage newPicture = m_pictures->image("readOnlyCanvas");
     QCOMPARE(newPicture.size(), oldPicture.size());
     QVERIFY2(region(newPicture, frame) != region(oldPicture, frame), "the item was not redrawn");
-    QCOMPARE(m_controller->scaleFactorX(), zoomedScale);
+    QCOMPARE(m_controller->scale()->scaleX(), zoomedScale);
 
     // The preview copy keeps the label's own links: a rebuild of the working copy from it
     // gives the label's state, not the picture's.
