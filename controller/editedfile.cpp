@@ -6,8 +6,7 @@
 EditedFile::EditedFile(Repoint repoint, QObject *parent)
     : QObject(parent)
     , m_repoint(std::move(repoint))
-{
-}
+{ }
 
 void EditedFile::accept(const QString &dataSourceName, const QString &fileName)
 {

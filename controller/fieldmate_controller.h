@@ -111,11 +111,9 @@ public:
 
     // Read access for hosts and diagnostics.
     bool isStandAlone() const { return standAlone; }
-    bool isDataModified() const { return working.isModified(); }
     QStringList connectionColors() const { return catalogue.colors(); }
-    QMap<int, DataAwareItem> workingCanvasItems() const { return working.items(); }
-    QMap<int, DataSourceInfoRaw> workingDataSources() const { return working.sources(); }
-    /// The working copy with its undo journal.
+    /// The working copy with its undo journal: items() and sources() as the window shows
+    /// them, isModified() whether anything changed since it was built.
     const WorkingCopy &workingCopy() const override { return working; }
     QMap<QString, QStringList> lastValidatedTableFields() const { return validatedTableFields; }
     HxCanvasModel *labelCanvasModel() const override { return canvasModel; }

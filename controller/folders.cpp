@@ -6,5 +6,4 @@
 Folders::Folders(const QString &labelFilePath, QObject *parent)
     : QObject(parent)
     , m_label(labelFilePath.isEmpty() ? QString() : QFileInfo(labelFilePath).absolutePath())
-{
-}
+{ }

@@ -10,8 +10,7 @@ PictureScale::PictureScale(const LabelPicture *picture, const QmlImageProviderCo
     , m_picture(picture)
     , m_imageProvider(imageProvider)
     , m_imageId(imageId)
-{
-}
+{ }
 
 QSize PictureScale::size() const
 {

@@ -5,8 +5,7 @@
 
 SourceTypes::SourceTypes(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QVariantMap SourceTypes::byKey() const
 {

@@ -243,7 +243,7 @@ void TestControllerInterface::pictureScaleFollowsFitAndZoom()
     QCOMPARE(scale->property("baseScaleX").toDouble(), 6.0);
     QCOMPARE(scale->property("scaleX").toDouble(), 12.0);
     QCOMPARE(scale->property("scaleY").toDouble(), 12.0);
-    QCOMPARE(controller.workingCanvasItems().value(1).posX, 120.0);
+    QCOMPARE(controller.workingCopy().items().value(1).posX, 120.0);
 
     // Without an image provider there is no picture to measure.
     FieldmateController blind(&label.canvas, &label.controller, nullptr);
