@@ -26,7 +26,6 @@
 #include "suite/datasources/odbchelper.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
-#include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 
 #include <QCoreApplication>
@@ -40,8 +39,6 @@
 
 namespace {
 
-const QString sharedDataFolder = QStringLiteral("/usr/share/data/Corvanta/");
-const QString standardDatabasesFolder = sharedDataFolder + QStringLiteral("databases/");
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
 const QString softwareVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
 constexpr double maximumCanvasSize = 13824.0;
@@ -78,31 +75,6 @@ const QStringList timeFormats = {
     QStringLiteral("hh:mm"),
     QStringLiteral("h:m"),
 };
-
-// The fixed folder first; a copy installed without it (under another prefix, without root)
-// takes the sample databases it installed below its own prefix.
-QStringList standardDatabaseFolders()
-{
-    QStringList folders {standardDatabasesFolder};
-    const QString own = fieldmateOwnDataFolder();
-    if (!own.isEmpty())
-        folders << own + QStringLiteral("/databases/");
-    return folders;
-}
-
-QString standardDatabasePath(const QString &type)
-{
-    const DatasourceType *entry = DatasourceTypes::find(type);
-    const QString file = entry ? entry->standardFile : QString();
-    if (!file.isEmpty()) {
-        for (const QString &folder : standardDatabaseFolders()) {
-            if (QFileInfo::exists(folder + file))
-                return folder + file;
-        }
-    }
-    // Where none has it, the fixed folder is named, as the place to put it.
-    return standardDatabasesFolder + file;
-}
 
 HxDatasourceNotifier *notifierOf(HxDatasource *dataSource)
 {
@@ -427,7 +399,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
 
     if (dataSourceProperties.isEmpty()) {
         if (DatasourceTypes::isStandardDatabase(dataSourceType))
-            dataSourceProperties.append(standardDatabasePath(dataSourceType));
+            dataSourceProperties.append(Folders::standardDatabaseFile(dataSourceType));
         else
             dataSourceProperties.append(QString());
     } else if (const DatasourceType *entry = DatasourceTypes::find(dataSourceType);
@@ -886,13 +858,4 @@ QObject *FieldmateController::itemModelObject() const
 QObject *FieldmateController::sourceModelObject() const
 {
     return sourceModel;
-}
-
-QString FieldmateController::standardDatabaseFolder()
-{
-    for (const QString &folder : standardDatabaseFolders()) {
-        if (QFileInfo(folder).isDir())
-            return folder;
-    }
-    return standardDatabasesFolder;
 }

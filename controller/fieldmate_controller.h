@@ -158,12 +158,6 @@ public:
     DataFiles *chosenFiles() const { return dataFiles; }
     QObject *dataFilesObject() const;
 
-    /// Folder of the standard databases: the fixed folder /usr/share/data/Corvanta/databases/,
-    /// or where it does not exist the sample databases below the program's own prefix
-    /// (<data folder>/fieldmate/databases/). A single standard file missing from the fixed
-    /// folder is looked for there as well.
-    static QString standardDatabaseFolder();
-
 signals:
     void showAgain();
     void imageUpdated();
