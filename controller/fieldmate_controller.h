@@ -149,10 +149,6 @@ public:
     void validateAndExtractTables(const QString &fileName, const QString &suffix, QString &type,
                                   QStringList &tables);
 
-    /// The key under which the validation records the default table or sheets of the file
-    /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
-    /// database, or every sheet of a workbook.
-    static QString defaultTableKey();
     /// The file chosen last as the create dialog's pages need it (format, refusal cause,
     /// CSV preview): the property dataFiles for QML.
     DataFiles *chosenFiles() const { return dataFiles; }
@@ -259,6 +255,10 @@ private:
     bool checkXlsxSchema(const QString &fileName, int dataSourceId, const QString &sheetName) const;
     bool checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
                                   const QString &tableName) const;
+    /// The key under which the validation records the default table or sheets of the file
+    /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
+    /// database, or every sheet of a workbook.
+    static QString defaultTableKey();
     /// Id of the first working record, in ascending id order, with exactly this name; -1.
     int findDataSourceId(const QString &dataSourceName) const;
     void clearWorkingState();
