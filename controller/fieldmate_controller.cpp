@@ -3,12 +3,16 @@
 
 #include "controller/controllerlog.h"
 #include "controller/datafiles.h"
+#include "controller/editedfile.h"
 #include "controller/fieldlistmodel.h"
 #include "controller/fieldmate_version.h"
+#include "controller/folders.h"
 #include "controller/gadgetlistmodel.h"
 #include "controller/labelpicture.h"
 #include "controller/labelsave.h"
 #include "controller/livepicture.h"
+#include "controller/picturescale.h"
+#include "controller/sourcetypes.h"
 #include "controller/updatedsnproperties.h"
 #include "suite/analytics/analyticslibrary.h"
 #include "suite/canvas/hxcanvasmodel.h"
@@ -22,7 +26,6 @@
 #include "suite/datasources/odbchelper.h"
 #include "suite/labelfile/filecontroller.h"
 #include "suite/logging/logger.h"
-#include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 
 #include <QCoreApplication>
@@ -36,8 +39,6 @@
 
 namespace {
 
-const QString sharedDataFolder = QStringLiteral("/usr/share/data/Corvanta/");
-const QString standardDatabasesFolder = sharedDataFolder + QStringLiteral("databases/");
 const QString canvasImageId = QStringLiteral("readOnlyCanvas");
 const QString softwareVersion = QStringLiteral(FIELDMATE_VERSION_STRING);
 constexpr double maximumCanvasSize = 13824.0;
@@ -74,31 +75,6 @@ const QStringList timeFormats = {
     QStringLiteral("hh:mm"),
     QStringLiteral("h:m"),
 };
-
-// The fixed folder first; a copy installed without it (under another prefix, without root)
-// takes the sample databases it installed below its own prefix.
-QStringList standardDatabaseFolders()
-{
-    QStringList folders {standardDatabasesFolder};
-    const QString own = fieldmateOwnDataFolder();
-    if (!own.isEmpty())
-        folders << own + QStringLiteral("/databases/");
-    return folders;
-}
-
-QString standardDatabasePath(const QString &type)
-{
-    const DatasourceType *entry = DatasourceTypes::find(type);
-    const QString file = entry ? entry->standardFile : QString();
-    if (!file.isEmpty()) {
-        for (const QString &folder : standardDatabaseFolders()) {
-            if (QFileInfo::exists(folder + file))
-                return folder + file;
-        }
-    }
-    // Where none has it, the fixed folder is named, as the place to put it.
-    return standardDatabasesFolder + file;
-}
 
 HxDatasourceNotifier *notifierOf(HxDatasource *dataSource)
 {
@@ -156,10 +132,7 @@ FieldmateController::FieldmateController(const QString &path, QmlImageProviderCo
     fileController->loadLabel(labelFilePath, true, true);
     connectDsnRefresh();
     connectLivePicture();
-    fieldLists = new FieldLists(&working, this);
-    dataFiles = new DataFiles(this);
-    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
-    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
+    createParts();
     paintCanvas();
     createColors();
 }
@@ -179,10 +152,7 @@ FieldmateController::FieldmateController(HxCanvasModel *canvas, DatasourceContro
     functionsHelper->setManager(datasourceManager);
     connectDsnRefresh();
     connectLivePicture();
-    fieldLists = new FieldLists(&working, this);
-    dataFiles = new DataFiles(this);
-    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
-    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
+    createParts();
     paintCanvas();
     createColors();
 }
@@ -239,11 +209,6 @@ std::function<QImage(const QSize &size)> FieldmateController::pictureRenderer() 
     return labelPicture->renderer();
 }
 
-QSize FieldmateController::pictureSize() const
-{
-    return imageProvider ? imageProvider->imageSize(canvasImageId) : QSize();
-}
-
 void FieldmateController::collectCanvasItems()
 {
     working.items() = labelPicture->collectItems();
@@ -279,26 +244,6 @@ QSizeF FieldmateController::getQmlImageSize(QSizeF sourceSize, double placeHolde
     const QSizeF size = LabelPicture::fit(sourceSize, placeHolderWidth, placeHolderHeight);
     initializeInfoOnLoad(size.width(), size.height());
     return size;
-}
-
-double FieldmateController::baseScaleFactorX() const
-{
-    return labelPicture->baseScaleX();
-}
-
-double FieldmateController::baseScaleFactorY() const
-{
-    return labelPicture->baseScaleY();
-}
-
-double FieldmateController::scaleFactorX() const
-{
-    return labelPicture->scaleX();
-}
-
-double FieldmateController::scaleFactorY() const
-{
-    return labelPicture->scaleY();
 }
 
 HxCanvasModel *FieldmateController::previewModel() const
@@ -359,13 +304,6 @@ QString FieldmateController::getDataSourceDirectory(const QString &dataSourceNam
     if (!info.exists())
         return QString();
     return info.absolutePath();
-}
-
-QString FieldmateController::getLabelDirectory() const
-{
-    if (labelFilePath.isEmpty())
-        return QString();
-    return QFileInfo(labelFilePath).absolutePath();
 }
 
 QStringList FieldmateController::getDataSourceFields(const QString &tableName) const
@@ -461,7 +399,7 @@ void FieldmateController::addNewDataSource(const QString &dataSourceType,
 
     if (dataSourceProperties.isEmpty()) {
         if (DatasourceTypes::isStandardDatabase(dataSourceType))
-            dataSourceProperties.append(standardDatabasePath(dataSourceType));
+            dataSourceProperties.append(Folders::standardDatabaseFile(dataSourceType));
         else
             dataSourceProperties.append(QString());
     } else if (const DatasourceType *entry = DatasourceTypes::find(dataSourceType);
@@ -833,12 +771,6 @@ void FieldmateController::qmlLogger(const QString &message, const QString &file,
         << "\nqml:" << file << lineNumber << message;
 }
 
-QVariantMap FieldmateController::dataSourceTypes() const
-{
-    static const QVariantMap types = DatasourceTypes::toVariantMap();
-    return types;
-}
-
 QString FieldmateController::defaultTableKey()
 {
     return QStringLiteral("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME");
@@ -882,6 +814,42 @@ void FieldmateController::connectLivePicture()
                 &LivePicture::scheduleRedraw);
 }
 
+void FieldmateController::createParts()
+{
+    fieldLists = new FieldLists(&working, this);
+    dataFiles = new DataFiles(this);
+    itemModel = new GadgetListModel(qMetaTypeId<DataAwareItem>(), this);
+    sourceModel = new GadgetListModel(qMetaTypeId<DataSourceInfo>(), this);
+    sourceTypes = new SourceTypes(this);
+    pictureScale = new PictureScale(labelPicture.get(), imageProvider, canvasImageId, this);
+    // A new picture and every rebuild of the items' list (a fit or a zoom) may change them.
+    connect(this, &FieldmateController::imageUpdated, pictureScale, &PictureScale::changed);
+    connect(this, &FieldmateController::qmlCanvasInfoUpdated, pictureScale, &PictureScale::changed);
+    folders = new Folders(labelFilePath, this);
+    editedFile = new EditedFile(
+        [this](const QString &name, const QString &file) { acceptEditedFile(name, file); }, this);
+}
+
+QObject *FieldmateController::sourceTypesObject() const
+{
+    return sourceTypes;
+}
+
+QObject *FieldmateController::pictureScaleObject() const
+{
+    return pictureScale;
+}
+
+QObject *FieldmateController::foldersObject() const
+{
+    return folders;
+}
+
+QObject *FieldmateController::editedFileObject() const
+{
+    return editedFile;
+}
+
 QObject *FieldmateController::itemModelObject() const
 {
     return itemModel;
@@ -890,13 +858,4 @@ QObject *FieldmateController::itemModelObject() const
 QObject *FieldmateController::sourceModelObject() const
 {
     return sourceModel;
-}
-
-QString FieldmateController::standardDatabaseFolder()
-{
-    for (const QString &folder : standardDatabaseFolders()) {
-        if (QFileInfo(folder).isDir())
-            return folder;
-    }
-    return standardDatabasesFolder;
 }

@@ -26,6 +26,8 @@
 struct DatasourceFit;
 class DatasourceController;
 class DataFiles;
+class EditedFile;
+class Folders;
 class FieldLists;
 class GadgetListModel;
 class FileController;
@@ -36,8 +38,10 @@ class HxDatasourceManager;
 class LabelPicture;
 class LabelSave;
 class LivePicture;
+class PictureScale;
 class QGraphicsItem;
 class QmlImageProviderCode;
+class SourceTypes;
 
 // The connector's controller: the working copy of one label's data-aware items and data
 // sources, the picture of the label, and every operation the QML window calls. Published to
@@ -49,11 +53,10 @@ class FIELDMATE_EXPORT FieldmateController : public QObject, public PictureInput
     Q_PROPERTY(QVariantList qmlCanvasInfo READ getQmlCanvasInfo NOTIFY qmlCanvasInfoUpdated)
     /// One DataSourceInfo per data source, in ascending id order.
     Q_PROPERTY(QVariantList dataSourceInfo READ getDataSourceInfo NOTIFY dataSourceInfoUpdated)
-    /// The data-source type registry for QML: short key ("csv", "xlsx", "sqlite", "dsn",
-    /// "arcFlash", "ghs", "nfpa", "imageFolder", "system", "textList", "function", "sequence")
-    /// -> { name (the type string), displayName, propertyKeys, fieldFollowsName,
-    /// standardDatabase, editedInWizard, listedInFilter, fileSuffix }.
-    Q_PROPERTY(QVariantMap dataSourceTypes READ dataSourceTypes CONSTANT)
+    // Beside the two lists, everything else the window reads lives in a small object of its
+    // own, a constant property each.
+    /// The data-source type registry for QML (see SourceTypes).
+    Q_PROPERTY(QObject *sourceTypes READ sourceTypesObject CONSTANT)
     /// Stand-alone: whether and how OK writes the label file (see LabelSave); null in a host.
     Q_PROPERTY(QObject *labelSave READ labelSaveObject CONSTANT)
     /// The picture following the working copy, and the record bar (see LivePicture).
@@ -66,9 +69,12 @@ class FIELDMATE_EXPORT FieldmateController : public QObject, public PictureInput
     Q_PROPERTY(QObject *sourceModel READ sourceModelObject CONSTANT)
     /// The data file chosen last for the create dialog's pages (controller/datafiles.h).
     Q_PROPERTY(QObject *dataFiles READ dataFilesObject CONSTANT)
-    /// The size in pixels of the label's picture ("image://canvasImage/readOnlyCanvas") at its
-    /// full density, known without drawing it; empty without an image provider.
-    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY imageUpdated)
+    /// The picture's size and the items' scale (see PictureScale).
+    Q_PROPERTY(QObject *pictureScale READ pictureScaleObject CONSTANT)
+    /// The folders file dialogs open in (see Folders).
+    Q_PROPERTY(QObject *folders READ foldersObject CONSTANT)
+    /// A file chosen for an existing source that lacks connected fields (see EditedFile).
+    Q_PROPERTY(QObject *editedFile READ editedFileObject CONSTANT)
 
 public:
     /// Stand-alone: builds its own label models and loads the label file.
@@ -105,15 +111,9 @@ public:
 
     // Read access for hosts and diagnostics.
     bool isStandAlone() const { return standAlone; }
-    bool isDataModified() const { return working.isModified(); }
     QStringList connectionColors() const { return catalogue.colors(); }
-    double baseScaleFactorX() const;
-    double baseScaleFactorY() const;
-    double scaleFactorX() const;
-    double scaleFactorY() const;
-    QMap<int, DataAwareItem> workingCanvasItems() const { return working.items(); }
-    QMap<int, DataSourceInfoRaw> workingDataSources() const { return working.sources(); }
-    /// The working copy with its undo journal.
+    /// The working copy with its undo journal: items() and sources() as the window shows
+    /// them, isModified() whether anything changed since it was built.
     const WorkingCopy &workingCopy() const override { return working; }
     QMap<QString, QStringList> lastValidatedTableFields() const { return validatedTableFields; }
     HxCanvasModel *labelCanvasModel() const override { return canvasModel; }
@@ -134,7 +134,14 @@ public:
     GadgetListModel *sourceListModel() const { return sourceModel; }
     QObject *itemModelObject() const;
     QObject *sourceModelObject() const;
-    QSize pictureSize() const;
+    SourceTypes *sourceTypeRegistry() const { return sourceTypes; }
+    QObject *sourceTypesObject() const;
+    PictureScale *scale() const { return pictureScale; }
+    QObject *pictureScaleObject() const;
+    Folders *fileFolders() const { return folders; }
+    QObject *foldersObject() const;
+    EditedFile *editedFileQuestion() const { return editedFile; }
+    QObject *editedFileObject() const;
 
     /// Decides a chosen file's data-source type and its tables or sheets, filling the
     /// table-to-columns map as the create dialog's validation does; the registry's probe
@@ -142,21 +149,10 @@ public:
     void validateAndExtractTables(const QString &fileName, const QString &suffix, QString &type,
                                   QStringList &tables);
 
-    /// The key under which the validation records the default table or sheets of the file
-    /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
-    /// database, or every sheet of a workbook.
-    static QString defaultTableKey();
     /// The file chosen last as the create dialog's pages need it (format, refusal cause,
     /// CSV preview): the property dataFiles for QML.
     DataFiles *chosenFiles() const { return dataFiles; }
     QObject *dataFilesObject() const;
-    QVariantMap dataSourceTypes() const;
-
-    /// Folder of the standard databases: the fixed folder /usr/share/data/Corvanta/databases/,
-    /// or where it does not exist the sample databases below the program's own prefix
-    /// (<data folder>/fieldmate/databases/). A single standard file missing from the fixed
-    /// folder is looked for there as well.
-    static QString standardDatabaseFolder();
 
 signals:
     void showAgain();
@@ -168,10 +164,6 @@ signals:
                              const QString &validatedDataSourceType,
                              const QStringList &databaseTables);
     void invalidEditedFileName();
-    /// A file chosen for dataSourceName (dataSourceFileModified) fits but lacks fields that
-    /// items are connected to; nothing was changed. acceptEditedFile() goes on.
-    void editedFileLacksFields(const QString &dataSourceName, const QString &fileName,
-                               const QStringList &missingFields);
     void fieldmateComplete(bool accepted);
 
 public slots:
@@ -196,10 +188,8 @@ public slots:
     /// Validates a file chosen for a new source; answers with fileSourceValidated().
     void dataSourceFileSelected(const QString &fileName);
     /// Points a file-based source at another file when it fits; else invalidEditedFileName().
+    /// A file that fits but lacks connected fields is asked about through editedFile().
     void dataSourceFileModified(const QString &dataSourceName, const QString &fileName);
-    /// After editedFileLacksFields(): points the source at the file all the same; the items
-    /// connected to the missing fields lose their connection.
-    void acceptEditedFile(const QString &dataSourceName, const QString &fileName);
     void renameDataSource(const QString &oldName, const QString &newName);
     /// The names a new name must not repeat: names less its first entry and excludedName.
     QStringList getAllSourceNames(QStringList names, const QString &excludedName) const;
@@ -212,9 +202,6 @@ public slots:
     QList<int> getDateTimeIndexesForDataSource(const QString &dataSourceName) const;
     QStringList getDataSourceProperties(const QString &dataSourceName) const;
     QString getDataSourceDirectory(const QString &dataSourceName) const;
-    /// The label file's folder, where file dialogs open when they have no better folder;
-    /// empty when the controller has no label file.
-    QString getLabelDirectory() const;
     QVariantList getFunctionsTypes() const;
     QStringList getFunctionFields() const;
     QVariant getCurrentFunctionProcessed(const QString &dataSourceName) const;
@@ -244,6 +231,11 @@ private:
     void connectDsnRefresh();
     /// Makes the live picture and wires it to the lists, the painted picture and the sources.
     void connectLivePicture();
+    /// Makes the small objects QML reaches through the controller's constant properties.
+    void createParts();
+    /// After the question of editedFile(): points the source at the file all the same; the
+    /// items connected to the missing fields lose their connection.
+    void acceptEditedFile(const QString &dataSourceName, const QString &fileName);
     /// Whether the source can be pointed at fileName with the fields connected to it in the
     /// working copy (the registry's fit check of its type).
     DatasourceFit fitOf(int dataSourceId, const QString &fileName) const;
@@ -263,6 +255,10 @@ private:
     bool checkXlsxSchema(const QString &fileName, int dataSourceId, const QString &sheetName) const;
     bool checSqliteDatabaseSchema(const QString &fileName, int dataSourceId,
                                   const QString &tableName) const;
+    /// The key under which the validation records the default table or sheets of the file
+    /// validated last ("HXDATASOURCE_PROPERTIES_EMPTY_TABLE_NAME"): the table of a one-table
+    /// database, or every sheet of a workbook.
+    static QString defaultTableKey();
     /// Id of the first working record, in ascending id order, with exactly this name; -1.
     int findDataSourceId(const QString &dataSourceName) const;
     void clearWorkingState();
@@ -293,4 +289,8 @@ private:
     GadgetListModel *itemModel = nullptr;
     GadgetListModel *sourceModel = nullptr;
     DataFiles *dataFiles = nullptr;
+    SourceTypes *sourceTypes = nullptr;
+    PictureScale *pictureScale = nullptr;
+    Folders *folders = nullptr;
+    EditedFile *editedFile = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "controller/controllerlog.h"
 #include "controller/datafiles.h"
+#include "controller/editedfile.h"
 
 #include "suite/datasources/csvformat.h"
 #include "suite/datasources/csvreader.h"
@@ -95,7 +96,7 @@ void FieldmateController::dataSourceFileModified(const QString &dataSourceName,
         return;
     }
     if (!fit.missing.isEmpty()) {
-        emit editedFileLacksFields(dataSourceName, fileName, fit.missing);
+        emit editedFile->lacksFields(dataSourceName, fileName, fit.missing);
         return;
     }
     repointSource(id, fileName);

@@ -179,14 +179,15 @@ int main(int argc, char *argv[])
             QObject::disconnect(built);
             QTimer::singleShot(0, &app, [&]() {
                 for (const Connection &connection : qAsConst(connections)) {
-                    const QMap<int, DataSourceInfoRaw> sources = controller->workingDataSources();
+                    const QMap<int, DataSourceInfoRaw> sources =
+                        controller->workingCopy().sources();
                     int sourceId = -1;
                     for (auto it = sources.cbegin(); it != sources.cend() && sourceId < 0; ++it) {
                         if (it->dataSourceName == connection.sourceName)
                             sourceId = it.key();
                     }
                     if (sourceId < 0
-                        || !controller->workingCanvasItems().contains(connection.itemId)) {
+                        || !controller->workingCopy().items().contains(connection.itemId)) {
                         printError(QStringLiteral("no item %1 or no source \"%2\" on this label")
                                        .arg(connection.itemId)
                                        .arg(connection.sourceName));

@@ -64,7 +64,7 @@ Item {
         var sources = libDataSourceInfo ? libDataSourceInfo : []
         for (var i = 0; i < sources.length; ++i) {
             var source = sources[i]
-            var inCombo = source.dataSourceType !== FieldmateController.dataSourceTypes.imageFolder.name
+            var inCombo = source.dataSourceType !== FieldmateController.sourceTypes.byKey.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
             if (!showAll && source.dataSourceName === comboSelectedText) {
@@ -252,12 +252,16 @@ Item {
     }
 
     Connections {
+        target: FieldmateController.editedFile
+        function onLacksFields(name, file, missingFields) {
+            fileFieldsMissingDialog.ask(name, file, missingFields)
+        }
+    }
+
+    Connections {
         target: FieldmateController
         function onNoValidItems() { errorMessageDialog.visible = true }
         function onInvalidEditedFileName() { fileEditErrorMessageDialog.visible = true }
-        function onEditedFileLacksFields(name, file, missingFields) {
-            fileFieldsMissingDialog.ask(name, file, missingFields)
-        }
         function onShowAgain() { giantWindowFillItem.visible = true }
         function onImageUpdated() {
             var picture = rightSideContainer.canvasImage
@@ -474,7 +478,7 @@ Item {
         visible: false
         acceptButtonText: qsTr("Update")
         isSaving: false
-        defaultFolder: FieldmateController.getLabelDirectory()
+        defaultFolder: FieldmateController.folders.label
         onFileSelected: FieldmateController.dataSourceFileModified(dataSourceEditingName,
                                                                    fileToOpen)
         onDialogClosed: dataSourceEditingName = ""

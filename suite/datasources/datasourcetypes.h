@@ -77,7 +77,7 @@ struct DatasourceType
     };
 
     QString name; // the type string, e.g. "CsvDatasource"
-    QString key; // short name QML uses: FieldmateController.dataSourceTypes.csv
+    QString key; // short name QML uses: FieldmateController.sourceTypes.byKey.csv
     QString displayName; // a new source's name is this plus a number: "CSV 1"
     QString analyticsName; // "dataType" of the usage event sent when one is created
     QStringList propertyKeys;

@@ -51,7 +51,7 @@ void tst_ControllerCatalogue::existingConnectionsColouredInOrder()
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
 
     const QStringList colors = controller.connectionColors();
-    const DataSourceInfoRaw record = controller.workingDataSources().value(csv);
+    const DataSourceInfoRaw record = controller.workingCopy().sources().value(csv);
     QCOMPARE(record.dataSourceName, QStringLiteral("Products"));
     QCOMPARE(record.dataSourceType, QStringLiteral("CsvDatasource"));
     QCOMPARE(record.dataSourceFields.size(), 3);
@@ -63,7 +63,7 @@ void tst_ControllerCatalogue::existingConnectionsColouredInOrder()
     QCOMPARE(record.dataSourceFields.at(1).connectionColors, QStringList {colors.at(1)});
     QVERIFY(record.dataSourceFields.at(2).itemIds.isEmpty());
 
-    const QMap<int, DataAwareItem> items = controller.workingCanvasItems();
+    const QMap<int, DataAwareItem> items = controller.workingCopy().items();
     QCOMPARE(items.value(1).selectionColor, colors.at(0));
     QCOMPARE(items.value(1).dataSourceName, QStringLiteral("Products"));
     QCOMPARE(items.value(3).selectionColor, colors.at(1));
@@ -88,12 +88,12 @@ void tst_ControllerCatalogue::twoItemsOnOneField()
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     const DataSourceField field =
-        controller.workingDataSources().value(list).dataSourceFields.first();
+        controller.workingCopy().sources().value(list).dataSourceFields.first();
     QCOMPARE(field.itemIds, (QList<int> {4, 8}));
     QCOMPARE(
         field.connectionColors,
         (QStringList {controller.connectionColors().at(0), controller.connectionColors().at(1)}));
-    QCOMPARE(controller.workingDataSources().value(list).dataSourceProperties,
+    QCOMPARE(controller.workingCopy().sources().value(list).dataSourceProperties,
              (QStringList {"red", "green"}));
 }
 
@@ -108,13 +108,13 @@ void tst_ControllerCatalogue::sixtySeventhConnectionWraps()
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     const DataSourceField field =
-        controller.workingDataSources().value(sequence).dataSourceFields.first();
+        controller.workingCopy().sources().value(sequence).dataSourceFields.first();
     QCOMPARE(field.connectionColors.size(), 67);
     QCOMPARE(field.connectionColors.at(66), controller.connectionColors().at(0));
     QCOMPARE(field.connectionColors.mid(0, 66), controller.connectionColors());
     // A rebuild starts the colours again from the first.
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor,
+    QCOMPARE(controller.workingCopy().items().value(1).selectionColor,
              controller.connectionColors().at(0));
 }
 
@@ -125,11 +125,12 @@ void tst_ControllerCatalogue::linkToMissingFieldIsNotLinked()
     LabelFixture::link(label.addItem(1, QRectF(0, 0, 10, 10)), csv, QStringLiteral("Gone"));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    const DataAwareItem item = controller.workingCanvasItems().value(1);
+    const DataAwareItem item = controller.workingCopy().items().value(1);
     QVERIFY(item.selectionColor.isEmpty());
     QVERIFY(item.dataSourceName.isEmpty());
     QCOMPARE(item.dataSourceId, csv);
-    QVERIFY(controller.workingDataSources().value(csv).dataSourceFields.first().itemIds.isEmpty());
+    QVERIFY(
+        controller.workingCopy().sources().value(csv).dataSourceFields.first().itemIds.isEmpty());
 }
 
 void tst_ControllerCatalogue::lookupByNameIsExactAndFirst()

@@ -107,17 +107,17 @@ void tst_ControllerLifecycle::showingAgainRebuildsWithSameColours()
     QSignalSpy complete(&controller, &FieldmateController::fieldmateComplete);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
     controller.newPairCreated(csv, 2, QStringLiteral("Name"));
-    const QString firstColour = controller.workingCanvasItems().value(2).selectionColor;
+    const QString firstColour = controller.workingCopy().items().value(2).selectionColor;
     controller.updateInfoOnOk();
     QCOMPARE(complete.count(), 1);
     QCOMPARE(complete.first().first().toBool(), true);
 
     controller.updateInfoOnShow();
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().value(2).dataSourceId, csv);
-    QCOMPARE(controller.workingCanvasItems().value(2).selectionColor, firstColour);
+    QCOMPARE(controller.workingCopy().items().value(2).dataSourceId, csv);
+    QCOMPARE(controller.workingCopy().items().value(2).selectionColor, firstColour);
     controller.newPairCreated(csv, 1, QStringLiteral("Name"));
-    QCOMPARE(controller.workingCanvasItems().value(1).selectionColor,
+    QCOMPARE(controller.workingCopy().items().value(1).selectionColor,
              newConnectionColour(controller.connectionColors(), 1, QStringList {firstColour}));
 }
 

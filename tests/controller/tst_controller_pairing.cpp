@@ -52,20 +52,20 @@ void tst_ControllerPairing::cleanup()
 
 void tst_ControllerPairing::dropConnectsItemAndField()
 {
-    QVERIFY(!controller->isDataModified());
+    QVERIFY(!controller->workingCopy().isModified());
     controller->newPairCreated(csv, 12, QStringLiteral("Name"));
     const QString color = controller->connectionColors().at(0);
-    const DataAwareItem item = controller->workingCanvasItems().value(12);
+    const DataAwareItem item = controller->workingCopy().items().value(12);
     QCOMPARE(item.dataSourceId, csv);
     QCOMPARE(item.dataSourceName, QStringLiteral("Products"));
     QCOMPARE(item.dataSourceField, QStringLiteral("Name"));
     QCOMPARE(item.selectionColor, color);
     const DataSourceField field =
-        controller->workingDataSources().value(csv).dataSourceFields.at(0);
+        controller->workingCopy().sources().value(csv).dataSourceFields.at(0);
     QCOMPARE(field.itemIds, QList<int> {12});
     QCOMPARE(field.connectionColors, QStringList {color});
     QCOMPARE(order, (QStringList {"canvas", "sources"}));
-    QVERIFY(controller->isDataModified());
+    QVERIFY(controller->workingCopy().isModified());
     // Nothing reaches the label before OK.
     auto *labelItem = dynamic_cast<IDatasourceItem *>(label->canvas.itemById(12));
     QCOMPARE(labelItem->datasourceId(), -1);
@@ -76,7 +76,7 @@ void tst_ControllerPairing::oneFieldThreeItemsTakesConsecutiveColours()
     for (int id : {13, 10, 11})
         controller->newPairCreated(csv, id, QStringLiteral("Price"));
     const DataSourceField field =
-        controller->workingDataSources().value(csv).dataSourceFields.at(1);
+        controller->workingCopy().sources().value(csv).dataSourceFields.at(1);
     QCOMPARE(field.itemIds, (QList<int> {13, 10, 11}));
     // The first in the palette's order; then each as unlike those on screen as can be.
     const QStringList order = controller->connectionColors();
@@ -94,7 +94,7 @@ void tst_ControllerPairing::colourAfterSixtySixConnections()
         controller->newPairRemoved(csv, 10, QStringLiteral("Name"));
     }
     controller->newPairCreated(csv, 11, QStringLiteral("Name"));
-    QCOMPARE(controller->workingCanvasItems().value(11).selectionColor,
+    QCOMPARE(controller->workingCopy().items().value(11).selectionColor,
              controller->connectionColors().at(0));
 }
 
@@ -105,13 +105,13 @@ void tst_ControllerPairing::removeOneOfTwoConnections()
     order.clear();
     controller->newPairRemoved(csv, 10, QStringLiteral("Name"));
     QCOMPARE(order, (QStringList {"canvas", "sources"}));
-    const DataAwareItem item = controller->workingCanvasItems().value(10);
+    const DataAwareItem item = controller->workingCopy().items().value(10);
     QCOMPARE(item.dataSourceId, -1);
     QVERIFY(item.dataSourceName.isEmpty());
     QVERIFY(item.dataSourceField.isEmpty());
     QVERIFY(item.selectionColor.isEmpty());
     const DataSourceField field =
-        controller->workingDataSources().value(csv).dataSourceFields.at(0);
+        controller->workingCopy().sources().value(csv).dataSourceFields.at(0);
     QCOMPARE(field.itemIds, QList<int> {11});
     const QStringList order = controller->connectionColors();
     QCOMPARE(field.connectionColors,
@@ -161,17 +161,18 @@ void tst_ControllerPairing::failures()
         controller->newPairRemoved(sourceId == 0 ? csv : sourceId, itemId, QStringLiteral("Name"));
     QCOMPARE(records, QStringList {logged});
     QCOMPARE(order, expectedSignals);
-    QVERIFY(controller->isDataModified());
-    QVERIFY(controller->workingDataSources().value(csv).dataSourceFields.at(0).itemIds.isEmpty());
+    QVERIFY(controller->workingCopy().isModified());
+    QVERIFY(
+        controller->workingCopy().sources().value(csv).dataSourceFields.at(0).itemIds.isEmpty());
     // The colour counter moved on only for a creation; the next colour is also the one
     // that looks least like any left on screen.
     QStringList onScreen;
-    for (const DataAwareItem &item : controller->workingCanvasItems()) {
+    for (const DataAwareItem &item : controller->workingCopy().items()) {
         if (!item.selectionColor.isEmpty())
             onScreen << item.selectionColor;
     }
     controller->newPairCreated(csv, 13, QStringLiteral("Name"));
-    QCOMPARE(controller->workingCanvasItems().value(13).selectionColor,
+    QCOMPARE(controller->workingCopy().items().value(13).selectionColor,
              newConnectionColour(controller->connectionColors(), colorsTaken, onScreen));
 }
 
@@ -183,7 +184,7 @@ void tst_ControllerPairing::deletingSourceDisconnectsItems()
     controller->deleteDataSource(QStringLiteral("Products"));
     QCOMPARE(order, (QStringList {"sources", "canvas"}));
     for (int id : {10, 11}) {
-        const DataAwareItem item = controller->workingCanvasItems().value(id);
+        const DataAwareItem item = controller->workingCopy().items().value(id);
         QCOMPARE(item.dataSourceId, -1);
         QVERIFY(item.dataSourceName.isEmpty() && item.dataSourceField.isEmpty()
                 && item.selectionColor.isEmpty());

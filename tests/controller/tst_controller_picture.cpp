@@ -2,6 +2,7 @@
 // The label's picture, the choice of data-aware items, the fit into the window and the zoom.
 
 #include "controller/fieldmate_controller.h"
+#include "controller/picturescale.h"
 #include "labelfixture.h"
 #include "suite/qmlutils/qmlimageprovidercode.h"
 
@@ -37,7 +38,7 @@ void tst_ControllerPicture::pictureIsFourPixelsPerUnit()
     QmlImageProviderCode provider(nullptr, QStringLiteral("canvasImage"));
     FieldmateController controller(&label.canvas, &label.controller, &provider);
     // Known before the picture is drawn (it is drawn when it is asked for).
-    QCOMPARE(controller.pictureSize(), QSize(400, 200));
+    QCOMPARE(controller.scale()->size(), QSize(400, 200));
     const QImage picture = provider.image(QStringLiteral("readOnlyCanvas"));
     QCOMPARE(picture.size(), QSize(400, 200));
     QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
@@ -99,13 +100,13 @@ void tst_ControllerPicture::fitIntoPlaceholder()
     LabelFixture label(100, 50);
     label.addItem(1, QRectF(10, 5, 20, 10));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
-    QCOMPARE(controller.baseScaleFactorX(), -1.0);
-    QCOMPARE(controller.scaleFactorY(), -1.0);
+    QCOMPARE(controller.scale()->baseScaleX(), -1.0);
+    QCOMPARE(controller.scale()->scaleY(), -1.0);
 
     QCOMPARE(controller.getQmlImageSize(source, boxWidth, boxHeight), expected);
-    QCOMPARE(controller.baseScaleFactorX(), baseScale);
-    QCOMPARE(controller.baseScaleFactorY(), baseScale);
-    const DataAwareItem item = controller.workingCanvasItems().value(1);
+    QCOMPARE(controller.scale()->baseScaleX(), baseScale);
+    QCOMPARE(controller.scale()->baseScaleY(), baseScale);
+    const DataAwareItem item = controller.workingCopy().items().value(1);
     QCOMPARE(item.posX, 10 * baseScale);
     QCOMPARE(item.width, 20 * baseScale);
 }
@@ -122,12 +123,12 @@ void tst_ControllerPicture::zoomRescalesOnlyGeometry()
     LabelFixture::link(item, source, QStringLiteral("Names"));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 800, 300);
-    const DataAwareItem before = controller.workingCanvasItems().value(7);
+    const DataAwareItem before = controller.workingCopy().items().value(7);
 
     QSignalSpy updated(&controller, &FieldmateController::qmlCanvasInfoUpdated);
     controller.updateZoomedItems(2);
     QCOMPARE(updated.count(), 1);
-    const DataAwareItem after = controller.workingCanvasItems().value(7);
+    const DataAwareItem after = controller.workingCopy().items().value(7);
     QCOMPARE(after.posX, 120.0);
     QCOMPARE(after.posY, 60.0);
     QCOMPARE(after.width, 240.0);
@@ -170,8 +171,8 @@ void tst_ControllerPicture::selectionRules()
     label.addKind(QStringLiteral("rectangle"), 5, QRectF(0, 0, 30, 30));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().contains(4), listed);
-    QVERIFY(!controller.workingCanvasItems().contains(5)); // not data-aware
+    QCOMPARE(controller.workingCopy().items().contains(4), listed);
+    QVERIFY(!controller.workingCopy().items().contains(5)); // not data-aware
 }
 
 void tst_ControllerPicture::printOnlyItemsAreNeverOffered()
@@ -181,7 +182,7 @@ void tst_ControllerPicture::printOnlyItemsAreNeverOffered()
     label.addItem(2, QRectF(0, 0, 10, 10));
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().keys(), QList<int> {2});
+    QCOMPARE(controller.workingCopy().items().keys(), QList<int> {2});
 }
 
 void tst_ControllerPicture::listIsOrderedById()
@@ -205,9 +206,9 @@ void tst_ControllerPicture::repeatedIdKeepsLastMet()
     label.addItem(9, QRectF(2, 0, 10, 10))->setZValue(1);
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QCOMPARE(controller.workingCanvasItems().size(), 1);
+    QCOMPARE(controller.workingCopy().items().size(), 1);
     // Items are met top-most first, so the lower one wins.
-    QCOMPARE(controller.workingCanvasItems().value(9).canvasX, 2.0);
+    QCOMPARE(controller.workingCopy().items().value(9).canvasX, 2.0);
 }
 
 void tst_ControllerPicture::noDataAwareItems()

@@ -261,7 +261,7 @@ void tst_ControllerChanges::cancelUndoesEverything()
     QCOMPARE(describeModel(fixture.label.manager), modelBefore);
     QCOMPARE(describeLinks(fixture.label.canvas), linksBefore);
     QCOMPARE(fixture.source(fixture.counter)->fields(), QStringList {"Counter"});
-    QVERIFY(!controller->isDataModified());
+    QVERIFY(!controller->workingCopy().isModified());
     QCOMPARE(fixture.guard.changedFiles(), QString());
 }
 
@@ -324,7 +324,7 @@ void tst_ControllerChanges::okCommitsEverything()
     QCOMPARE(fixture.source(fixture.today)->selectedFields(), QStringList());
     QCOMPARE(fixture.source(fixture.greeting)->selectedFields(), QStringList());
     QCOMPARE(fixture.source(sequence)->selectedFields(), QStringList());
-    QVERIFY(controller->workingDataSources().isEmpty());
+    QVERIFY(controller->workingCopy().sources().isEmpty());
     QCOMPARE(fixture.guard.changedFiles(), QString());
 }
 
@@ -404,9 +404,9 @@ void tst_ControllerChanges::randomSessions()
         const int operation = random.bounded(50) == 0 ? 6 : random.bounded(6);
         const QList<int> current = ref.sources.keys();
         if (operation == 6) {
-            const bool modified = controller->isDataModified();
+            const bool modified = controller->workingCopy().isModified();
             QCOMPARE(controller->restoreInfo(), modified);
-            QVERIFY(!controller->isDataModified());
+            QVERIFY(!controller->workingCopy().isModified());
             ref = initial;
             log += QStringLiteral(" reset");
         } else if (operation == 0 || current.isEmpty()) {
@@ -497,13 +497,13 @@ void tst_ControllerChanges::randomSessions()
 
         // The working copy agrees with the reference after every step.
         QStringList workingNames, expectedNames;
-        const QMap<int, DataSourceInfoRaw> working = controller->workingDataSources();
+        const QMap<int, DataSourceInfoRaw> working = controller->workingCopy().sources();
         for (auto it = working.cbegin(); it != working.cend(); ++it)
             workingNames.append(QString::number(it.key()) + '=' + it->dataSourceName);
         for (auto it = ref.sources.cbegin(); it != ref.sources.cend(); ++it)
             expectedNames.append(QString::number(it.key()) + '=' + it->name);
         QStringList workingLinks;
-        const QMap<int, DataAwareItem> items = controller->workingCanvasItems();
+        const QMap<int, DataAwareItem> items = controller->workingCopy().items();
         for (const DataAwareItem &item : items)
             workingLinks.append(QStringLiteral("%1:%2:%3")
                                     .arg(item.itemId)
@@ -525,7 +525,7 @@ void tst_ControllerChanges::randomSessions()
                                 .arg(context)
                                 .arg(operation)
                                 .arg(performed.value(operation))));
-    if (!controller->isDataModified()) {
+    if (!controller->workingCopy().isModified()) {
         // A Reset was the last step: make one change so that OK and Cancel have work to do.
         controller->renameDataSource("Today", "Now");
         ref.sources[fixture.today].name = "Now";
@@ -669,10 +669,10 @@ void tst_ControllerChanges::addCompletesProperties()
     QSignalSpy listed(&controller, &FieldmateController::dataSourceInfoUpdated);
     controller.addNewDataSource(type, sent);
     QCOMPARE(listed.count(), 1);
-    QVERIFY(controller.isDataModified());
+    QVERIFY(controller.workingCopy().isModified());
     const QList<int> ids = label.manager.ids();
     QCOMPARE(ids.size(), 1);
-    const DataSourceInfoRaw record = controller.workingDataSources().value(ids.first());
+    const DataSourceInfoRaw record = controller.workingCopy().sources().value(ids.first());
     QCOMPARE(record.dataSourceProperties, stored);
     QCOMPARE(record.dataSourceType, type);
     QCOMPARE(record.dataSourceName, label.controller.getDatasource(ids.first())->name());
@@ -692,11 +692,11 @@ void tst_ControllerChanges::editTextListToEmptyStaysEmpty()
     ChangeLabel fixture;
     auto controller = fixture.open();
     controller->editDataSource("Colours", {});
-    QCOMPARE(controller->workingDataSources().value(fixture.colours).dataSourceProperties,
+    QCOMPARE(controller->workingCopy().sources().value(fixture.colours).dataSourceProperties,
              QStringList());
     QCOMPARE(fixture.source(fixture.colours)->datasourceProperty("TextList").toStringList(),
              QStringList());
-    QVERIFY(controller->isDataModified());
+    QVERIFY(controller->workingCopy().isModified());
     controller->signalAndClose();
     QCOMPARE(fixture.source(fixture.colours)->datasourceProperty("TextList").toStringList(),
              (QStringList {"red", "green"}));
@@ -941,23 +941,24 @@ void tst_ControllerChanges::renameWithConnectedItems()
 
     controller.renameDataSource("A", "Renamed");
     QCOMPARE(label.controller.getDatasource(id)->name(), QStringLiteral("Renamed"));
-    QCOMPARE(controller.workingDataSources().value(id).dataSourceName, QStringLiteral("Renamed"));
+    QCOMPARE(controller.workingCopy().sources().value(id).dataSourceName,
+             QStringLiteral("Renamed"));
     QCOMPARE(sourcesUpdated.count(), 1);
     QCOMPARE(canvasUpdated.count(), 1);
     const QString expectedField = follows ? QStringLiteral("Renamed") : field;
     for (int item : {firstItem, secondItem}) {
-        const DataAwareItem record = controller.workingCanvasItems().value(item);
+        const DataAwareItem record = controller.workingCopy().items().value(item);
         QCOMPARE(record.dataSourceName, QStringLiteral("Renamed"));
         QCOMPARE(record.dataSourceField, expectedField);
     }
     // The field list shows the field as the source now names it, and a connection made
     // after the rename links that field.
-    QCOMPARE(controller.workingDataSources().value(id).dataSourceFields.first().fieldName,
+    QCOMPARE(controller.workingCopy().sources().value(id).dataSourceFields.first().fieldName,
              follows ? QStringLiteral("Renamed") : field);
     QCOMPARE(label.controller.getDatasource(id)->fields().first(),
-             controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
+             controller.workingCopy().sources().value(id).dataSourceFields.first().fieldName);
     controller.newPairCreated(
-        id, 2, controller.workingDataSources().value(id).dataSourceFields.first().fieldName);
+        id, 2, controller.workingCopy().sources().value(id).dataSourceFields.first().fieldName);
     controller.updateInfoOnOk();
     const QString firstField = label.controller.getDatasource(id)->fields().first();
     QCOMPARE(describeLinks(label.canvas),
@@ -990,13 +991,13 @@ void tst_ControllerChanges::deleteThenResetListsAgain()
     const QString before = describeModel(fixture.label.manager);
     auto controller = fixture.open();
     controller->deleteDataSource("Products");
-    QVERIFY(!controller->workingDataSources().contains(fixture.products));
-    QCOMPARE(controller->workingCanvasItems().value(1).dataSourceId, -1);
+    QVERIFY(!controller->workingCopy().sources().contains(fixture.products));
+    QCOMPARE(controller->workingCopy().items().value(1).dataSourceId, -1);
     QVERIFY(fixture.source(fixture.products)); // still in the label until OK
 
     QVERIFY(controller->restoreInfo());
-    QVERIFY(controller->workingDataSources().contains(fixture.products));
-    const DataAwareItem item = controller->workingCanvasItems().value(1);
+    QVERIFY(controller->workingCopy().sources().contains(fixture.products));
+    const DataAwareItem item = controller->workingCopy().items().value(1);
     QCOMPARE(item.dataSourceId, fixture.products);
     QCOMPARE(item.dataSourceName, QStringLiteral("Products"));
     QCOMPARE(item.dataSourceField, QStringLiteral("Name"));
@@ -1107,7 +1108,7 @@ void tst_ControllerChanges::createdThenDeletedIsDeletedOnOk()
     QVERIFY(fixture.source(added));
     controller->newPairCreated(added, 5, "Sequence 1");
     controller->deleteDataSource("Sequence 1");
-    QCOMPARE(controller->workingCanvasItems().value(5).dataSourceId, -1);
+    QCOMPARE(controller->workingCopy().items().value(5).dataSourceId, -1);
     controller->updateInfoOnOk();
     QVERIFY(!fixture.source(added));
     QCOMPARE(fixture.label.manager.ids().size(), 6);
@@ -1165,11 +1166,11 @@ void tst_ControllerChanges::resetOnlyWhenChanged()
     QCOMPARE(controller->restoreInfo(), true);
     QCOMPARE(canvasUpdated.count(), 1);
     QCOMPARE(sourcesUpdated.count(), 1);
-    QVERIFY(!controller->isDataModified());
+    QVERIFY(!controller->workingCopy().isModified());
     QCOMPARE(describeModel(fixture.label.manager), before);
-    QCOMPARE(controller->workingDataSources().keys(), fixture.label.manager.ids());
-    QCOMPARE(controller->workingCanvasItems().value(3).dataSourceId, -1);
-    QCOMPARE(controller->workingCanvasItems().value(2).dataSourceName, QStringLiteral("Counter"));
+    QCOMPARE(controller->workingCopy().sources().keys(), fixture.label.manager.ids());
+    QCOMPARE(controller->workingCopy().items().value(3).dataSourceId, -1);
+    QCOMPARE(controller->workingCopy().items().value(2).dataSourceName, QStringLiteral("Counter"));
     QCOMPARE(controller->getQmlCanvasInfo().size(), 6);
     QCOMPARE(controller->getDataSourceInfo().size(), 6);
     QCOMPARE(controller->restoreInfo(), false);
@@ -1196,7 +1197,7 @@ void tst_ControllerChanges::unofferedItemKeepsLink()
         hidden->setPrintOnly(true);
     LabelFixture::link(hidden, fixture.stock, "Lot");
     auto controller = fixture.open();
-    QVERIFY(!controller->workingCanvasItems().contains(20));
+    QVERIFY(!controller->workingCopy().items().contains(20));
     controller->newPairCreated(fixture.products, 3, "Price");
     controller->updateInfoOnOk();
     auto *dataItem = dynamic_cast<IDatasourceItem *>(hidden);
@@ -1246,10 +1247,10 @@ void tst_ControllerChanges::dsnAdditionsThroughWorker()
     QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
     controller->addNewDataSource("DsnDatasource", {"FieldmateParts", "parts"});
     const int first = fixture.greeting + 1;
-    QCOMPARE(controller->workingDataSources().value(first).dataSourceProperties,
+    QCOMPARE(controller->workingCopy().sources().value(first).dataSourceProperties,
              (QStringList {"FieldmateParts", "parts"}));
     QVERIFY(listed.wait(20000));
-    DataSourceInfoRaw record = controller->workingDataSources().value(first);
+    DataSourceInfoRaw record = controller->workingCopy().sources().value(first);
     QCOMPARE(record.dataSourceType, QStringLiteral("DsnDatasource"));
     QCOMPARE(record.dataSourceName, fixture.source(first)->name());
     QCOMPARE(record.dataSourceProperties, (QStringList {"FieldmateParts", "parts"}));
@@ -1268,13 +1269,13 @@ void tst_ControllerChanges::dsnAdditionsThroughWorker()
     controller->addNewDataSource("DsnDatasource", {"FieldmateParts", "bins"});
     const int second = first + 1;
     QVERIFY(listed.wait(20000));
-    record = controller->workingDataSources().value(second);
+    record = controller->workingCopy().sources().value(second);
     fields.clear();
     for (const DataSourceField &field : record.dataSourceFields)
         fields.append(field.fieldName);
     QCOMPARE(fields, (QStringList {"Bin", "Aisle"}));
     // The first source was not re-read by the second completion.
-    QCOMPARE(controller->workingDataSources().value(first).dataSourceFields.size(), 3);
+    QCOMPARE(controller->workingCopy().sources().value(first).dataSourceFields.size(), 3);
     QVERIFY(fixture.label.controller.changeCount() > changesAfterFirst);
     QTRY_VERIFY(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()
                 <= threadsBefore);
@@ -1325,10 +1326,11 @@ void tst_ControllerChanges::standAloneResetReloadsFile()
     QCOMPARE(sourcesUpdated.count(), 1);
     QCOMPARE(describeModel(*controller.labelDatasourceManager()), fileModel);
     QCOMPARE(describeLinks(*controller.labelCanvasModel()), fileLinks);
-    QCOMPARE(controller.workingDataSources().keys(), manager.ids());
-    QCOMPARE(controller.workingDataSources().value(1).dataSourceName, QStringLiteral("Inventory"));
-    QCOMPARE(controller.workingCanvasItems().value(7).dataSourceId, -1);
-    QCOMPARE(controller.workingCanvasItems().value(8).dataSourceName, QStringLiteral("Inventory"));
+    QCOMPARE(controller.workingCopy().sources().keys(), manager.ids());
+    QCOMPARE(controller.workingCopy().sources().value(1).dataSourceName,
+             QStringLiteral("Inventory"));
+    QCOMPARE(controller.workingCopy().items().value(7).dataSourceId, -1);
+    QCOMPARE(controller.workingCopy().items().value(8).dataSourceName, QStringLiteral("Inventory"));
     QCOMPARE(guard.changedFiles(), QString());
 }
 

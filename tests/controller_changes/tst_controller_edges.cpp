@@ -2,6 +2,7 @@
 #include "../controller/labelfixture.h"
 #include "changesfixture.h"
 
+#include "controller/editedfile.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/datasources/datasourcetypes.h"
 #include "suite/labelfile/filecontroller.h"
@@ -107,7 +108,7 @@ void tst_ControllerEdges::unofferedItemFollowsRename()
     const int id = fixture.label.addSource(type, QStringLiteral("Colours"));
     LabelFixture::link(fixture.hidden, id, QStringLiteral("Colours"));
     auto controller = fixture.open();
-    QVERIFY(!controller->workingCanvasItems().contains(1));
+    QVERIFY(!controller->workingCopy().items().contains(1));
     controller->renameDataSource(QStringLiteral("Colours"), QStringLiteral("Shades"));
     controller->renameDataSource(QStringLiteral("Shades"), QStringLiteral("Shades"));
     controller->updateInfoOnOk();
@@ -143,7 +144,7 @@ void tst_ControllerEdges::unknownTypeChangesNothing()
         QSignalSpy sources(controller.get(), &FieldmateController::dataSourceInfoUpdated);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot create a data source"));
         controller->addNewDataSource(QStringLiteral("PdfDatasource"), {"/a.pdf"});
-        QVERIFY(!controller->isDataModified());
+        QVERIFY(!controller->workingCopy().isModified());
         QCOMPARE(sources.count(), 0);
         QVERIFY(fixture.label.manager.getDatasources().isEmpty());
         // OK then has nothing to write and says so.
@@ -187,7 +188,7 @@ void tst_ControllerEdges::standAloneResetOfUnreadableLabel()
     QVERIFY(copyExampleLabel(dir, &labelPath));
     FieldmateController controller(labelPath, nullptr);
     controller.getQmlImageSize(QSizeF(1152, 576), 700, 350);
-    const int sources = controller.workingDataSources().size();
+    const int sources = controller.workingCopy().sources().size();
     controller.renameDataSource(QStringLiteral("Products"), QStringLiteral("Goods"));
     controller.addNewDataSource(DatasourceTypeName::Sequence, {"1", "9", "1", "0", "", ""});
     QVERIFY(changes::writeFile(labelPath, "{ not a label"));
@@ -196,9 +197,9 @@ void tst_ControllerEdges::standAloneResetOfUnreadableLabel()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Reset cannot load the label again"));
     QCOMPARE(controller.restoreInfo(), false);
     // The session is undone on the models all the same, and the window lists them.
-    QCOMPARE(controller.workingDataSources().size(), sources);
+    QCOMPARE(controller.workingCopy().sources().size(), sources);
     QVERIFY(controller.workingCopy().findSource(QStringLiteral("Products")) >= 0);
-    QVERIFY(!controller.isDataModified());
+    QVERIFY(!controller.workingCopy().isModified());
 }
 
 void tst_ControllerEdges::validationRecordsNameTheController()
@@ -255,8 +256,8 @@ void tst_ControllerEdges::repointRereadsFields()
     const QString other = fixture.label.dir.filePath("other.csv");
     QVERIFY(changes::writeFile(other, content));
     auto controller = fixture.open();
-    const QString colour = controller->workingCanvasItems().value(2).selectionColor;
-    QSignalSpy asked(controller.get(), &FieldmateController::editedFileLacksFields);
+    const QString colour = controller->workingCopy().items().value(2).selectionColor;
+    QSignalSpy asked(controller->editedFileQuestion(), &EditedFile::lacksFields);
     QSignalSpy listed(controller.get(), &FieldmateController::dataSourceInfoUpdated);
     HxDatasource *source = fixture.label.controller.getDatasource(csv);
 
@@ -267,16 +268,16 @@ void tst_ControllerEdges::repointRereadsFields()
         QCOMPARE(asked.first().at(2).toStringList(), missing);
         QCOMPARE(source->datasourceProperty("Path").toString(),
                  fixture.label.dir.filePath("Products.csv"));
-        QVERIFY(!controller->isDataModified());
-        controller->acceptEditedFile(QStringLiteral("Products"), other);
+        QVERIFY(!controller->workingCopy().isModified());
+        controller->editedFileQuestion()->accept(QStringLiteral("Products"), other);
     }
     QCOMPARE(source->datasourceProperty("Path").toString(), other);
-    const DataSourceInfoRaw record = controller->workingDataSources().value(csv);
+    const DataSourceInfoRaw record = controller->workingCopy().sources().value(csv);
     QStringList names;
     for (const DataSourceField &field : record.dataSourceFields)
         names.append(field.fieldName);
     QCOMPARE(names, fields);
-    const DataAwareItem item = controller->workingCanvasItems().value(2);
+    const DataAwareItem item = controller->workingCopy().items().value(2);
     if (missing.isEmpty()) {
         QCOMPARE(asked.count(), 0);
         QCOMPARE(item.dataSourceField, QStringLiteral("Price"));
@@ -302,7 +303,7 @@ void tst_ControllerEdges::dsnRefreshesInTurn()
     controller->addNewDataSource(DatasourceTypeName::Dsn, {"EdgeParts", "parts"});
     controller->addNewDataSource(DatasourceTypeName::Dsn, {"EdgeParts", "bins"});
     QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 2, 20000);
-    const QMap<int, DataSourceInfoRaw> sources = controller->workingDataSources();
+    const QMap<int, DataSourceInfoRaw> sources = controller->workingCopy().sources();
     QCOMPARE(fieldNames(sources.value(1)), (QStringList {"PartNo", "Weight"}));
     QCOMPARE(fieldNames(sources.value(2)), (QStringList {"Bin", "Aisle"}));
     QCOMPARE(fixture.label.controller.getDatasource(2)->datasourceProperty("Table").toString(),

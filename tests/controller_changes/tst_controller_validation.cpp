@@ -4,6 +4,7 @@
 
 #include "../controller/labelfixture.h"
 #include "changesfixture.h"
+#include "controller/editedfile.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/logging/logger.h"
 
@@ -427,10 +428,10 @@ void tst_ControllerValidation::fileModified()
 
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    const QStringList before = controller.workingDataSources().value(id).dataSourceProperties;
+    const QStringList before = controller.workingCopy().sources().value(id).dataSourceProperties;
     QCOMPARE(before.first(), original);
     QSignalSpy invalid(&controller, &FieldmateController::invalidEditedFileName);
-    QSignalSpy lacking(&controller, &FieldmateController::editedFileLacksFields);
+    QSignalSpy lacking(controller.editedFileQuestion(), &EditedFile::lacksFields);
     QSignalSpy sourcesUpdated(&controller, &FieldmateController::dataSourceInfoUpdated);
 
     const QStringList connections = QSqlDatabase::connectionNames();
@@ -443,23 +444,23 @@ void tst_ControllerValidation::fileModified()
         if (usable)
             QCOMPARE(lacking.first().at(2).toStringList(), missing);
         QCOMPARE(source->datasourceProperty("Path").toString(), original);
-        QCOMPARE(controller.workingDataSources().value(id).dataSourceProperties, before);
-        QVERIFY(!controller.isDataModified());
+        QCOMPARE(controller.workingCopy().sources().value(id).dataSourceProperties, before);
+        QVERIFY(!controller.workingCopy().isModified());
         return;
     }
     QCOMPARE(invalid.count(), 0);
     QCOMPARE(lacking.count(), 0);
-    QVERIFY(controller.isDataModified());
+    QVERIFY(controller.workingCopy().isModified());
     QCOMPARE(source->datasourceProperty("Path").toString(), path(file));
     QStringList expected = before;
     expected[0] = path(file);
-    QCOMPARE(controller.workingDataSources().value(id).dataSourceProperties, expected);
+    QCOMPARE(controller.workingCopy().sources().value(id).dataSourceProperties, expected);
     for (int i = 1; i < before.size(); ++i)
         QCOMPARE(source->datasourceProperty(changes::keysOfType(type).at(i)).toString(),
                  before.at(i));
     // The connections follow the names into the new file.
     for (int i = 0; i < connected.size(); ++i) {
-        const DataAwareItem item = controller.workingCanvasItems().value(10 + i);
+        const DataAwareItem item = controller.workingCopy().items().value(10 + i);
         QCOMPARE(item.dataSourceId, id);
         QCOMPARE(item.dataSourceField, connected.at(i));
     }
@@ -482,7 +483,7 @@ void tst_ControllerValidation::unknownSourceName()
     QCOMPARE(invalid.count(), 2);
     QCOMPARE(label.controller.getDatasource(id)->datasourceProperty("Path").toString(),
              label.dir.filePath("Products.csv"));
-    QVERIFY(!controller.isDataModified());
+    QVERIFY(!controller.workingCopy().isModified());
 }
 
 void tst_ControllerValidation::repointedCsvKeepsItsDelimiter_data()
@@ -510,7 +511,7 @@ void tst_ControllerValidation::repointedCsvKeepsItsDelimiter()
     LabelFixture::link(label.addItem(2, QRectF(20, 0, 10, 10)), id, "A");
     FieldmateController controller(&label.canvas, &label.controller, nullptr);
     controller.getQmlImageSize(QSizeF(400, 200), 400, 200);
-    QSignalSpy lacking(&controller, &FieldmateController::editedFileLacksFields);
+    QSignalSpy lacking(controller.editedFileQuestion(), &EditedFile::lacksFields);
     controller.dataSourceFileModified("Source", path(file));
     QCOMPARE(lacking.count(), fits ? 0 : 1);
     QCOMPARE(source->datasourceProperty("Path").toString(),

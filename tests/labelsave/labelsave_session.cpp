@@ -54,9 +54,9 @@ int main(int argc, char *argv[])
                      });
     controller.getQmlImageSize(QSizeF(400, 200), 800, 400);
 
-    const QMap<int, DataSourceInfoRaw> sources = controller.workingDataSources();
+    const QMap<int, DataSourceInfoRaw> sources = controller.workingCopy().sources();
     int itemId = -1;
-    for (const DataAwareItem &item : controller.workingCanvasItems()) {
+    for (const DataAwareItem &item : controller.workingCopy().items()) {
         if (item.dataSourceId < 0) {
             itemId = item.itemId;
             break;

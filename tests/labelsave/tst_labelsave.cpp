@@ -122,7 +122,7 @@ QString shown(const QJsonObject &object)
 
 int fieldOwner(const FieldmateController &controller, const QString &sourceName)
 {
-    const QMap<int, DataSourceInfoRaw> sources = controller.workingDataSources();
+    const QMap<int, DataSourceInfoRaw> sources = controller.workingCopy().sources();
     for (const DataSourceInfoRaw &source : sources) {
         if (source.dataSourceName == sourceName)
             return source.dataSourceId;
@@ -317,7 +317,7 @@ void TestLabelSave::okKeepsWhatTheLoaderCannotUse()
         }
         // What cannot be used is not offered.
         for (const int kept : {40, 41})
-            QVERIFY(!controller.workingCanvasItems().contains(kept));
+            QVERIFY(!controller.workingCopy().items().contains(kept));
         QCOMPARE(fieldOwner(controller, "Feed"), -1);
         controller.updateInfoOnOk();
         QVERIFY(!controller.labelSaving()->hasUnsavedChanges());
@@ -402,7 +402,7 @@ void TestLabelSave::okOutcome()
 
     // The window is built again from the models: the connection is still there.
     controller.getQmlImageSize(QSizeF(1152, 576), 800, 400);
-    QCOMPARE(controller.workingCanvasItems().value(7).dataSourceField, QString("Origin"));
+    QCOMPARE(controller.workingCopy().items().value(7).dataSourceField, QString("Origin"));
 
     // Save Copy writes the work beside the label and leaves the label alone.
     QSignalSpy copies(save, &LabelSave::copySaved);

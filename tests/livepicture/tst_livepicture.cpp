@@ -2,6 +2,7 @@
 #include "controller/fieldmate_controller.h"
 #include "controller/fieldmate_records.h"
 #include "controller/livepicture.h"
+#include "controller/picturescale.h"
 #include "controller/recordcheckrun.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/items.h"
@@ -207,7 +208,7 @@ void TestLivePicture::init()
     m_controller->getQmlImageSize(QSizeF(800, 800), 600, 600);
     m_live = m_controller->picture();
     QVERIFY(m_live);
-    QCOMPARE(m_controller->workingCanvasItems().size(), 14);
+    QCOMPARE(m_controller->workingCopy().items().size(), 14);
 }
 
 void TestLivePicture::cleanup()
@@ -244,10 +245,10 @@ void TestLivePicture::pictureFollowsWorkingCopy()
     QFETCH(QString, after);
 
     m_controller->updateZoomedItems(2);
-    const double zoomedScale = m_controller->scaleFactorX();
+    const double zoomedScale = m_controller->scale()->scaleX();
     QCOMPARE(m_live->shownValue(itemId), before);
     const QImage oldPicture = m_pictures->image("readOnlyCanvas");
-    const DataAwareItem record = m_controller->workingCanvasItems().value(itemId);
+    const DataAwareItem record = m_controller->workingCopy().items().value(itemId);
     const QRectF frame(record.canvasX, record.canvasY, record.canvasWidth, record.canvasHeight);
 
     bool announcedAsRedraw = false;
@@ -269,7 +270,7 @@ void TestLivePicture::pictureFollowsWorkingCopy()
     const QImage newPicture = m_pictures->image("readOnlyCanvas");
     QCOMPARE(newPicture.size(), oldPicture.size());
     QVERIFY2(region(newPicture, frame) != region(oldPicture, frame), "the item was not redrawn");
-    QCOMPARE(m_controller->scaleFactorX(), zoomedScale);
+    QCOMPARE(m_controller->scale()->scaleX(), zoomedScale);
 
     // The preview copy keeps the label's own links: a rebuild of the working copy from it
     // gives the label's state, not the picture's.
@@ -331,7 +332,7 @@ void TestLivePicture::recordBarShowsValues()
 
     // Off again: the label as designed.
     m_live->setRecordsShown(false);
-    const QString field = m_controller->workingCanvasItems().value(itemId).dataSourceField;
+    const QString field = m_controller->workingCopy().items().value(itemId).dataSourceField;
     QCOMPARE(m_live->shownValue(itemId),
              itemId == 20 ? QString("Free text") : QStringLiteral("<<%1>>").arg(field));
 }
@@ -354,7 +355,7 @@ void TestLivePicture::undrawableValueIsMarked()
     QFETCH(int, itemId);
     QFETCH(QString, shown);
     QFETCH(bool, markedOff);
-    const DataAwareItem record = m_controller->workingCanvasItems().value(itemId);
+    const DataAwareItem record = m_controller->workingCopy().items().value(itemId);
     const QRectF frame(record.canvasX, record.canvasY, record.canvasWidth, record.canvasHeight);
     const auto reddish = [](const QImage &image) {
         int count = 0;

@@ -2,7 +2,7 @@
 // fieldmate-test-install-paths: prints where a program in its folder finds the suite's files,
 // one "kind: folder" a line, most important first. The packaging tests copy it into the bin/
 // folder of an installed copy and compare the folders with that copy's.
-#include "controller/fieldmate_controller.h"
+#include "controller/folders.h"
 #include "suite/qmlutils/installlocation.h"
 #include "suite/qmlutils/translations.h"
 
@@ -33,6 +33,6 @@ int main(int argc, char *argv[])
     for (const QString &folder : fieldmateTranslationFolders())
         print("translations", folder);
     print("data", fieldmateOwnDataFolder());
-    print("databases", FieldmateController::standardDatabaseFolder());
+    print("databases", Folders::standardDatabases());
     return 0;
 }

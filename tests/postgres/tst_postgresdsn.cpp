@@ -746,8 +746,8 @@ void TestPostgresDsn::noSecretLeftBehind()
             QStringLiteral("DsnDatasource"),
             {QStringLiteral("FieldmatePg"), QStringLiteral("inventory.lots")});
         QVERIFY(listed.wait(20000));
-        const int id = controller->workingDataSources().lastKey();
-        QCOMPARE(controller->workingDataSources().value(id).dataSourceType,
+        const int id = controller->workingCopy().sources().lastKey();
+        QCOMPARE(controller->workingCopy().sources().value(id).dataSourceType,
                  QStringLiteral("DsnDatasource"));
         controller->newPairCreated(id, 1, QStringLiteral("code"));
         controller->updateInfoOnOk();

@@ -126,11 +126,11 @@ WindowTestCase {
         verify(bar)
         var canScroll = flick.contentHeight > flick.height
         compare(bar.policy === ScrollBar.AlwaysOn, canScroll)
-        FieldmateController.addNewDataSource(FieldmateController.dataSourceTypes.sequence.name,
+        FieldmateController.addNewDataSource(FieldmateController.sourceTypes.byKey.sequence.name,
                                              ["1", "999", "1", "0", "", ""])
         for (var i = 0; i < 3; ++i)
             FieldmateController.addNewDataSource(
-                        FieldmateController.dataSourceTypes.sequence.name,
+                        FieldmateController.sourceTypes.byKey.sequence.name,
                         ["1", "999", "1", "0", "", ""])
         tryVerify(function() { return flick.contentHeight > flick.height })
         compare(bar.policy, ScrollBar.AlwaysOn)

@@ -465,6 +465,26 @@ WindowTestCase {
         compare(window.dataSourceEditingName, "")
     }
 
+    // Without a better folder the file dialogs open where the label file is; a host's label
+    // that the controller knows no file of leaves them to the last folder used or home.
+    function test_fileDialogsStartInTheLabelFolder_data() {
+        return [
+            { tag: "host's label", session: "", labelFile: false },
+            { tag: "label file", session: "no-save", labelFile: true }
+        ]
+    }
+
+    function test_fileDialogsStartInTheLabelFolder(data) {
+        if (data.session !== "") {
+            verify(windowFixture.reset(data.session), windowFixture.error())
+            window = createTemporaryObject(windowComponent, host())
+            verify(window, "the window could not be created")
+        }
+        var folder = data.labelFile ? windowFixture.labelPath().replace(/\/[^\/]*$/, "") : ""
+        compare(FieldmateController.folders.label, folder)
+        compare(child("editFileName").defaultFolder, folder)
+    }
+
     function test_editedFileDoesNotFit() {
         comboIcon("modify", "Products")
         var dialog = child("editFileName")

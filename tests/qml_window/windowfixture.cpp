@@ -3,6 +3,7 @@
 
 #include "controller/fieldmate_controller.h"
 #include "controller/labelsave.h"
+#include "controller/picturescale.h"
 #include "suite/canvas/hxcanvasmodel.h"
 #include "suite/canvas/idatasourceitem.h"
 #include "suite/canvas/item.h"
@@ -431,12 +432,12 @@ void WindowFixture::showAgain()
 
 double WindowFixture::scaleFactorX() const
 {
-    return m_session ? m_session->controller()->scaleFactorX() : -1.0;
+    return m_session ? m_session->controller()->scale()->scaleX() : -1.0;
 }
 
 double WindowFixture::baseScaleFactorX() const
 {
-    return m_session ? m_session->controller()->baseScaleFactorX() : -1.0;
+    return m_session ? m_session->controller()->scale()->baseScaleX() : -1.0;
 }
 
 bool WindowFixture::changeLabelOnDisk()

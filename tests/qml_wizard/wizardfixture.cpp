@@ -289,7 +289,7 @@ QVariantList WizardFixture::workingSources() const
     QVariantList result;
     if (!m_controller)
         return result;
-    const QMap<int, DataSourceInfoRaw> sources = m_controller->workingDataSources();
+    const QMap<int, DataSourceInfoRaw> sources = m_controller->workingCopy().sources();
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
         QStringList fields;
         for (const DataSourceField &field : it.value().dataSourceFields)

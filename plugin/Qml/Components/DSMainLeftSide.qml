@@ -20,7 +20,7 @@ Rectangle {
     // gets another file.
     readonly property var wizardEditedTypes: {
         var names = []
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         for (var key in types) {
             if (types[key].editedInWizard)
                 names.push(types[key].name)
@@ -30,7 +30,7 @@ Rectangle {
 
     function editDataSource(name) {
         var type = FieldmateController.getDataSourceType(name)
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         if (wizardEditedTypes.indexOf(type) >= 0) {
             createDataSourceDialog.initializeEdit(name, type)
             createDataSourceDialog.visible = true

@@ -105,14 +105,14 @@ Item {
             id: paintedCanvasImage
             objectName: "paintedCanvasImage"
             property url source: "image://canvasImage/readOnlyCanvas"
-            property size sourceSize: FieldmateController.pictureSize
+            property size sourceSize: FieldmateController.pictureScale.size
             x: 0
             y: 0
             width: flickImage.contentWidth
             height: flickImage.contentHeight
             visible: false
             onSourceChanged: sourceSize = String(source) === "" ? Qt.size(0, 0)
-                                                                : FieldmateController.pictureSize
+                                                                : FieldmateController.pictureScale.size
         }
 
         // The picture drawn at the size it is shown in times the zoom (rounded up to 1, 2 or

@@ -53,7 +53,7 @@ WizardPage {
         // What the probe found: the header switch's first position (CSV files, workbooks and
         // spreadsheet documents), and for a CSV file its delimiter and encoding.
         var found = FieldmateController.dataFiles.format
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         isCsv = found.delimiter !== undefined
         isSheetFile = !isCsv && (dataSourceType === types.xlsx.name
                                  || dataSourceType === types.ods.name)

@@ -25,19 +25,19 @@ WizardPage {
     // The type strings behind the entries of the two combos, in their order (entry 0 is the
     // "Choose Option" prompt).
     readonly property var createdTypes: {
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         return ["", types.sequence.name, types.textList.name, types.system.name,
                 types.function.name, types.dsn.name]
     }
     readonly property var standardTypes: {
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         return ["", types.arcFlash.name, types.ghs.name, types.nfpa.name]
     }
 
     // The registry's file patterns ("*.db") of a filter group, every group when empty, in the
     // registry's order and each once.
     function patterns(group) {
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         var keys = Object.keys(types).sort(function (a, b) {
             return types[a].order - types[b].order
         })
@@ -153,7 +153,7 @@ WizardPage {
         fileNameText.text = qsTr("File Name:  ") + shortFileName
         buttonAcceptEnabled = true
 
-        var types = FieldmateController.dataSourceTypes
+        var types = FieldmateController.sourceTypes.byKey
         if (standardTypes.indexOf(validatedDataSourceType) > 0) {
             buttonAcceptDone = true
         } else if (validatedDataSourceType === types.sqlite.name) {
@@ -358,7 +358,7 @@ WizardPage {
         anchors.centerIn: parent
         visible: false
         dialogTitle: qsTr("Select a File for the Data Source")
-        defaultFolder: FieldmateController.getLabelDirectory()
+        defaultFolder: FieldmateController.folders.label
         acceptButtonText: qsTr("Open")
         isSaving: false
         applicationFileFilters: qsTr("All Files") + " (" + patterns("").join(", ") + ") + "

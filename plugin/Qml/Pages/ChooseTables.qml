@@ -11,7 +11,7 @@ WizardPage {
     id: chooseTables
 
     dialogTitle: qsTr("Select the Table From the Database")
-    dataSourceType: FieldmateController.dataSourceTypes.sqlite.name
+    dataSourceType: FieldmateController.sourceTypes.byKey.sqlite.name
 
     property string fileNameSelected: ""
     property var tableList: []

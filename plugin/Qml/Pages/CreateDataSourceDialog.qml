@@ -32,7 +32,7 @@ Item {
     readonly property Item createFunctionDataSource: pages ? pages.createFunctionDataSource : null
     readonly property Item createDsnDataSource: pages ? pages.createDsnDataSource : null
     property Item wizardPage: chooseDataSourceOption
-    readonly property var types: FieldmateController.dataSourceTypes
+    readonly property var types: FieldmateController.sourceTypes.byKey
 
     // Makes the pages on first use; every way into the wizard passes here.
     function makePages() {

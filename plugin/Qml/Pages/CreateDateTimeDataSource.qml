@@ -10,7 +10,7 @@ WizardPage {
     id: createDateTimeDataSource
 
     dialogTitle: qsTr("Create Date & Time Data Source")
-    dataSourceType: FieldmateController.dataSourceTypes.system.name
+    dataSourceType: FieldmateController.sourceTypes.byKey.system.name
 
     readonly property var datePatterns: ["", "yyyy-MM-dd", "MM-dd-yyyy", "MM/dd/yyyy", "MM/dd/yy",
         "dd-MM-yyyy", "dd/MM/yyyy", "dd MMM yyyy", "MMMM d, yyyy", "dddd, MMMM d, yyyy"]

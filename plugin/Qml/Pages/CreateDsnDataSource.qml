@@ -12,7 +12,7 @@ WizardPage {
 
     dialogTitle: qsTr("Create a Data Source Name Connection")
     buttonAcceptEnabled: false
-    dataSourceType: FieldmateController.dataSourceTypes.dsn.name
+    dataSourceType: FieldmateController.sourceTypes.byKey.dsn.name
 
     property var dsnList: []
     property var tableList: []

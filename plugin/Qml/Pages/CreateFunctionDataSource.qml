@@ -13,7 +13,7 @@ WizardPage {
 
     dialogTitle: qsTr("Create A Function Data Source")
     buttonAcceptEnabled: false
-    dataSourceType: FieldmateController.dataSourceTypes.function.name
+    dataSourceType: FieldmateController.sourceTypes.byKey.function.name
 
     readonly property string previewMarker: "!!!###HXFUNCTIONDATASOURCE###!!!"
 

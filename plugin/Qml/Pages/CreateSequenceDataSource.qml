@@ -9,7 +9,7 @@ WizardPage {
     id: createSequenceDataSource
 
     dialogTitle: qsTr("Create Sequence Data Source")
-    dataSourceType: FieldmateController.dataSourceTypes.sequence.name
+    dataSourceType: FieldmateController.sourceTypes.byKey.sequence.name
 
     property int startValue: 1
     property int endValue: 999

@@ -13,7 +13,7 @@ WizardPage {
     id: createTextListDataSource
 
     dialogTitle: qsTr("Create Text List Data Source")
-    dataSourceType: FieldmateController.dataSourceTypes.textList.name
+    dataSourceType: FieldmateController.sourceTypes.byKey.textList.name
     buttonAcceptEnabled: listOfStringsModel.count > 0 || emptyListAllowed
 
     // Whether Done may send an empty list (editing a source, whose entries may all be removed).

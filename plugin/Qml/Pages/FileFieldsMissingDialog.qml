@@ -27,5 +27,5 @@ HxGeneralDialogConfirm {
     xButtonVisible: false
     visible: false
 
-    onConfirmButtonClicked: FieldmateController.acceptEditedFile(dataSourceName, fileName)
+    onConfirmButtonClicked: FieldmateController.editedFile.accept(dataSourceName, fileName)
 }

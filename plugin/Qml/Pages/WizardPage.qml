@@ -14,6 +14,6 @@ Item {
     property bool buttonAcceptDone: true
     property string buttonAcceptText: qsTr("Done")
     property bool buttonPrevVisible: true
-    /// The type string of the source the page makes (FieldmateController.dataSourceTypes).
+    /// The type string of the source the page makes (FieldmateController.sourceTypes.byKey).
     property string dataSourceType: ""
 }
