@@ -23,6 +23,14 @@ inline constexpr char workbookXml[] =
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
 
+// A worksheet part around `body` (its sheetData and what comes before it), after `prolog`.
+inline QByteArray sheetXml(const QByteArray &body, const QByteArray &prolog = QByteArray())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + prolog
+        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + body
+        + "</worksheet>";
+}
+
 // xl/_rels/workbook.xml.rels: the sheet, and with withSharedStrings xl/sharedStrings.xml.
 inline QByteArray workbookRels(bool withSharedStrings)
 {
