@@ -5,6 +5,7 @@
 // password anywhere a session leaves text behind.
 
 #include "../controller/labelfixture.h"
+#include "../support/dsnchecks.h"
 #include "../support/postgresfixture.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/datasources/dsndatasource.h"
@@ -58,13 +59,7 @@ private:
     int m_port = 0;
 };
 
-QStringList allValues(const HxDatasource &source, int record)
-{
-    QStringList values;
-    for (const QString &field : source.fields())
-        values.append(source.value(field, record));
-    return values;
-}
+using dsnchecks::allValues;
 
 } // namespace
 
@@ -243,26 +238,9 @@ void TestPostgresDsn::columnsAndValues()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), table);
-    if (!error.isEmpty()) {
-        QVERIFY2(source.lastError().contains(error), qPrintable(source.lastError()));
-        QVERIFY(source.fields().isEmpty());
-        QCOMPARE(source.recordCount(), 0);
+    dsnchecks::checkColumnsAndValues(source, fields, records, error);
+    if (QTest::currentTestFailed() || !error.isEmpty())
         return;
-    }
-    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QCOMPARE(source.fields(), fields);
-    QCOMPARE(source.recordCount(), records.size());
-    for (int r = 0; r < records.size(); ++r)
-        QCOMPARE(allValues(source, r), records.at(r));
-    QCOMPARE(source.value(fields.first(), records.size()), QString());
-
-    // The cursor gives the same, on a connection of its own.
-    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-    QList<QStringList> read;
-    while (cursor->next())
-        read.append(cursor->values());
-    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
-    QCOMPARE(read, records);
     QCOMPARE(source.readStatistics().sessions, 1);
 }
 
@@ -416,27 +394,8 @@ void TestPostgresDsn::largeTableStreamed()
     QCOMPARE(source.recordCount(), bigRows);
 
     // Every record in key order, through one query.
-    {
-        const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-        int count = 0;
-        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-        while (cursor->next()) {
-            const int id = count + 1;
-            if (cursor->value(0) != QString::number(id)
-                || cursor->value(1) != QStringLiteral("LOT-%1").arg(id, 7, 10, QLatin1Char('0'))
-                || cursor->value(2) != QString::number(id % 1000)
-                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate)
-                || cursor->value(5)
-                    != start.addSecs(qint64(id) * 60)
-                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                || cursor->value(6) != QString::number(id % 2))
-                QFAIL(qPrintable(
-                    QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
-            ++count;
-        }
-        QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
-        QCOMPARE(count, bigRows);
-    }
+    const QString problem = dsnchecks::bigTableProblem(source, bigRows);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // The record bar: a few records in order, then a jump far down and a step on, all on the
     // one connection and without reading the rows between.
@@ -792,12 +751,8 @@ void TestPostgresDsn::noSecretLeftBehind()
     const QByteArray records = m_records.join(QLatin1Char('\n')).toUtf8();
     const QList<QPair<const char *, QByteArray>> texts {
         {"label", label}, {"log file", log}, {"log records", records}, {"analytics", events}};
-    for (const auto &text : texts) {
-        QVERIFY2(!text.second.contains(password), text.first);
-        QVERIFY2(!text.second.contains("not-the-password"), text.first);
-        QVERIFY2(!text.second.toUpper().contains("PWD="), text.first);
-        QVERIFY2(!text.second.toUpper().contains("PASSWORD="), text.first);
-    }
+    const QString secret = dsnchecks::secretIn(texts, password);
+    QVERIFY2(secret.isEmpty(), qPrintable(secret));
 }
 
 QTEST_MAIN(TestPostgresDsn)
