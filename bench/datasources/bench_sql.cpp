@@ -66,6 +66,13 @@ void resetPeak()
         clear.write("5");
 }
 
+// A pass's time since clock started and the process's peak memory since resetPeak().
+template<class P> void stopClock(P *pass, const QElapsedTimer &clock)
+{
+    pass->ms = clock.nsecsElapsed() / 1e6;
+    pass->peakMb = statusKilobytes("VmHWM:") / 1024.0;
+}
+
 struct Pass
 {
     double ms = 0;
@@ -89,8 +96,7 @@ Pass cursorPass(const HxDatasource &source)
             pass.characters += value.size();
         ++pass.records;
     }
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     pass.error = cursor->errorString();
     return pass;
 }
@@ -108,8 +114,7 @@ Pass valuePass(const HxDatasource &source, int records)
             pass.characters += source.value(field, r).size();
         ++pass.records;
     }
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     source.releaseRecordAccess();
     return pass;
 }
@@ -301,6 +306,32 @@ QString odbcError(SQLSMALLINT type, SQLHANDLE handle)
     return QString::fromUtf8(reinterpret_cast<const char *>(message));
 }
 
+// A new ODBC 3 environment.
+SQLHENV odbcEnvironment()
+{
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                  0);
+    return environment;
+}
+
+// A connection of environment by the connection string text; null, with the driver's error in
+// pass, when it cannot connect.
+SQLHDBC odbcConnect(SQLHENV environment, const QByteArray &text, FloorPass *pass)
+{
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+    if (!SQL_SUCCEEDED(SQLDriverConnect(
+            connection, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+            SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        pass->error = odbcError(SQL_HANDLE_DBC, connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        return SQL_NULL_HDBC;
+    }
+    return connection;
+}
+
 // The bare driver: connect, run the query, fetch every row into bound buffers; nothing is
 // made of the values beyond adding up their lengths.
 FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetting &setting)
@@ -309,20 +340,12 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
     resetPeak();
     QElapsedTimer clock;
     clock.start();
-    SQLHENV environment = SQL_NULL_HENV;
-    SQLHDBC connection = SQL_NULL_HDBC;
     SQLHSTMT statement = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                  0);
-    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-    const QByteArray text =
-        (QStringLiteral("DSN=") + dsn + QLatin1Char(';') + setting.options).toUtf8();
-    if (!SQL_SUCCEEDED(SQLDriverConnect(
-            connection, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
-            SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
-        pass.error = odbcError(SQL_HANDLE_DBC, connection);
-        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    SQLHENV environment = odbcEnvironment();
+    const SQLHDBC connection = odbcConnect(
+        environment, (QStringLiteral("DSN=") + dsn + QLatin1Char(';') + setting.options).toUtf8(),
+        &pass);
+    if (!connection) {
         SQLFreeHandle(SQL_HANDLE_ENV, environment);
         return pass;
     }
@@ -426,8 +449,7 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     return pass;
 }
 
@@ -440,10 +462,7 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
     resetPeak();
     QElapsedTimer clock;
     clock.start();
-    SQLHENV environment = SQL_NULL_HENV;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                  0);
+    SQLHENV environment = odbcEnvironment();
     SQLHDBC connections[2] = {SQL_NULL_HDBC, SQL_NULL_HDBC};
     const auto run = [&](SQLHDBC connection, const QByteArray &sql, QByteArray *firstValue) {
         SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -465,14 +484,8 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
         (QStringLiteral("DSN=") + dsn + QStringLiteral(";UseDeclareFetch=0;Protocol=7.4-1;"))
             .toUtf8();
     for (SQLHDBC &connection : connections) {
-        SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-        if (!SQL_SUCCEEDED(
-                SQLDriverConnect(connection, nullptr,
-                                 reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
-                                 SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
-            pass.error = odbcError(SQL_HANDLE_DBC, connection);
+        if (!(connection = odbcConnect(environment, text, &pass)))
             return pass;
-        }
         SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
@@ -552,8 +565,7 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
         SQLFreeHandle(SQL_HANDLE_DBC, connection);
     }
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     return pass;
 }
 
@@ -584,8 +596,7 @@ FloorPass sessionPass(const QString &dsn, const QString &query, bool texts)
     }
     pass.error = session->errorString();
     session->finish();
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     return pass;
 }
 

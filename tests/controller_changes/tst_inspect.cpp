@@ -106,19 +106,15 @@ void tst_Inspect::initTestCase()
     QVERIFY(QFile::copy(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods",
                         m_dir.filePath("products.ods")));
     // Workbooks whose shared strings the rows cannot be read through.
-    const QByteArray sharedCell = smallworkbook::sheetXml(
-        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>");
-    const QMap<QString, QByteArray> sharedBook {
-        {"xl/workbook.xml", smallworkbook::workbookXml},
-        {"xl/_rels/workbook.xml.rels", smallworkbook::workbookRels(true)},
-        {"xl/worksheets/sheet1.xml", sharedCell}};
-    auto withStrings = sharedBook;
-    withStrings.insert("xl/sharedStrings.xml",
-                       "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;"
-                       "</t></si></sst>");
-    QVERIFY(smallworkbook::writeZip(m_dir.filePath("dtd-strings.xlsx"), withStrings));
-    withStrings.insert("xl/sharedStrings.xml", "<sst>" + QByteArray(5 << 20, '\0') + "</sst>");
-    QVERIFY(smallworkbook::writeZip(m_dir.filePath("nul-strings.xlsx"), withStrings));
+    const QByteArray sharedCell =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>";
+    QVERIFY(smallworkbook::writeZip(
+        m_dir.filePath("dtd-strings.xlsx"),
+        smallworkbook::withSharedStrings(sharedCell, smallworkbook::dtdSharedStrings)));
+    QVERIFY(
+        smallworkbook::writeZip(m_dir.filePath("nul-strings.xlsx"),
+                                smallworkbook::withSharedStrings(
+                                    sharedCell, "<sst>" + QByteArray(5 << 20, '\0') + "</sst>")));
     m_guard.addAll(m_dir.path());
     m_guard.add(m_dir.filePath("missing.db"));
 }

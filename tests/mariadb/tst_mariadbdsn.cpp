@@ -243,12 +243,8 @@ void TestMariaDbDsn::loginFailures()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), dsn);
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("lots"));
-    QVERIFY(source.fields().isEmpty());
-    const QString message = source.lastError();
-    QVERIFY2(message.startsWith(QStringLiteral("Login failed for DSN %1: ").arg(dsn)),
-             qPrintable(message));
-    QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
-    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
+    dsnchecks::checkLoginFailed(source, dsn, QStringLiteral("Login failed for DSN %1: ").arg(dsn),
+                                reason);
 }
 
 // The driver keeps a whole result in memory, so a large table is read in pages: every record in
@@ -258,15 +254,9 @@ void TestMariaDbDsn::largeTableInPages()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmateMy"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("big"));
-    QCOMPARE(source.fields(),
-             (QStringList {"id", "code", "qty", "price", "made", "checked", "active"}));
-    QCOMPARE(source.recordCount(), bigRows);
-    const QString problem = dsnchecks::bigTableProblem(source, bigRows);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    for (int r = 0; r < 10; ++r)
-        QCOMPARE(source.value(QStringLiteral("id"), r), QString::number(r + 1));
-    QCOMPARE(source.value(QStringLiteral("code"), 900000), QStringLiteral("LOT-0900001"));
-    QCOMPARE(source.value(QStringLiteral("code"), 900001), QStringLiteral("LOT-0900002"));
+    dsnchecks::checkBigTable(source, bigRows, 10);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(source.value(QStringLiteral("id"), 5), QStringLiteral("6"));
     const SqlReadStatistics done = source.readStatistics();
     QCOMPARE(done.sessions, 1);
@@ -359,13 +349,9 @@ void TestMariaDbDsn::serverStoppedMidRead()
         QVERIFY(cursor->next());
 
     QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
-    int count = 10;
-    while (cursor->next())
-        ++count;
-    QVERIFY2(count < bigRows, qPrintable(QString::number(count)));
-    QVERIFY2(
-        cursor->errorString().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),
-        qPrintable(cursor->errorString()));
+    dsnchecks::checkCursorLost(cursor.get(), 10, bigRows, QStringLiteral("FieldmateMy"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(source.value(QStringLiteral("id"), 500000), QString());
     QVERIFY2(
         source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),

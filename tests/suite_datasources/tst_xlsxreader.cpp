@@ -543,12 +543,7 @@ void TestXlsxReader::badInput_data()
     const QByteArray sharedCell =
         "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>";
     QTest::newRow("DTD in shared strings")
-        << writeZip({{"xl/workbook.xml", workbookXml},
-                     {"xl/_rels/workbook.xml.rels", smallworkbook::workbookRels(true)},
-                     {"xl/worksheets/sheet1.xml", sheetXml(sharedCell)},
-                     {"xl/sharedStrings.xml",
-                      "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;"
-                      "</t></si></sst>"}})
+        << writeZip(smallworkbook::withSharedStrings(sharedCell, smallworkbook::dtdSharedStrings))
         << "document type" << qint64(-1);
     QTest::newRow("megabytes of NULs in shared strings")
         << writeSheet(sharedCell, QByteArray(5 << 20, '\0')) << "more than 4194304 bytes"
@@ -631,12 +626,7 @@ void TestXlsxReader::sharedStringsChecked_data()
                           + "</t></si>")
         << QString() << qint64(-1);
     QTest::newRow("document type")
-        << writeZip({{"xl/workbook.xml", workbookXml},
-                     {"xl/_rels/workbook.xml.rels", smallworkbook::workbookRels(true)},
-                     {"xl/worksheets/sheet1.xml", sheetXml(sharedCell)},
-                     {"xl/sharedStrings.xml",
-                      "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;"
-                      "</t></si></sst>"}})
+        << writeZip(smallworkbook::withSharedStrings(sharedCell, smallworkbook::dtdSharedStrings))
         << "part xl/sharedStrings.xml declares a document type" << qint64(-1);
     QTest::newRow("megabytes of NULs")
         << writeSheet(sharedCell, QByteArray(5 << 20, '\0'))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "suite/datasources/dsndatasource.h"
+#include "suite/datasources/odbchelper.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +27,15 @@ inline QStringList allValues(const HxDatasource &source, int record)
     for (const QString &field : source.fields())
         values.append(source.value(field, record));
     return values;
+}
+
+/// The values of the first count records, record by record.
+inline QList<QStringList> firstRecords(const HxDatasource &source, int count)
+{
+    QList<QStringList> records;
+    for (int r = 0; r < count; ++r)
+        records.append(allValues(source, r));
+    return records;
 }
 
 /// A source set to a table: its fields and records (in key order) by value() and by a cursor,
@@ -82,6 +93,46 @@ inline QString bigTableProblem(const HxDatasource &source, int rows)
     return QString();
 }
 
+/// The fixtures' large table of rows records: its fields, read whole in key order, then as the
+/// record bar reads it: the first inOrder records one after the other, then a jump far down
+/// (record 900,000) and a step on. Fails the running test where it differs.
+inline void checkBigTable(const DsnDatasource &source, int rows, int inOrder)
+{
+    QCOMPARE(source.fields(),
+             (QStringList {"id", "code", "qty", "price", "made", "checked", "active"}));
+    QCOMPARE(source.recordCount(), rows);
+    const QString problem = bigTableProblem(source, rows);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    for (int r = 0; r < inOrder; ++r)
+        QCOMPARE(source.value(QStringLiteral("id"), r), QString::number(r + 1));
+    QCOMPARE(source.value(QStringLiteral("code"), 900000), QStringLiteral("LOT-0900001"));
+    QCOMPARE(source.value(QStringLiteral("code"), 900001), QStringLiteral("LOT-0900002"));
+}
+
+/// A source whose login failed: no fields, a message that starts with prefix and holds reason
+/// (in any letter case), and no tables listed for the DSN either.
+inline void checkLoginFailed(const DsnDatasource &source, const QString &dsn, const QString &prefix,
+                             const QString &reason)
+{
+    QVERIFY(source.fields().isEmpty());
+    const QString message = source.lastError();
+    QVERIFY2(message.startsWith(prefix), qPrintable(message));
+    QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
+    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
+}
+
+/// A cursor over the large table (rows records, read already of them) whose server stopped:
+/// it ends before the last record, with the connection's error as value() words it.
+inline void checkCursorLost(HxRecordCursor *cursor, int read, int rows, const QString &dsn)
+{
+    while (cursor->next())
+        ++read;
+    QVERIFY2(read < rows, qPrintable(QString::number(read)));
+    QVERIFY2(cursor->errorString().startsWith(
+                 QStringLiteral("Cannot read the records of %1: ").arg(dsn)),
+             qPrintable(cursor->errorString()));
+}
+
 /// Texts a session left behind (a name and the bytes), checked for the reader's password,
 /// the wrong one the tests log in with ("not-the-password") and any password key of a
 /// connection string: empty when none holds one, else which text holds what.
@@ -96,7 +147,8 @@ inline QString secretIn(const QList<QPair<const char *, QByteArray>> &texts,
             : upper.contains("PASSWORD=")                  ? "PASSWORD="
                                                            : nullptr;
         if (found)
-            return QStringLiteral("%1 holds %2").arg(QLatin1String(text.first), QLatin1String(found));
+            return QStringLiteral("%1 holds %2")
+                .arg(QLatin1String(text.first), QLatin1String(found));
     }
     return QString();
 }

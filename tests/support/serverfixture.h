@@ -70,9 +70,8 @@ inline bool runClient(const QString &program, const QStringList &arguments,
 /// Writes folder/odbcinst.ini (the driver file as driverName, with its description), an empty
 /// folder/odbc.ini and userIni with the DSNs (name -> keys besides Driver), and points
 /// ODBCSYSINI and ODBCINI at them; false with *error when a file cannot be written.
-inline bool writeOdbcFiles(const QString &folder, const QString &userIni,
-                           const QString &driverName, const QString &description,
-                           const QString &driverFile,
+inline bool writeOdbcFiles(const QString &folder, const QString &userIni, const QString &driverName,
+                           const QString &description, const QString &driverFile,
                            const QMap<QString, QMap<QString, QString>> &dsns, QString *error)
 {
     QFile drivers(folder + QStringLiteral("/odbcinst.ini"));

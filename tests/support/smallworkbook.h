@@ -48,6 +48,21 @@ inline QByteArray workbookRels(bool withSharedStrings)
     return rels + "</Relationships>";
 }
 
+// A shared-strings part that declares a document type (an entity in its one string).
+inline constexpr char dtdSharedStrings[] =
+    "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;</t></si></sst>";
+
+// The parts of the workbook whose sheet holds body (its sheetData) and whose
+// xl/sharedStrings.xml is strings, byte for byte.
+inline QMap<QString, QByteArray> withSharedStrings(const QByteArray &body,
+                                                   const QByteArray &strings)
+{
+    return {{"xl/workbook.xml", workbookXml},
+            {"xl/_rels/workbook.xml.rels", workbookRels(true)},
+            {"xl/worksheets/sheet1.xml", sheetXml(body)},
+            {"xl/sharedStrings.xml", strings}};
+}
+
 // Adds one part to a zip open for writing; false when it could not be written whole.
 inline bool addPart(QuaZip *zip, const QString &name, const QByteArray &data,
                     int level = Z_DEFAULT_COMPRESSION)
