@@ -66,6 +66,15 @@ void resetPeak()
         clear.write("5");
 }
 
+// A clock started for a pass, the peak memory reset.
+QElapsedTimer startClock()
+{
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}
+
 // A pass's time since clock started and the process's peak memory since resetPeak().
 template<class P> void stopClock(P *pass, const QElapsedTimer &clock)
 {
@@ -337,9 +346,7 @@ SQLHDBC odbcConnect(SQLHENV environment, const QByteArray &text, FloorPass *pass
 FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetting &setting)
 {
     FloorPass pass;
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
+    const QElapsedTimer clock = startClock();
     SQLHSTMT statement = SQL_NULL_HSTMT;
     SQLHENV environment = odbcEnvironment();
     const SQLHDBC connection = odbcConnect(
@@ -459,9 +466,7 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
 FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int blockRows)
 {
     FloorPass pass;
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
+    const QElapsedTimer clock = startClock();
     SQLHENV environment = odbcEnvironment();
     SQLHDBC connections[2] = {SQL_NULL_HDBC, SQL_NULL_HDBC};
     const auto run = [&](SQLHDBC connection, const QByteArray &sql, QByteArray *firstValue) {
@@ -574,9 +579,7 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
 FloorPass sessionPass(const QString &dsn, const QString &query, bool texts)
 {
     FloorPass pass;
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
+    const QElapsedTimer clock = startClock();
     QString error;
     const std::unique_ptr<OdbcSession> session = OdbcSession::open(dsn, 15, &error);
     if (!session) {
