@@ -36,6 +36,10 @@ QString DataFiles::problemText() const
     if (cause.startsWith(readable))
         return translated(QT_TRANSLATE_NOOP("DataFileProblem", "Not readable: %1"))
             .arg(cause.mid(readable.size()));
+    const QString notWorkbook = QStringLiteral("Not a workbook: ");
+    if (cause.startsWith(notWorkbook))
+        return translated(QT_TRANSLATE_NOOP("DataFileProblem", "Not a workbook: %1"))
+            .arg(cause.mid(notWorkbook.size()));
     if (DatasourceTypes::refusalCauses().contains(cause))
         return translated(cause.toUtf8().constData());
     return cause;

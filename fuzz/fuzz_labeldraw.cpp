@@ -5,35 +5,16 @@
 // drawn with that record into a small picture, as fieldmate-print draws a page: the items'
 // own drawing of every kind and size, and of every value, is what is fuzzed.
 
-#include "fuzz/fuzz_support.h"
-#include "suite/canvas/hxcanvasmodel.h"
+#include "fuzz/fuzz_label.h"
 #include "suite/canvas/items.h"
-#include "suite/datasources/datasourcecontroller.h"
 #include "suite/datasources/hxdatasource.h"
-#include "suite/datasources/hxdatasourcemanager.h"
-#include "suite/labelfile/filecontroller.h"
 #include "suite/records/labelrecords.h"
 
-#include <QColor>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-constexpr double maxCanvas = 13824.0;
-
-struct Label
-{
-    HxCanvasModel canvas {{Qt::black, Qt::white}, 100.0, 100.0, maxCanvas, maxCanvas};
-    HxDatasourceManager manager;
-    DatasourceController datasources {&canvas, &manager};
-    FileController files {&canvas, &datasources};
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -46,12 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         : QStringLiteral("LOT-2024/117");
 
     const QString path = fuzzInputFile(data, labelSize, QStringLiteral("label.json"));
-    Label label;
-    if (!label.files.loadLabel(path, true, true)) {
-        FUZZ_CHECK(!label.files.lastErrors().isEmpty(),
-                   QStringLiteral("a refused load names no problem"));
+    FuzzLabel label;
+    if (!label.load(path))
         return 0;
-    }
 
     // One generated source with the value as its one record, every item linked to it.
     const QList<int> ids = label.manager.ids();
@@ -70,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The print copy of the label, as fieldmate-print makes it, with the record's values.
     HxCanvasModel page({Qt::black, Qt::white}, label.canvas.getCanvasSize().width(),
-                       label.canvas.getCanvasSize().height(), maxCanvas, maxCanvas);
+                       label.canvas.getCanvasSize().height(), FuzzLabel::maxCanvas,
+                       FuzzLabel::maxCanvas);
     page.setAdjustSizeDuringPrint(true);
     page.copyNupInfo(label.canvas.getLabelsPerPageCount(), label.canvas.getPrintableCanvasRect());
     page.copyCanvasForPrint(label.canvas, false);

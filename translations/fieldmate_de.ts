@@ -564,6 +564,10 @@ Um die Felder der Datenquelle zu ändern, müssen Sie eine neue Datenquelle anle
         <source>Not readable: %1</source>
         <translation>Nicht lesbar: %1</translation>
     </message>
+    <message>
+        <source>Not a workbook: %1</source>
+        <translation>Keine Arbeitsmappe: %1</translation>
+    </message>
 </context>
 <context>
     <name>DataSourceFieldDelegate</name>

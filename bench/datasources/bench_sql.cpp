@@ -40,6 +40,7 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -65,6 +66,22 @@ void resetPeak()
         clear.write("5");
 }
 
+// A clock started for a pass, the peak memory reset.
+QElapsedTimer startClock()
+{
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}
+
+// A pass's time since clock started and the process's peak memory since resetPeak().
+template<class P> void stopClock(P *pass, const QElapsedTimer &clock)
+{
+    pass->ms = clock.nsecsElapsed() / 1e6;
+    pass->peakMb = statusKilobytes("VmHWM:") / 1024.0;
+}
+
 struct Pass
 {
     double ms = 0;
@@ -88,8 +105,7 @@ Pass cursorPass(const HxDatasource &source)
             pass.characters += value.size();
         ++pass.records;
     }
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     pass.error = cursor->errorString();
     return pass;
 }
@@ -107,8 +123,7 @@ Pass valuePass(const HxDatasource &source, int records)
             pass.characters += source.value(field, r).size();
         ++pass.records;
     }
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     source.releaseRecordAccess();
     return pass;
 }
@@ -277,6 +292,19 @@ struct FloorPass
     QString error;
 };
 
+// One line of a floor: its name, its time beside the reference and what else it measured,
+// then its error if it had one.
+void floorLine(const QString &name, double ms, double referenceMs, const QString &rest,
+               const QString &error = QString())
+{
+    out << QStringLiteral("  %1 %2 ms (%3 x the reference)%4%5")
+               .arg(name, -26)
+               .arg(ms, 8, 'f', 1)
+               .arg(referenceMs > 0 ? ms / referenceMs : 0, 0, 'f', 2)
+               .arg(rest, error.isEmpty() ? QString() : QStringLiteral(", ERROR ") + error)
+        << Qt::endl;
+}
+
 QString odbcError(SQLSMALLINT type, SQLHANDLE handle)
 {
     SQLCHAR state[6] = {};
@@ -287,28 +315,44 @@ QString odbcError(SQLSMALLINT type, SQLHANDLE handle)
     return QString::fromUtf8(reinterpret_cast<const char *>(message));
 }
 
+// A new ODBC 3 environment.
+SQLHENV odbcEnvironment()
+{
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                  0);
+    return environment;
+}
+
+// A connection of environment by the connection string text; null, with the driver's error in
+// pass, when it cannot connect.
+SQLHDBC odbcConnect(SQLHENV environment, const QByteArray &text, FloorPass *pass)
+{
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+    if (!SQL_SUCCEEDED(SQLDriverConnect(
+            connection, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+            SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        pass->error = odbcError(SQL_HANDLE_DBC, connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        return SQL_NULL_HDBC;
+    }
+    return connection;
+}
+
 // The bare driver: connect, run the query, fetch every row into bound buffers; nothing is
 // made of the values beyond adding up their lengths.
 FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetting &setting)
 {
     FloorPass pass;
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    SQLHENV environment = SQL_NULL_HENV;
-    SQLHDBC connection = SQL_NULL_HDBC;
+    const QElapsedTimer clock = startClock();
     SQLHSTMT statement = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                  0);
-    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-    const QByteArray text =
-        (QStringLiteral("DSN=") + dsn + QLatin1Char(';') + setting.options).toUtf8();
-    if (!SQL_SUCCEEDED(SQLDriverConnect(
-            connection, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
-            SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
-        pass.error = odbcError(SQL_HANDLE_DBC, connection);
-        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    SQLHENV environment = odbcEnvironment();
+    const SQLHDBC connection = odbcConnect(
+        environment, (QStringLiteral("DSN=") + dsn + QLatin1Char(';') + setting.options).toUtf8(),
+        &pass);
+    if (!connection) {
         SQLFreeHandle(SQL_HANDLE_ENV, environment);
         return pass;
     }
@@ -412,8 +456,7 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     return pass;
 }
 
@@ -423,13 +466,8 @@ FloorPass driverFloor(const QString &dsn, const QString &query, const FloorSetti
 FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int blockRows)
 {
     FloorPass pass;
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    SQLHENV environment = SQL_NULL_HENV;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
-                  0);
+    const QElapsedTimer clock = startClock();
+    SQLHENV environment = odbcEnvironment();
     SQLHDBC connections[2] = {SQL_NULL_HDBC, SQL_NULL_HDBC};
     const auto run = [&](SQLHDBC connection, const QByteArray &sql, QByteArray *firstValue) {
         SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -451,14 +489,8 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
         (QStringLiteral("DSN=") + dsn + QStringLiteral(";UseDeclareFetch=0;Protocol=7.4-1;"))
             .toUtf8();
     for (SQLHDBC &connection : connections) {
-        SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-        if (!SQL_SUCCEEDED(
-                SQLDriverConnect(connection, nullptr,
-                                 reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
-                                 SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
-            pass.error = odbcError(SQL_HANDLE_DBC, connection);
+        if (!(connection = odbcConnect(environment, text, &pass)))
             return pass;
-        }
         SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     }
@@ -538,8 +570,7 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
         SQLFreeHandle(SQL_HANDLE_DBC, connection);
     }
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     return pass;
 }
 
@@ -548,9 +579,7 @@ FloorPass twoConnectionFloor(const QString &dsn, const QString &query, int block
 FloorPass sessionPass(const QString &dsn, const QString &query, bool texts)
 {
     FloorPass pass;
-    resetPeak();
-    QElapsedTimer clock;
-    clock.start();
+    const QElapsedTimer clock = startClock();
     QString error;
     const std::unique_ptr<OdbcSession> session = OdbcSession::open(dsn, 15, &error);
     if (!session) {
@@ -570,9 +599,68 @@ FloorPass sessionPass(const QString &dsn, const QString &query, bool texts)
     }
     pass.error = session->errorString();
     session->finish();
-    pass.ms = clock.nsecsElapsed() / 1e6;
-    pass.peakMb = statusKilobytes("VmHWM:") / 1024.0;
+    stopClock(&pass, clock);
     return pass;
+}
+
+// Starts a fixture's server with one DSN on it, saying how long that took; false, said, when it
+// cannot.
+template<class Fixture> bool startWithDsn(Fixture &server, const QString &dsn, const QString &what)
+{
+    QElapsedTimer setup;
+    setup.start();
+    if (!server.start() || !server.writeOdbcConfiguration({{dsn, server.dsn(true)}})) {
+        out << "  fixture failed: " << server.errorString() << Qt::endl;
+        return false;
+    }
+    out << QStringLiteral("  %1 made and filled in %2 ms").arg(what).arg(setup.elapsed())
+        << Qt::endl;
+    return true;
+}
+
+// The runs over a DSN's table beside a client that reads the same rows (reference(): its time
+// in ms). Each run: the client, our record cursor (when ours), the client again; the reference
+// of a run is the better of its two times, and floorRun, when given, follows with it. After
+// the last run, value() record by record. The machine may be loaded, so every run is reported.
+void readRuns(const QString &dsn, const QString &table, int rows, int runs, const QString &client,
+              const std::function<double()> &reference, bool ours,
+              const std::function<void(double)> &floorRun = {})
+{
+    DsnDatasource source;
+    source.setDatasourceProperty(QStringLiteral("Dsn"), dsn);
+    source.setDatasourceProperty(QStringLiteral("Table"), table);
+    if (!source.lastError().isEmpty()) {
+        out << "  " << source.lastError() << Qt::endl;
+        return;
+    }
+    reference(); // warm the server's cache
+    for (int run = 1; run <= runs; ++run) {
+        const double before = reference();
+        const Pass cursor = ours ? cursorPass(source) : Pass();
+        const double after = reference();
+        const double best = std::min(before, after);
+        out << QStringLiteral("  run %1: %2: %3 ms and %4 ms (before and after ours)")
+                   .arg(run)
+                   .arg(client)
+                   .arg(before, 0, 'f', 1)
+                   .arg(after, 0, 'f', 1)
+            << Qt::endl;
+        if (ours)
+            report(QStringLiteral("record cursor"), cursor, best);
+        if (floorRun)
+            floorRun(best);
+        if (run == runs && ours) {
+            const Pass values = valuePass(source, rows);
+            const double last = reference();
+            report(QStringLiteral("value() record by record"), values, std::min(after, last));
+        }
+    }
+    const SqlReadStatistics done = source.readStatistics();
+    out << QStringLiteral("  value() pass: %1 connection(s), %2 query(ies), %3 rows fetched")
+               .arg(done.sessions)
+               .arg(done.queries)
+               .arg(done.rows)
+        << Qt::endl;
 }
 
 void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStringList &floorNames)
@@ -585,14 +673,8 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
         return;
     }
     PostgresFixture server(rows);
-    QElapsedTimer setup;
-    setup.start();
-    if (!server.start()
-        || !server.writeOdbcConfiguration({{QStringLiteral("BenchPg"), server.dsn(true)}})) {
-        out << "  fixture failed: " << server.errorString() << Qt::endl;
+    if (!startWithDsn(server, QStringLiteral("BenchPg"), QStringLiteral("cluster")))
         return;
-    }
-    out << QStringLiteral("  cluster made and filled in %1 ms").arg(setup.elapsed()) << Qt::endl;
 
     const auto psqlCopy = [&server]() {
         QProcess psql;
@@ -644,93 +726,40 @@ void postgresFigures(int rows, int runs, bool floor, bool floorOnly, const QStri
             settings.append(setting);
     }
 
-    DsnDatasource source;
-    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("BenchPg"));
-    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
-    if (!source.lastError().isEmpty()) {
-        out << "  " << source.lastError() << Qt::endl;
-        return;
-    }
-    psqlCopy(); // warm the server's cache
-    // Each run: psql, our record cursor, psql again; the reference of a run is the better of
-    // its two psql times. The machine may be loaded, so every run is reported.
-    for (int run = 1; run <= runs; ++run) {
-        const double before = psqlCopy();
-        const Pass cursor = floorOnly ? Pass() : cursorPass(source);
-        const double after = psqlCopy();
-        const double reference = std::min(before, after);
-        out << QStringLiteral("  run %1: psql \\copy: %2 ms and %3 ms (before and after ours)")
-                   .arg(run)
-                   .arg(before, 0, 'f', 1)
-                   .arg(after, 0, 'f', 1)
+    const auto floorRun = [&](double best) {
+        for (const QByteArray &verb : {QByteArray("FETCH"), QByteArray("MOVE")}) {
+            floorLine(QStringLiteral("psql DECLARE/%1 10000").arg(QLatin1String(verb)),
+                      psqlCursor(verb), best, QString());
+        }
+        {
+            const FloorPass pass = twoConnectionFloor(QStringLiteral("BenchPg"), query, 8192);
+            floorLine(
+                QStringLiteral("driver floor split"), pass.ms, best,
+                QStringLiteral(", %1 rows, peak %2 MB").arg(pass.rows).arg(pass.peakMb, 0, 'f', 1),
+                pass.error);
+        }
+        for (const bool texts : {false, true}) {
+            const FloorPass pass = sessionPass(QStringLiteral("BenchPg"), query, texts);
+            floorLine(texts ? QStringLiteral("session fetch() + text()")
+                            : QStringLiteral("session fetch() alone"),
+                      pass.ms, best, QStringLiteral(", %1 rows").arg(pass.rows), pass.error);
+        }
+        for (const FloorSetting &setting : qAsConst(settings)) {
+            const FloorPass pass = driverFloor(QStringLiteral("BenchPg"), query, setting);
+            floorLine(QStringLiteral("driver floor ") + setting.name, pass.ms, best,
+                      QStringLiteral(", %1 rows, %2 bytes, peak %3 MB")
+                          .arg(pass.rows)
+                          .arg(pass.bytes)
+                          .arg(pass.peakMb, 0, 'f', 1),
+                      pass.error);
+        }
+        const double last = psqlCopy();
+        out << QStringLiteral("  psql \\copy after the floor: %1 ms").arg(last, 0, 'f', 1)
             << Qt::endl;
-        if (!floorOnly)
-            report(QStringLiteral("record cursor"), cursor, reference);
-        if (floor) {
-            for (const QByteArray &verb : {QByteArray("FETCH"), QByteArray("MOVE")}) {
-                const double cursorMs = psqlCursor(verb);
-                out << QStringLiteral("  %1 %2 ms (%3 x the reference)")
-                           .arg(QStringLiteral("psql DECLARE/%1 10000").arg(QLatin1String(verb)),
-                                -26)
-                           .arg(cursorMs, 8, 'f', 1)
-                           .arg(reference > 0 ? cursorMs / reference : 0, 0, 'f', 2)
-                    << Qt::endl;
-            }
-            {
-                const FloorPass pass = twoConnectionFloor(QStringLiteral("BenchPg"), query, 8192);
-                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, peak %5 MB%6")
-                           .arg(QStringLiteral("driver floor split"), -26)
-                           .arg(pass.ms, 8, 'f', 1)
-                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
-                           .arg(pass.rows)
-                           .arg(pass.peakMb, 0, 'f', 1)
-                           .arg(pass.error.isEmpty() ? QString()
-                                                     : QStringLiteral(", ERROR ") + pass.error)
-                    << Qt::endl;
-            }
-            for (const bool texts : {false, true}) {
-                const FloorPass pass = sessionPass(QStringLiteral("BenchPg"), query, texts);
-                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows%5")
-                           .arg(texts ? QStringLiteral("session fetch() + text()")
-                                      : QStringLiteral("session fetch() alone"),
-                                -26)
-                           .arg(pass.ms, 8, 'f', 1)
-                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
-                           .arg(pass.rows)
-                           .arg(pass.error.isEmpty() ? QString()
-                                                     : QStringLiteral(", ERROR ") + pass.error)
-                    << Qt::endl;
-            }
-            for (const FloorSetting &setting : qAsConst(settings)) {
-                const FloorPass pass = driverFloor(QStringLiteral("BenchPg"), query, setting);
-                out << QStringLiteral("  %1 %2 ms (%3 x the reference), %4 rows, %5 bytes, "
-                                      "peak %6 MB%7")
-                           .arg(QStringLiteral("driver floor ") + setting.name, -26)
-                           .arg(pass.ms, 8, 'f', 1)
-                           .arg(reference > 0 ? pass.ms / reference : 0, 0, 'f', 2)
-                           .arg(pass.rows)
-                           .arg(pass.bytes)
-                           .arg(pass.peakMb, 0, 'f', 1)
-                           .arg(pass.error.isEmpty() ? QString()
-                                                     : QStringLiteral(", ERROR ") + pass.error)
-                    << Qt::endl;
-            }
-            const double last = psqlCopy();
-            out << QStringLiteral("  psql \\copy after the floor: %1 ms").arg(last, 0, 'f', 1)
-                << Qt::endl;
-        }
-        if (run == runs && !floorOnly) {
-            const Pass values = valuePass(source, rows);
-            const double last = psqlCopy();
-            report(QStringLiteral("value() record by record"), values, std::min(after, last));
-        }
-    }
-    const SqlReadStatistics done = source.readStatistics();
-    out << QStringLiteral("  value() pass: %1 connection(s), %2 query(ies), %3 rows fetched")
-               .arg(done.sessions)
-               .arg(done.queries)
-               .arg(done.rows)
-        << Qt::endl;
+    };
+    readRuns(QStringLiteral("BenchPg"), QStringLiteral("sales.big"), rows, runs,
+             QStringLiteral("psql \\copy"), psqlCopy, !floorOnly,
+             floor ? std::function<void(double)>(floorRun) : std::function<void(double)>());
 }
 
 void mariadbFigures(int rows, int runs)
@@ -744,14 +773,8 @@ void mariadbFigures(int rows, int runs)
         return;
     }
     MariaDbFixture server(rows);
-    QElapsedTimer setup;
-    setup.start();
-    if (!server.start()
-        || !server.writeOdbcConfiguration({{QStringLiteral("BenchMy"), server.dsn(true)}})) {
-        out << "  fixture failed: " << server.errorString() << Qt::endl;
+    if (!startWithDsn(server, QStringLiteral("BenchMy"), QStringLiteral("server")))
         return;
-    }
-    out << QStringLiteral("  server made and filled in %1 ms").arg(setup.elapsed()) << Qt::endl;
 
     // The client as the DSN reads: the reader's login over TCP on 127.0.0.1, its password in
     // the client's environment rather than on its command line.
@@ -779,37 +802,8 @@ void mariadbFigures(int rows, int runs)
         return clock.nsecsElapsed() / 1e6;
     };
 
-    DsnDatasource source;
-    source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("BenchMy"));
-    source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("big"));
-    if (!source.lastError().isEmpty()) {
-        out << "  " << source.lastError() << Qt::endl;
-        return;
-    }
-    client(); // warm the server's cache
-    for (int run = 1; run <= runs; ++run) {
-        const double before = client();
-        const Pass cursor = cursorPass(source);
-        const double after = client();
-        const double reference = std::min(before, after);
-        out << QStringLiteral("  run %1: mariadb --batch: %2 ms and %3 ms (before and after ours)")
-                   .arg(run)
-                   .arg(before, 0, 'f', 1)
-                   .arg(after, 0, 'f', 1)
-            << Qt::endl;
-        report(QStringLiteral("record cursor"), cursor, reference);
-        if (run == runs) {
-            const Pass values = valuePass(source, rows);
-            const double last = client();
-            report(QStringLiteral("value() record by record"), values, std::min(after, last));
-        }
-    }
-    const SqlReadStatistics done = source.readStatistics();
-    out << QStringLiteral("  value() pass: %1 connection(s), %2 query(ies), %3 rows fetched")
-               .arg(done.sessions)
-               .arg(done.queries)
-               .arg(done.rows)
-        << Qt::endl;
+    readRuns(QStringLiteral("BenchMy"), QStringLiteral("big"), rows, runs,
+             QStringLiteral("mariadb --batch"), client, true);
 }
 
 } // namespace
@@ -818,18 +812,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    int pgRows = 1000000;
-    const int rowsAt = arguments.indexOf(QStringLiteral("--pg-rows"));
-    if (rowsAt > 0 && rowsAt + 1 < arguments.size())
-        pgRows = arguments.at(rowsAt + 1).toInt();
-    int myRows = 1000000;
-    const int myRowsAt = arguments.indexOf(QStringLiteral("--my-rows"));
-    if (myRowsAt > 0 && myRowsAt + 1 < arguments.size())
-        myRows = arguments.at(myRowsAt + 1).toInt();
-    int runs = 3;
-    const int runsAt = arguments.indexOf(QStringLiteral("--runs"));
-    if (runsAt > 0 && runsAt + 1 < arguments.size())
-        runs = std::max(1, arguments.at(runsAt + 1).toInt());
+    // The value after an option, or fallback where it is not given.
+    const auto number = [&arguments](const char *option, int fallback) {
+        const int at = arguments.indexOf(QLatin1String(option));
+        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+    };
+    const int pgRows = number("--pg-rows", 1000000);
+    const int myRows = number("--my-rows", 1000000);
+    const int runs = std::max(1, number("--runs", 3));
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;

@@ -8,6 +8,8 @@
 // Every run is timed three times; the figures are the medians, of wall clock and of the
 // child's peak resident set (wait4).
 
+#include "bench/support/benchsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,14 +46,7 @@ struct Measure
 // One run of program, its output thrown away: the wall clock and the peak resident set.
 Measure runOnce(const QString &program, const QStringList &arguments)
 {
-    std::vector<QByteArray> storage;
-    storage.push_back(QFile::encodeName(program));
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &item : storage)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
+    bench::ChildArguments argv(program, arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -60,7 +55,7 @@ Measure runOnce(const QString &program, const QStringList &arguments)
     timer.start();
     pid_t pid = 0;
     Measure measure;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv.program(), &actions, nullptr, argv.argv(), environ) == 0) {
         int status = 0;
         rusage usage {};
         if (wait4(pid, &status, 0, &usage) == pid) {

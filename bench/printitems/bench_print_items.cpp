@@ -9,6 +9,8 @@
 //   bench_print_items [--items N,N,...] [--runs N]       (default 16384,65536 and 3 runs)
 //   bench_print_items --bare LABEL OUT.pdf               (the floor on its own)
 
+#include "bench/support/benchsupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,18 +120,12 @@ struct Child
 Child runChild(const QString &program, const QStringList &arguments)
 {
     Child result;
-    std::vector<QByteArray> storage {QFile::encodeName(program)};
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    bench::ChildArguments argv(program, arguments);
     QElapsedTimer timer;
     timer.start();
     const pid_t pid = fork();
     if (pid == 0) {
-        execv(argv[0], argv.data());
+        execv(argv.program(), argv.argv());
         _exit(127);
     }
     if (pid < 0)

@@ -5,8 +5,11 @@
 // wall-clock time of a child program it runs.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QTextStream;
 
@@ -34,5 +37,30 @@ enum class ExitCode { MustBeZero, Any };
 // gives false.
 bool runChild(const QString &program, const QStringList &arguments, qint64 *nanoseconds,
               QByteArray *output, ExitCode exitCode = ExitCode::MustBeZero);
+
+// A child's command line as exec and posix_spawn take it: the program and its arguments in
+// the system's encoding, and the null-ended list of pointers into them.
+class ChildArguments
+{
+public:
+    ChildArguments(const QString &program, const QStringList &arguments)
+    {
+        m_storage.push_back(QFile::encodeName(program));
+        for (const QString &argument : arguments)
+            m_storage.push_back(argument.toLocal8Bit());
+        for (QByteArray &item : m_storage)
+            m_argv.push_back(item.data());
+        m_argv.push_back(nullptr);
+    }
+    ChildArguments(const ChildArguments &) = delete;
+    ChildArguments &operator=(const ChildArguments &) = delete;
+
+    char *program() const { return m_argv.front(); }
+    char **argv() { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_storage;
+    std::vector<char *> m_argv;
+};
 
 } // namespace bench

@@ -23,21 +23,8 @@ build_folder=${1:-build}
 bare="$build/bin/bench_bare_window"
 [ -x "$bare" ] || { echo "no $bare: build the bench target first" >&2; exit 1; }
 
+# measure (idle.sh) for each program in turn.
 cat > "$work/measure.sh" <<'SH'
-# measure NAME COMMAND...: prints "NAME seconds-to-idle rss-MB cpu-seconds"
-# The window is looked for and the CPU time read every 20 ms (xdotool's own --sync waits
-# half a second between looks, which would put a floor of about 0.6 s under both windows).
-measure() {
-    name=$1; shift
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 & pid=$!
-    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.02; done
-    wait_idle "$pid" "$start"
-    rss=$(awk '/^VmRSS:/ {printf "%.0f", $2 / 1024}' "/proc/$pid/status")
-    cpu=$(awk -v t="$idle_ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz}')
-    echo "$name $(awk -v a="$start" -v b="$idle_at" 'BEGIN {printf "%.2f", b - a}') $rss $cpu"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-}
 measure bare "$BARE"
 measure launcher "$LAUNCHER" "$LABEL"
 QT_QUICK_BACKEND= measure launcher-gl "$LAUNCHER" "$LABEL"

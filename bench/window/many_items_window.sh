@@ -41,19 +41,8 @@ for count in $counts; do
     done
 done
 
+# measure (idle.sh) for each program in turn.
 cat > "$work/measure.sh" <<'SH'
-# measure NAME COMMAND...: prints "NAME seconds-to-idle rss-MB cpu-seconds"
-measure() {
-    name=$1; shift
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 & pid=$!
-    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.02; done
-    wait_idle "$pid" "$start"
-    rss=$(awk '/^VmRSS:/ {printf "%.0f", $2 / 1024}' "/proc/$pid/status")
-    cpu=$(awk -v t="$idle_ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz}')
-    echo "$name $(awk -v a="$start" -v b="$idle_at" 'BEGIN {printf "%.2f", b - a}') $rss $cpu"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-}
 run=0
 while [ $run -lt "$RUNS" ]; do
     measure bare "$BARE"

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace {
 
 const QString databaseKind = QStringLiteral("database");
@@ -47,17 +49,30 @@ bool readTables(const QString &path, SqlConnection &db, QStringList *tables, Dat
     return true;
 }
 
+// The database at path, open read-only, and its tables; nothing, with the refusal in probe,
+// when it cannot be used. A sound database in WAL mode in a folder its reader cannot write is
+// refused before it is opened: the cause is the folder, not the file.
+std::optional<SqlConnection> openWithTables(const QString &path, QStringList *tables,
+                                            DatasourceProbe *probe)
+{
+    if (const QString wal = SqliteSchema::walFolderProblem(path); !wal.isEmpty()) {
+        *probe = DatasourceProbe::refused(QStringLiteral("Not readable: ") + wal, databaseKind);
+        return std::nullopt;
+    }
+    std::optional<SqlConnection> db(SqlConnection::sqlite(path));
+    if (!readTables(path, *db, tables, probe))
+        return std::nullopt;
+    return db;
+}
+
 } // namespace
 
 DatasourceProbe SqliteDatasource::probe(const QString &path)
 {
     DatasourceProbe probe;
-    // Sound, but not to be read here: the cause is the folder, not the file.
-    if (const QString wal = SqliteSchema::walFolderProblem(path); !wal.isEmpty())
-        return DatasourceProbe::refused(QStringLiteral("Not readable: ") + wal, databaseKind);
-    SqlConnection db = SqlConnection::sqlite(path);
     QStringList tables;
-    if (!readTables(path, db, &tables, &probe))
+    std::optional<SqlConnection> db = openWithTables(path, &tables, &probe);
+    if (!db)
         return probe;
     probe.kind = databaseKind;
     // A standard database is recognised by its tables, in the registry's order.
@@ -74,7 +89,7 @@ DatasourceProbe SqliteDatasource::probe(const QString &path)
     } else {
         probe.tables = tables;
         for (const QString &table : qAsConst(tables))
-            probe.columns.insert(table, db.columns(table));
+            probe.columns.insert(table, db->columns(table));
     }
     return probe;
 }
@@ -92,12 +107,9 @@ DatasourceProbe StandardDatabaseDatasource::probeSchema(const QString &path, con
                                                         const QStringList &required)
 {
     DatasourceProbe probe;
-    // Sound, but not to be read here: the cause is the folder, not the file.
-    if (const QString wal = SqliteSchema::walFolderProblem(path); !wal.isEmpty())
-        return DatasourceProbe::refused(QStringLiteral("Not readable: ") + wal, databaseKind);
-    SqlConnection db = SqlConnection::sqlite(path);
     QStringList tables;
-    if (!readTables(path, db, &tables, &probe))
+    std::optional<SqlConnection> db = openWithTables(path, &tables, &probe);
+    if (!db)
         return probe;
     if (!holdsTables(tables, required))
         return DatasourceProbe::refused(QStringLiteral("Not a standard database"), databaseKind,

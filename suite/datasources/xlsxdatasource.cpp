@@ -263,6 +263,15 @@ DatasourceProbe XlsxDatasource::probe(const QString &path)
                       opened                                 ? QString()
                           : workbook.errorString().isEmpty() ? path
                                                              : workbook.errorString());
+    // Rows that name a shared string read the whole part: refused there, refused here, and
+    // with the same cause.
+    if (probe.usable() && !workbook.checkSharedStrings()) {
+        QString cause = workbook.errorString();
+        if (cause.startsWith(path + QStringLiteral(": ")))
+            cause = cause.mid(path.size() + 2);
+        return DatasourceProbe::refused(QStringLiteral("Not a workbook: ") + cause, probe.kind,
+                                        workbook.errorString());
+    }
     // The first row of the first sheet, for the header switch's first position.
     if (probe.usable()) {
         const QList<QStringList> rows =

@@ -448,6 +448,8 @@ bool XlsxReader::open()
     m_sheetParts.clear();
     m_tableState = TableState::NotLoaded;
     m_sharedStringTable.clear();
+    m_stringsCheck = StringsCheck::NotChecked;
+    m_stringsProblem.clear();
     m_zip.reset(new QuaZip(m_path));
     if (!m_zip->open(QuaZip::mdUnzip)) {
         m_error = QStringLiteral("%1 is not a readable zip archive (zip error %2)")
@@ -561,6 +563,10 @@ bool XlsxReader::lookUpSharedStrings(QHash<int, QString> *strings)
         m_error = QStringLiteral("%1 is not open").arg(m_path);
         return false;
     }
+    // The look-up stops at the last string asked for; the part is refused whole, as the
+    // table's load and the probe refuse it, whatever strings a row names.
+    if (!checkSharedStrings())
+        return false;
     ScannedPart reader(m_zip.get(), m_sharedStringsPart);
     if (!reader.isOpen()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
@@ -589,6 +595,41 @@ bool XlsxReader::lookUpSharedStrings(QHash<int, QString> *strings)
     }
     if (!reader.errorString().isEmpty()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool XlsxReader::checkSharedStrings()
+{
+    if (m_stringsCheck == StringsCheck::Sound)
+        return true;
+    if (m_stringsCheck == StringsCheck::Refused) {
+        m_error = m_stringsProblem;
+        return false;
+    }
+    if (m_sharedStringsPart.isEmpty())
+        m_sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+    if (!m_zip) {
+        m_error = QStringLiteral("%1 is not open").arg(m_path);
+        return false;
+    }
+    m_stringsCheck = StringsCheck::Sound;
+    if (!m_zip->setCurrentFile(m_sharedStringsPart))
+        return true; // cells that name a shared string are refused when they are read
+    ScannedPart reader(m_zip.get(), m_sharedStringsPart);
+    if (reader.isOpen()) {
+        if (const qint64 limit = scanTimeLimit(); limit >= 0) {
+            reader->setDeadline(
+                QDeadlineTimer(limit),
+                QStringLiteral("reading stopped at the time limit of %1 s").arg(limit / 1000.0));
+        }
+        while (reader->readToStart("si"))
+            reader->skipElement();
+    }
+    if (!reader.errorString().isEmpty()) {
+        m_stringsCheck = StringsCheck::Refused;
+        m_stringsProblem = m_error = QStringLiteral("%1: %2").arg(m_path, reader.errorString());
         return false;
     }
     return true;

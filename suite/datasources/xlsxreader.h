@@ -63,6 +63,12 @@ public:
     bool readRow(const QString &sheet, int row, int firstColumn, int lastColumn,
                  QStringList *cells);
 
+    /// Reads the shared-string part through with the bounds of the streamed rows and within
+    /// scanTimeLimit(), so that a workbook whose rows would fail on it is refused at once;
+    /// false (errorString() says why) when its markup is refused. A workbook without the part
+    /// passes. Read once; the shared-string look-ups of the rows give the same answer.
+    bool checkSharedStrings();
+
     QString errorString() const { return m_error; }
 
     void setProgress(const Progress &progress) { m_progress = progress; }
@@ -97,6 +103,9 @@ private:
     enum class TableState { NotLoaded, Loaded, TooLarge };
     TableState m_tableState = TableState::NotLoaded;
     QVector<QString> m_sharedStringTable;
+    enum class StringsCheck { NotChecked, Sound, Refused };
+    StringsCheck m_stringsCheck = StringsCheck::NotChecked; // checkSharedStrings(), kept
+    QString m_stringsProblem;
 };
 
 // Reads the rows of one sheet in the order they are stored, one at a time, keeping only the

@@ -2,6 +2,7 @@
 // The fieldmate-inspect tool, run as a process on real files.
 
 #include "changesfixture.h"
+#include "tests/support/smallworkbook.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,33 @@
 
 #include <unistd.h>
 
+namespace {
+
+// A label of one text item linked to field `field` of one source "Stock".
+QByteArray linkedLabel(const QString &type, const QJsonObject &properties, const QString &field)
+{
+    return QJsonDocument(QJsonObject {{"format", "hx-label"},
+                                      {"version", 1},
+                                      {"canvas", QJsonObject {{"width", 100}, {"height", 50}}},
+                                      {"items",
+                                       QJsonArray {QJsonObject {{"kind", "text"},
+                                                                {"id", 1},
+                                                                {"x", 0},
+                                                                {"y", 0},
+                                                                {"width", 90},
+                                                                {"height", 20},
+                                                                {"datasourceId", 0},
+                                                                {"datasourceField", field}}}},
+                                      {"datasources",
+                                       QJsonArray {QJsonObject {{"id", 0},
+                                                                {"type", type},
+                                                                {"name", "Stock"},
+                                                                {"properties", properties}}}}})
+        .toJson();
+}
+
+} // namespace
+
 class tst_Inspect : public QObject
 {
     Q_OBJECT
@@ -26,6 +54,8 @@ private slots:
     void unusableFileGivesStatusOne();
     void noFileIsUsageError();
     void walDatabaseInReadOnlyFolder();
+    void workbookRefusedAlike_data();
+    void workbookRefusedAlike();
     void cleanupTestCase();
 
 private:
@@ -75,6 +105,16 @@ void tst_Inspect::initTestCase()
     QVERIFY(changes::writeFile(m_dir.filePath("text.ods"), "plain text\n"));
     QVERIFY(QFile::copy(FIELDMATE_SOURCE_DIR "/tests/suite_datasources/ods/products.ods",
                         m_dir.filePath("products.ods")));
+    // Workbooks whose shared strings the rows cannot be read through.
+    const QByteArray sharedCell =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>";
+    QVERIFY(smallworkbook::writeZip(
+        m_dir.filePath("dtd-strings.xlsx"),
+        smallworkbook::withSharedStrings(sharedCell, smallworkbook::dtdSharedStrings)));
+    QVERIFY(
+        smallworkbook::writeZip(m_dir.filePath("nul-strings.xlsx"),
+                                smallworkbook::withSharedStrings(
+                                    sharedCell, "<sst>" + QByteArray(5 << 20, '\0') + "</sst>")));
     m_guard.addAll(m_dir.path());
     m_guard.add(m_dir.filePath("missing.db"));
 }
@@ -106,26 +146,7 @@ void tst_Inspect::walDatabaseInReadOnlyFolder()
     const QString label = dir.filePath("label.json");
     QVERIFY(changes::writeFile(
         label,
-        QJsonDocument(
-            QJsonObject {{"format", "hx-label"},
-                         {"version", 1},
-                         {"canvas", QJsonObject {{"width", 100}, {"height", 50}}},
-                         {"items",
-                          QJsonArray {QJsonObject {{"kind", "text"},
-                                                   {"id", 1},
-                                                   {"x", 0},
-                                                   {"y", 0},
-                                                   {"width", 90},
-                                                   {"height", 20},
-                                                   {"datasourceId", 0},
-                                                   {"datasourceField", "name"}}}},
-                         {"datasources",
-                          QJsonArray {QJsonObject {
-                              {"id", 0},
-                              {"type", "SqliteDatasource"},
-                              {"name", "Stock"},
-                              {"properties", QJsonObject {{"Path", database}, {"Table", "t"}}}}}}})
-            .toJson()));
+        linkedLabel("SqliteDatasource", QJsonObject {{"Path", database}, {"Table", "t"}}, "name")));
     QVERIFY(QFile::setPermissions(shelf, open & ~QFileDevice::WriteOwner));
     const auto restore = qScopeGuard([&] { QFile::setPermissions(shelf, open); });
 
@@ -160,6 +181,49 @@ void tst_Inspect::walDatabaseInReadOnlyFolder()
     QVERIFY2(object.value("problem").toString().contains(cause), inspected.constData());
     QByteArray printed;
     QCOMPARE(runTool("fieldmate-print", {label, "--output", dir.filePath("out.pdf")}, &printed), 1);
+    QVERIFY2(QString::fromUtf8(printed).contains(cause), printed.constData());
+    QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
+}
+
+void tst_Inspect::workbookRefusedAlike_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("document type in the shared strings")
+        << "dtd-strings.xlsx"
+        << "part xl/sharedStrings.xml declares a document type, refused";
+    QTest::newRow("megabytes of NULs in the shared strings")
+        << "nul-strings.xlsx"
+        << "part xl/sharedStrings.xml holds a tag or text of more than";
+}
+
+// fieldmate-inspect and fieldmate-print give a workbook one verdict, with the same cause.
+void tst_Inspect::workbookRefusedAlike()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, cause);
+    const Run inspected = run({m_dir.filePath(file)});
+    QCOMPARE(inspected.exitCode, 1);
+    QCOMPARE(inspected.objects.size(), 1);
+    QVERIFY2(inspected.objects.first().value("problem").toString().contains(cause),
+             inspected.standardOutput.constData());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString label = dir.filePath("label.json");
+    QVERIFY(changes::writeFile(label,
+                               linkedLabel("XlsxDatasource",
+                                           QJsonObject {{"Path", m_dir.filePath(file)},
+                                                        {"Table", "Data"},
+                                                        {"WithHeaders", "true"}},
+                                           "Name")));
+    QProcess print;
+    print.setProcessChannelMode(QProcess::MergedChannels);
+    print.start(QStringLiteral(FIELDMATE_BUILD_DIR "/bin/fieldmate-print"),
+                {label, "--output", dir.filePath("out.pdf")});
+    QVERIFY(print.waitForFinished(60000));
+    const QByteArray printed = print.readAll();
+    QCOMPARE(print.exitCode(), 1);
     QVERIFY2(QString::fromUtf8(printed).contains(cause), printed.constData());
     QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
 }
@@ -235,10 +299,18 @@ void tst_Inspect::describesEachFile_data()
         const char *file;
         const char *problem;
     } refused[] = {
-        {"empty.csv", "Empty file"},     {"random.csv", "Not text"},
-        {"picture.csv", "Not text"},     {"broken.csv", "Not well-formed CSV near line 2"},
-        {"text.xlsx", "Not a workbook"}, {"text.db", "Not a database"},
+        {"empty.csv", "Empty file"},
+        {"random.csv", "Not text"},
+        {"picture.csv", "Not text"},
+        {"broken.csv", "Not well-formed CSV near line 2"},
+        {"text.xlsx", "Not a workbook"},
+        {"text.db", "Not a database"},
         {"text.ods", "Not a workbook"},
+        {"dtd-strings.xlsx",
+         "Not a workbook: part xl/sharedStrings.xml declares a document type, refused"},
+        {"nul-strings.xlsx",
+         "Not a workbook: part xl/sharedStrings.xml holds a tag or text of more than 4194304 "
+         "bytes, refused"},
     };
     for (const auto &row : refused)
         QTest::newRow(row.file) << row.file << "" << QStringList() << QJsonObject() << none << 1

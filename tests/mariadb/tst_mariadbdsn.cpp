@@ -5,6 +5,7 @@
 // in pages, the server stopped mid-read, fieldmate-inspect on the DSN, and no password anywhere
 // a session leaves text behind.
 
+#include "../support/dsnchecks.h"
 #include "../support/mariadbfixture.h"
 #include "../support/postgresfixture.h"
 #include "suite/datasources/dsndatasource.h"
@@ -21,14 +22,6 @@
 namespace {
 
 const int bigRows = 1000000;
-
-QStringList allValues(const HxDatasource &source, int record)
-{
-    QStringList values;
-    for (const QString &field : source.fields())
-        values.append(source.value(field, record));
-    return values;
-}
 
 // Values around the bound buffer's end (1,024 bytes of UTF-8 for a text column): ASCII, two-byte
 // characters ending on it and across it, three-byte ones, and far longer values.
@@ -201,24 +194,7 @@ void TestMariaDbDsn::columnsAndValues()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmateMy"));
     source.setDatasourceProperty(QStringLiteral("Table"), table);
-    if (!error.isEmpty()) {
-        QVERIFY2(source.lastError().contains(error), qPrintable(source.lastError()));
-        QVERIFY(source.fields().isEmpty());
-        return;
-    }
-    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QCOMPARE(source.fields(), fields);
-    QCOMPARE(source.recordCount(), records.size());
-    for (int r = 0; r < records.size(); ++r)
-        QCOMPARE(allValues(source, r), records.at(r));
-    QCOMPARE(source.value(fields.first(), records.size()), QString());
-
-    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-    QList<QStringList> read;
-    while (cursor->next())
-        read.append(cursor->values());
-    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
-    QCOMPARE(read, records);
+    dsnchecks::checkColumnsAndValues(source, fields, records, error);
 }
 
 void TestMariaDbDsn::longValuesWhole_data()
@@ -267,12 +243,8 @@ void TestMariaDbDsn::loginFailures()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), dsn);
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("lots"));
-    QVERIFY(source.fields().isEmpty());
-    const QString message = source.lastError();
-    QVERIFY2(message.startsWith(QStringLiteral("Login failed for DSN %1: ").arg(dsn)),
-             qPrintable(message));
-    QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
-    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
+    dsnchecks::checkLoginFailed(source, dsn, QStringLiteral("Login failed for DSN %1: ").arg(dsn),
+                                reason);
 }
 
 // The driver keeps a whole result in memory, so a large table is read in pages: every record in
@@ -282,34 +254,9 @@ void TestMariaDbDsn::largeTableInPages()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmateMy"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("big"));
-    QCOMPARE(source.fields(),
-             (QStringList {"id", "code", "qty", "price", "made", "checked", "active"}));
-    QCOMPARE(source.recordCount(), bigRows);
-    {
-        const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-        int count = 0;
-        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-        while (cursor->next()) {
-            const int id = count + 1;
-            if (cursor->value(0) != QString::number(id)
-                || cursor->value(1) != QStringLiteral("LOT-%1").arg(id, 7, 10, QLatin1Char('0'))
-                || cursor->value(2) != QString::number(id % 1000)
-                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate)
-                || cursor->value(5)
-                    != start.addSecs(qint64(id) * 60)
-                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                || cursor->value(6) != QString::number(id % 2))
-                QFAIL(qPrintable(
-                    QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
-            ++count;
-        }
-        QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
-        QCOMPARE(count, bigRows);
-    }
-    for (int r = 0; r < 10; ++r)
-        QCOMPARE(source.value(QStringLiteral("id"), r), QString::number(r + 1));
-    QCOMPARE(source.value(QStringLiteral("code"), 900000), QStringLiteral("LOT-0900001"));
-    QCOMPARE(source.value(QStringLiteral("code"), 900001), QStringLiteral("LOT-0900002"));
+    dsnchecks::checkBigTable(source, bigRows, 10);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(source.value(QStringLiteral("id"), 5), QStringLiteral("6"));
     const SqlReadStatistics done = source.readStatistics();
     QCOMPARE(done.sessions, 1);
@@ -402,13 +349,9 @@ void TestMariaDbDsn::serverStoppedMidRead()
         QVERIFY(cursor->next());
 
     QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
-    int count = 10;
-    while (cursor->next())
-        ++count;
-    QVERIFY2(count < bigRows, qPrintable(QString::number(count)));
-    QVERIFY2(
-        cursor->errorString().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),
-        qPrintable(cursor->errorString()));
+    dsnchecks::checkCursorLost(cursor.get(), 10, bigRows, QStringLiteral("FieldmateMy"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(source.value(QStringLiteral("id"), 500000), QString());
     QVERIFY2(
         source.lastError().startsWith(QLatin1String("Cannot read the records of FieldmateMy: ")),
@@ -446,12 +389,8 @@ void TestMariaDbDsn::noSecretLeftBehind()
     const QByteArray records = m_records.join(QLatin1Char('\n')).toUtf8();
     const QList<QPair<const char *, QByteArray>> texts {{"log file", log},
                                                         {"log records", records}};
-    for (const auto &text : texts) {
-        QVERIFY2(!text.second.contains(password), text.first);
-        QVERIFY2(!text.second.contains("not-the-password"), text.first);
-        QVERIFY2(!text.second.toUpper().contains("PWD="), text.first);
-        QVERIFY2(!text.second.toUpper().contains("PASSWORD="), text.first);
-    }
+    const QString secret = dsnchecks::secretIn(texts, password);
+    QVERIFY2(secret.isEmpty(), qPrintable(secret));
 }
 
 QTEST_MAIN(TestMariaDbDsn)

@@ -5,6 +5,7 @@
 // password anywhere a session leaves text behind.
 
 #include "../controller/labelfixture.h"
+#include "../support/dsnchecks.h"
 #include "../support/postgresfixture.h"
 #include "controller/fieldmate_controller.h"
 #include "suite/datasources/dsndatasource.h"
@@ -58,12 +59,15 @@ private:
     int m_port = 0;
 };
 
-QStringList allValues(const HxDatasource &source, int record)
+// How many connections the reader has open on the server; -1 when the server cannot say.
+int readerBackends(PostgresFixture &server)
 {
-    QStringList values;
-    for (const QString &field : source.fields())
-        values.append(source.value(field, record));
-    return values;
+    QString output;
+    const bool ran =
+        server.runSql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1';")
+                          .arg(PostgresFixture::reader()),
+                      &output);
+    return ran ? output.trimmed().toInt() : -1;
 }
 
 } // namespace
@@ -243,26 +247,9 @@ void TestPostgresDsn::columnsAndValues()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), table);
-    if (!error.isEmpty()) {
-        QVERIFY2(source.lastError().contains(error), qPrintable(source.lastError()));
-        QVERIFY(source.fields().isEmpty());
-        QCOMPARE(source.recordCount(), 0);
+    dsnchecks::checkColumnsAndValues(source, fields, records, error);
+    if (QTest::currentTestFailed() || !error.isEmpty())
         return;
-    }
-    QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QCOMPARE(source.fields(), fields);
-    QCOMPARE(source.recordCount(), records.size());
-    for (int r = 0; r < records.size(); ++r)
-        QCOMPARE(allValues(source, r), records.at(r));
-    QCOMPARE(source.value(fields.first(), records.size()), QString());
-
-    // The cursor gives the same, on a connection of its own.
-    const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-    QList<QStringList> read;
-    while (cursor->next())
-        read.append(cursor->values());
-    QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
-    QCOMPARE(read, records);
     QCOMPARE(source.readStatistics().sessions, 1);
 }
 
@@ -296,14 +283,11 @@ void TestPostgresDsn::loginFailures()
     // The login timeout holds (5 seconds, with room for a loaded machine).
     QVERIFY2(clock.elapsed() < (DsnDatasource::loginTimeoutSeconds + 4) * 1000,
              qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(source.fields().isEmpty());
-    const QString message = source.lastError();
     const bool validName = !dsn.contains(QLatin1Char(';'));
-    QVERIFY2(message.startsWith(validName ? QStringLiteral("Login failed for DSN %1: ").arg(dsn)
-                                          : QStringLiteral("Login failed for a DSN: ")),
-             qPrintable(message));
-    QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
-    QVERIFY(ODBCHelper::getTables(QUuid::createUuid().toString(), dsn).isEmpty());
+    dsnchecks::checkLoginFailed(source, dsn,
+                                validName ? QStringLiteral("Login failed for DSN %1: ").arg(dsn)
+                                          : QStringLiteral("Login failed for a DSN: "),
+                                reason);
 }
 
 void TestPostgresDsn::userLibpqOptionsKept_data()
@@ -411,39 +395,12 @@ void TestPostgresDsn::largeTableStreamed()
     DsnDatasource source;
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.big"));
-    QCOMPARE(source.fields(),
-             (QStringList {"id", "code", "qty", "price", "made", "checked", "active"}));
-    QCOMPARE(source.recordCount(), bigRows);
-
-    // Every record in key order, through one query.
-    {
-        const std::unique_ptr<HxRecordCursor> cursor = source.recordCursor();
-        int count = 0;
-        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-        while (cursor->next()) {
-            const int id = count + 1;
-            if (cursor->value(0) != QString::number(id)
-                || cursor->value(1) != QStringLiteral("LOT-%1").arg(id, 7, 10, QLatin1Char('0'))
-                || cursor->value(2) != QString::number(id % 1000)
-                || cursor->value(4) != QDate(2020, 1, 1).addDays(id % 2000).toString(Qt::ISODate)
-                || cursor->value(5)
-                    != start.addSecs(qint64(id) * 60)
-                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                || cursor->value(6) != QString::number(id % 2))
-                QFAIL(qPrintable(
-                    QStringLiteral("record %1: %2").arg(count).arg(cursor->values().join(','))));
-            ++count;
-        }
-        QVERIFY2(cursor->errorString().isEmpty(), qPrintable(cursor->errorString()));
-        QCOMPARE(count, bigRows);
-    }
-
-    // The record bar: a few records in order, then a jump far down and a step on, all on the
-    // one connection and without reading the rows between.
-    for (int r = 0; r < 100; ++r)
-        QCOMPARE(source.value(QStringLiteral("id"), r), QString::number(r + 1));
-    QCOMPARE(source.value(QStringLiteral("code"), 900000), QStringLiteral("LOT-0900001"));
-    QCOMPARE(source.value(QStringLiteral("code"), 900001), QStringLiteral("LOT-0900002"));
+    // Every record in key order, through one query; then the record bar: a few records in
+    // order, then a jump far down and a step on, all on the one connection and without reading
+    // the rows between.
+    dsnchecks::checkBigTable(source, bigRows, 100);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(source.value(QStringLiteral("made"), 5), QStringLiteral("2020-01-07"));
     const SqlReadStatistics done = source.readStatistics();
     QCOMPARE(done.sessions, 1);
@@ -468,14 +425,6 @@ void TestPostgresDsn::readOnOneSnapshot()
     QFETCH(bool, limited);
     QFETCH(int, extraConnections);
     constexpr int rows = 50000;
-    const auto readerBackends = [this]() {
-        QString output;
-        const bool ran = m_server->runSql(
-            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1';")
-                .arg(PostgresFixture::reader()),
-            &output);
-        return ran ? output.trimmed().toInt() : -1;
-    };
     QVERIFY2(
         m_server->runSql(QStringLiteral("CREATE TABLE sales.blocks (n integer PRIMARY KEY, v text);"
                                         "INSERT INTO sales.blocks SELECT g, 'v' || g FROM "
@@ -492,7 +441,7 @@ void TestPostgresDsn::readOnOneSnapshot()
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.blocks"));
     QCOMPARE(source.fields(), (QStringList {"n", "v"}));
-    const int before = readerBackends();
+    const int before = readerBackends(*m_server);
     QVERIFY(before >= 0);
     if (limited) {
         QVERIFY(m_server->runSql(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT %2;")
@@ -505,7 +454,7 @@ void TestPostgresDsn::readOnOneSnapshot()
         QCOMPARE(cursor->values(),
                  (QStringList {QString::number(n), QStringLiteral("v%1").arg(n)}));
     }
-    QCOMPARE(readerBackends(), before + 1 + extraConnections);
+    QCOMPARE(readerBackends(*m_server), before + 1 + extraConnections);
     QVERIFY(m_server->runSql(
         QStringLiteral("UPDATE sales.blocks SET v = 'changed'; DELETE FROM sales.blocks WHERE n %% "
                        "7 = 0; INSERT INTO sales.blocks VALUES (%1, 'added');")
@@ -556,10 +505,7 @@ void TestPostgresDsn::datesAndNumbersAsTheDriverWritesThem()
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.dates"));
     QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QList<QStringList> read;
-    for (int r = 0; r < expected.size(); ++r)
-        read.append(allValues(source, r));
-    QCOMPARE(read, expected);
+    QCOMPARE(dsnchecks::firstRecords(source, expected.size()), expected);
     QVERIFY(source.value(QStringLiteral("made"), 7).isNull());
     QVERIFY(source.value(QStringLiteral("big"), 4).isNull());
 }
@@ -603,10 +549,7 @@ void TestPostgresDsn::timestampsAsTheDriverWritesThem()
     source.setDatasourceProperty(QStringLiteral("Dsn"), QStringLiteral("FieldmatePg"));
     source.setDatasourceProperty(QStringLiteral("Table"), QStringLiteral("sales.times"));
     QVERIFY2(source.lastError().isEmpty(), qPrintable(source.lastError()));
-    QList<QStringList> read;
-    for (int r = 0; r < expected.size(); ++r)
-        read.append(allValues(source, r));
-    QCOMPARE(read, expected);
+    QCOMPARE(dsnchecks::firstRecords(source, expected.size()), expected);
 }
 
 void TestPostgresDsn::readStoppedMidway_data()
@@ -625,15 +568,7 @@ void TestPostgresDsn::readStoppedMidway_data()
 void TestPostgresDsn::readStoppedMidway()
 {
     QFETCH(QString, how);
-    const auto readerBackends = [this]() {
-        QString output;
-        const bool ran = m_server->runSql(
-            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1';")
-                .arg(PostgresFixture::reader()),
-            &output);
-        return ran ? output.trimmed().toInt() : -1;
-    };
-    const int before = readerBackends();
+    const int before = readerBackends(*m_server);
     QVERIFY(before >= 0);
 
     auto source = std::make_unique<DsnDatasource>();
@@ -673,7 +608,7 @@ void TestPostgresDsn::readStoppedMidway()
     source.reset();
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     // Every connection of the read is closed on the server.
-    QTRY_COMPARE_WITH_TIMEOUT(readerBackends(), before, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(readerBackends(*m_server), before, 5000);
 }
 
 void TestPostgresDsn::serverStoppedMidSession()
@@ -692,13 +627,9 @@ void TestPostgresDsn::serverStoppedMidSession()
 
     QVERIFY2(m_server->stopServer(), qPrintable(m_server->errorString()));
     // The cursor ends with the connection's error, worded as value()'s.
-    int read = 10;
-    while (cursor->next())
-        ++read;
-    QVERIFY2(read < bigRows, qPrintable(QString::number(read)));
-    QVERIFY2(
-        cursor->errorString().startsWith(QLatin1String("Cannot read the records of FieldmatePg: ")),
-        qPrintable(cursor->errorString()));
+    dsnchecks::checkCursorLost(cursor.get(), 10, bigRows, QStringLiteral("FieldmatePg"));
+    if (QTest::currentTestFailed())
+        return;
     cursor.reset();
     // The kept connection is gone: a message, no value, no crash; nothing answers while down.
     QCOMPARE(source.value(QStringLiteral("code"), 5000), QString());
@@ -792,12 +723,8 @@ void TestPostgresDsn::noSecretLeftBehind()
     const QByteArray records = m_records.join(QLatin1Char('\n')).toUtf8();
     const QList<QPair<const char *, QByteArray>> texts {
         {"label", label}, {"log file", log}, {"log records", records}, {"analytics", events}};
-    for (const auto &text : texts) {
-        QVERIFY2(!text.second.contains(password), text.first);
-        QVERIFY2(!text.second.contains("not-the-password"), text.first);
-        QVERIFY2(!text.second.toUpper().contains("PWD="), text.first);
-        QVERIFY2(!text.second.toUpper().contains("PASSWORD="), text.first);
-    }
+    const QString secret = dsnchecks::secretIn(texts, password);
+    QVERIFY2(secret.isEmpty(), qPrintable(secret));
 }
 
 QTEST_MAIN(TestPostgresDsn)

@@ -25,12 +25,7 @@ using smallworkbook::workbookXml;
 // The workbook's relationships without a shared-strings part.
 const QByteArray workbookRels = smallworkbook::workbookRels(false);
 
-QByteArray sheetXml(const QByteArray &body, const QByteArray &prolog = QByteArray())
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + prolog
-        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + body
-        + "</worksheet>";
-}
+using smallworkbook::sheetXml;
 
 } // namespace
 
@@ -53,6 +48,8 @@ private slots:
     void scanner();
     void badInput_data();
     void badInput();
+    void sharedStringsChecked_data();
+    void sharedStringsChecked();
     void headerGuess_data();
     void headerGuess();
 
@@ -546,12 +543,7 @@ void TestXlsxReader::badInput_data()
     const QByteArray sharedCell =
         "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>";
     QTest::newRow("DTD in shared strings")
-        << writeZip({{"xl/workbook.xml", workbookXml},
-                     {"xl/_rels/workbook.xml.rels", smallworkbook::workbookRels(true)},
-                     {"xl/worksheets/sheet1.xml", sheetXml(sharedCell)},
-                     {"xl/sharedStrings.xml",
-                      "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;"
-                      "</t></si></sst>"}})
+        << writeZip(smallworkbook::withSharedStrings(sharedCell, smallworkbook::dtdSharedStrings))
         << "document type" << qint64(-1);
     QTest::newRow("megabytes of NULs in shared strings")
         << writeSheet(sharedCell, QByteArray(5 << 20, '\0')) << "more than 4194304 bytes"
@@ -608,6 +600,81 @@ void TestXlsxReader::badInput()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
+    }
+}
+
+// The probe reads the shared strings through as the rows would: a workbook whose rows are
+// refused on them is refused at once, with the reader's cause.
+void TestXlsxReader::sharedStringsChecked_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // part of the cause; empty when the workbook passes
+    QTest::addColumn<qint64>("timeLimit"); // milliseconds, -1 for the default
+
+    const QByteArray sharedCell =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>";
+    QTest::newRow("no shared strings")
+        << writeSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>")
+        << QString() << qint64(-1);
+    QTest::newRow("sound shared strings")
+        << writeSheet(sharedCell, "<si><t>Name</t></si><si><r><t>Ri</t></r><r><t>ch</t></r></si>")
+        << QString() << qint64(-1);
+    // Too long for a cell, but refused only where a cell names it, as the rows do.
+    QTest::newRow("a shared string beyond the cell limit")
+        << writeSheet(sharedCell,
+                      "<si><t>Name</t></si><si><t>" + QByteArray(XlsxReader::maxCellLength + 1, 'x')
+                          + "</t></si>")
+        << QString() << qint64(-1);
+    QTest::newRow("document type")
+        << writeZip(smallworkbook::withSharedStrings(sharedCell, smallworkbook::dtdSharedStrings))
+        << "part xl/sharedStrings.xml declares a document type" << qint64(-1);
+    QTest::newRow("megabytes of NULs")
+        << writeSheet(sharedCell, QByteArray(5 << 20, '\0'))
+        << "part xl/sharedStrings.xml holds a tag or text of more than 4194304 bytes" << qint64(-1);
+    QTest::newRow("not well-formed after the first string")
+        << writeSheet(sharedCell, "<si><t>Name</t></si><si><t>open</si>") << "not well-formed"
+        << qint64(-1);
+    QTest::newRow("nested without end")
+        << writeSheet(sharedCell, "<si>" + QByteArray(300 * 3, 'x').replace("xxx", "<a>"))
+        << "deeper than 256" << qint64(-1);
+    QTest::newRow("past the time limit")
+        << writeSheet(sharedCell, "<si><t>Name</t></si>") << "time limit of 0 s" << qint64(0);
+}
+
+void TestXlsxReader::sharedStringsChecked()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QFETCH(qint64, timeLimit);
+    const qint64 limit = XlsxReader::scanTimeLimit();
+    const auto restore = qScopeGuard([limit] { XlsxReader::setScanTimeLimit(limit); });
+    if (timeLimit >= 0)
+        XlsxReader::setScanTimeLimit(timeLimit);
+
+    XlsxReader reader(path);
+    QVERIFY2(reader.open(), qPrintable(reader.errorString()));
+    QCOMPARE(reader.sheetNames(), QStringList {"Data"});
+    const bool passes = reader.checkSharedStrings();
+    QCOMPARE(passes, expected.isEmpty());
+    const DatasourceProbe probe = DatasourceTypes::probeFile(path);
+    if (passes) {
+        QCOMPARE(probe.problem, QString());
+        QCOMPARE(probe.type, DatasourceTypeName::Xlsx);
+        return;
+    }
+    QVERIFY2(reader.errorString().startsWith(path + ": "), qPrintable(reader.errorString()));
+    QVERIFY2(reader.errorString().contains(expected), qPrintable(reader.errorString()));
+    QCOMPARE(probe.type, QString());
+    QCOMPARE(probe.problem, "Not a workbook: " + reader.errorString().mid(path.size() + 2));
+    QCOMPARE(probe.detail, reader.errorString());
+    // The rows give the same cause.
+    XlsxReader::setScanTimeLimit(limit);
+    if (timeLimit < 0) {
+        XlsxDatasource source;
+        source.setDatasourceProperty(QStringLiteral("WithHeaders"), QStringLiteral("true"));
+        source.setDatasourceProperty(QStringLiteral("Path"), path);
+        QVERIFY(source.fields().isEmpty());
+        QVERIFY2(source.lastError().contains(expected), qPrintable(source.lastError()));
     }
 }
 

@@ -2,28 +2,18 @@
 #include "mariadbfixture.h"
 
 #include "postgresfixture.h"
+#include "serverfixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <pwd.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString randomPassword()
-{
-    // Distinctive, so a test can look for it in logs and files.
-    QString text = QStringLiteral("FmMy");
-    for (int i = 0; i < 6; ++i)
-        text += QString::number(QRandomGenerator::global()->generate(), 36);
-    return text;
-}
 
 QString fillSql(int bigRows, const QString &readerPassword)
 {
@@ -133,14 +123,8 @@ bool MariaDbFixture::start()
         m_error = QStringLiteral("the server refuses root, and there is no user mysql");
         return false;
     }
-    // The server user must reach the folder: use /tmp when the temporary folder is private.
-    QString base = QDir::tempPath();
-    struct stat info
-    {
-    };
-    if (m_asRoot
-        && (::stat(QFile::encodeName(base).constData(), &info) != 0 || !(info.st_mode & S_IXOTH)))
-        base = QStringLiteral("/tmp");
+    // The server user must reach the folder.
+    const QString base = serverfixture::folderBase(QDir::tempPath(), m_asRoot);
     m_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/fieldmate-my-XXXXXX"));
     if (!m_dir->isValid()) {
         m_error = QStringLiteral("cannot make a temporary folder");
@@ -160,7 +144,7 @@ bool MariaDbFixture::start()
         m_error = QStringLiteral("cannot make the server's temporary folder");
         return false;
     }
-    m_readerPassword = randomPassword();
+    m_readerPassword = serverfixture::randomPassword(QStringLiteral("FmMy"));
     QStringList arguments {QStringLiteral("--no-defaults"),
                            QStringLiteral("--datadir=") + m_dir->filePath(QStringLiteral("data")),
                            QStringLiteral("--tmpdir=") + tmpPath(),
@@ -288,26 +272,11 @@ QStringList MariaDbFixture::clientArguments() const
 
 bool MariaDbFixture::runSql(const QString &sql, QString *output)
 {
-    QProcess process;
-    process.start(client(),
-                  clientArguments()
-                      << QStringLiteral("--batch") << QStringLiteral("--skip-column-names"));
-    if (!process.waitForStarted(10000)) {
-        m_error = QStringLiteral("the mariadb client cannot be started");
-        return false;
-    }
-    process.write(sql.toUtf8());
-    process.closeWriteChannel();
-    const bool finished = process.waitForFinished(300000);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    if (output)
-        *output = out;
-    if (!finished || process.exitCode() != 0) {
-        m_error = QStringLiteral("mariadb failed: %1").arg(err.trimmed());
-        return false;
-    }
-    return true;
+    return serverfixture::runClient(
+        client(),
+        clientArguments() << QStringLiteral("--batch") << QStringLiteral("--skip-column-names"),
+        QStringList(), sql, QStringLiteral("mariadb"),
+        QStringLiteral("the mariadb client cannot be started"), output, &m_error);
 }
 
 QMap<QString, QString> MariaDbFixture::dsn(bool withPassword) const
@@ -328,26 +297,8 @@ bool MariaDbFixture::writeOdbcConfiguration(const QMap<QString, QMap<QString, QS
         m_error = QStringLiteral("MariaDB's ODBC driver (libmaodbc.so) is not installed");
         return false;
     }
-    QFile drivers(m_dir->filePath(QStringLiteral("odbcinst.ini")));
-    QFile system(m_dir->filePath(QStringLiteral("odbc.ini")));
-    QFile user(m_dir->filePath(QStringLiteral("odbc-user.ini")));
-    QByteArray text;
-    for (auto it = dsns.cbegin(); it != dsns.cend(); ++it) {
-        text += '[' + it.key().toUtf8() + "]\nDriver=FieldmateMariaDB\n";
-        for (auto key = it.value().cbegin(); key != it.value().cend(); ++key)
-            text += key.key().toUtf8() + '=' + key.value().toUtf8() + '\n';
-        text += '\n';
-    }
-    if (!drivers.open(QIODevice::WriteOnly)
-        || drivers.write("[FieldmateMariaDB]\nDescription=MariaDB for tests\nDriver="
-                         + QFile::encodeName(driver) + "\n")
-            < 0
-        || !system.open(QIODevice::WriteOnly) || !user.open(QIODevice::WriteOnly)
-        || user.write(text) < 0) {
-        m_error = QStringLiteral("cannot write the ODBC configuration");
-        return false;
-    }
-    qputenv("ODBCSYSINI", QFile::encodeName(m_dir->path()));
-    qputenv("ODBCINI", QFile::encodeName(user.fileName()));
-    return true;
+    return serverfixture::writeOdbcFiles(
+        m_dir->path(), m_dir->filePath(QStringLiteral("odbc-user.ini")),
+        QStringLiteral("FieldmateMariaDB"), QStringLiteral("MariaDB for tests"), driver, dsns,
+        &m_error);
 }

@@ -1,33 +1,24 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "postgresfixture.h"
 
+#include "serverfixture.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char *const admin = "fieldmate_admin";
-
-QString randomPassword()
-{
-    // Distinctive, so a test can look for it in logs and files.
-    QString text = QStringLiteral("FmPw");
-    for (int i = 0; i < 6; ++i)
-        text += QString::number(QRandomGenerator::global()->generate(), 36);
-    return text;
-}
 
 QString fillSql(int bigRows, const QString &readerPassword)
 {
@@ -175,21 +166,15 @@ bool PostgresFixture::start()
         // The server refuses to run as root.
         m_user = ::getpwnam("postgres") ? QStringLiteral("postgres") : QStringLiteral("nobody");
     }
-    // The server user must reach the folder: use /tmp when the temporary folder is private.
-    QString base = QDir::tempPath();
-    struct stat info
-    {
-    };
-    if (!m_user.isEmpty()
-        && (::stat(QFile::encodeName(base).constData(), &info) != 0 || !(info.st_mode & S_IXOTH)))
-        base = QStringLiteral("/tmp");
+    // The server user must reach the folder.
+    const QString base = serverfixture::folderBase(QDir::tempPath(), !m_user.isEmpty());
     m_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/fieldmate-pg-XXXXXX"));
     if (!m_dir->isValid()) {
         m_error = QStringLiteral("cannot make a temporary folder");
         return false;
     }
-    m_adminPassword = randomPassword();
-    m_readerPassword = randomPassword();
+    m_adminPassword = serverfixture::randomPassword(QStringLiteral("FmPw"));
+    m_readerPassword = serverfixture::randomPassword(QStringLiteral("FmPw"));
     QFile passwordFile(m_dir->filePath(QStringLiteral("admin-password")));
     if (!passwordFile.open(QIODevice::WriteOnly)
         || passwordFile.write(m_adminPassword.toUtf8() + '\n') < 0) {
@@ -293,30 +278,14 @@ QStringList PostgresFixture::psqlEnvironment() const
 
 bool PostgresFixture::runSql(const QString &sql, QString *output)
 {
-    QProcess process;
     QStringList arguments = psqlArguments();
     // The first statement (CREATE DATABASE) runs before the database exists.
     if (sql.startsWith(QLatin1String("CREATE DATABASE")))
         arguments.last() = QStringLiteral("postgres");
     arguments << QStringLiteral("-At") << QStringLiteral("-f") << QStringLiteral("-");
-    process.setEnvironment(psqlEnvironment());
-    process.start(psql(), arguments);
-    if (!process.waitForStarted(10000)) {
-        m_error = QStringLiteral("psql cannot be started");
-        return false;
-    }
-    process.write(sql.toUtf8());
-    process.closeWriteChannel();
-    const bool finished = process.waitForFinished(300000);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    if (output)
-        *output = out;
-    if (!finished || process.exitCode() != 0) {
-        m_error = QStringLiteral("psql failed: %1").arg(err.trimmed());
-        return false;
-    }
-    return true;
+    return serverfixture::runClient(psql(), arguments, psqlEnvironment(), sql,
+                                    QStringLiteral("psql"),
+                                    QStringLiteral("psql cannot be started"), output, &m_error);
 }
 
 QMap<QString, QString> PostgresFixture::dsn(bool withPassword) const
@@ -343,26 +312,7 @@ bool PostgresFixture::writeOdbcConfiguration(const QMap<QString, QMap<QString, Q
         m_error = QStringLiteral("the PostgreSQL ODBC driver (psqlodbcw.so) is not installed");
         return false;
     }
-    QFile drivers(m_dir->filePath(QStringLiteral("odbcinst.ini")));
-    QFile system(m_dir->filePath(QStringLiteral("odbc.ini")));
-    QFile user(odbcIniPath());
-    QByteArray text;
-    for (auto it = dsns.cbegin(); it != dsns.cend(); ++it) {
-        text += '[' + it.key().toUtf8() + "]\nDriver=FieldmatePostgreSQL\n";
-        for (auto key = it.value().cbegin(); key != it.value().cend(); ++key)
-            text += key.key().toUtf8() + '=' + key.value().toUtf8() + '\n';
-        text += '\n';
-    }
-    if (!drivers.open(QIODevice::WriteOnly)
-        || drivers.write("[FieldmatePostgreSQL]\nDescription=PostgreSQL for tests\nDriver="
-                         + QFile::encodeName(driver) + "\n")
-            < 0
-        || !system.open(QIODevice::WriteOnly) || !user.open(QIODevice::WriteOnly)
-        || user.write(text) < 0) {
-        m_error = QStringLiteral("cannot write the ODBC configuration");
-        return false;
-    }
-    qputenv("ODBCSYSINI", QFile::encodeName(m_dir->path()));
-    qputenv("ODBCINI", QFile::encodeName(user.fileName()));
-    return true;
+    return serverfixture::writeOdbcFiles(
+        m_dir->path(), odbcIniPath(), QStringLiteral("FieldmatePostgreSQL"),
+        QStringLiteral("PostgreSQL for tests"), driver, dsns, &m_error);
 }

@@ -23,6 +23,14 @@ inline constexpr char workbookXml[] =
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
 
+// A worksheet part around `body` (its sheetData and what comes before it), after `prolog`.
+inline QByteArray sheetXml(const QByteArray &body, const QByteArray &prolog = QByteArray())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + prolog
+        + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + body
+        + "</worksheet>";
+}
+
 // xl/_rels/workbook.xml.rels: the sheet, and with withSharedStrings xl/sharedStrings.xml.
 inline QByteArray workbookRels(bool withSharedStrings)
 {
@@ -38,6 +46,21 @@ inline QByteArray workbookRels(bool withSharedStrings)
                 "sharedStrings\" "
                 "Target=\"sharedStrings.xml\"/>";
     return rels + "</Relationships>";
+}
+
+// A shared-strings part that declares a document type (an entity in its one string).
+inline constexpr char dtdSharedStrings[] =
+    "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;</t></si></sst>";
+
+// The parts of the workbook whose sheet holds body (its sheetData) and whose
+// xl/sharedStrings.xml is strings, byte for byte.
+inline QMap<QString, QByteArray> withSharedStrings(const QByteArray &body,
+                                                   const QByteArray &strings)
+{
+    return {{"xl/workbook.xml", workbookXml},
+            {"xl/_rels/workbook.xml.rels", workbookRels(true)},
+            {"xl/worksheets/sheet1.xml", sheetXml(body)},
+            {"xl/sharedStrings.xml", strings}};
 }
 
 // Adds one part to a zip open for writing; false when it could not be written whole.

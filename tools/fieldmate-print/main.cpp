@@ -37,8 +37,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -250,6 +252,20 @@ void listSheets()
             qPrintable(sheet.lengthText(sheet.cornerRadius)), qPrintable(sheet.description));
 }
 
+// The value of a number option when it is a number from min to max (a whole one when whole);
+// nothing when it is not.
+std::optional<double> numberOption(const QCommandLineParser &parser,
+                                   const QCommandLineOption &option, double min, double max,
+                                   bool whole = false)
+{
+    bool ok = false;
+    const QString text = parser.value(option);
+    const double value = whole ? double(text.toInt(&ok)) : text.toDouble(&ok);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -377,25 +393,25 @@ int main(int argc, char **argv)
     if (parser.isSet(sheetOption) && !(sheet = SheetCatalogue::find(parser.value(sheetOption))))
         return usageError(QStringLiteral("--sheet %1: no such sheet (--list-sheets lists them)")
                               .arg(parser.value(sheetOption)));
-    bool startOk = false;
-    const int start = parser.value(startOption).toInt(&startOk);
-    if (!startOk || start < 1)
+    const std::optional<double> startValue = numberOption(parser, startOption, 1, INT_MAX, true);
+    if (!startValue)
         return usageError(QStringLiteral("--start takes a place from 1 on"));
-    bool copiesOk = false;
-    const int copies = parser.value(copiesOption).toInt(&copiesOk);
-    if (!copiesOk || copies < 1 || copies > LabelSequence::maxCopies)
+    const int start = int(*startValue);
+    const std::optional<double> copiesValue =
+        numberOption(parser, copiesOption, 1, LabelSequence::maxCopies, true);
+    if (!copiesValue)
         return usageError(
             QStringLiteral("--copies takes a number from 1 to %1").arg(LabelSequence::maxCopies));
+    const int copies = int(*copiesValue);
     if (parser.isSet(copiesOption) && parser.isSet(copiesFieldOption))
         return usageError(QStringLiteral("--copies and --copies-field: one or the other"));
-    bool progressOk = false;
-    const double progressSeconds = parser.value(progressOption).toDouble(&progressOk);
-    if (!progressOk || progressSeconds < 0 || progressSeconds > 3600)
+    const std::optional<double> progressSeconds = numberOption(parser, progressOption, 0, 3600);
+    if (!progressSeconds)
         return usageError(QStringLiteral("--progress takes a number of seconds from 0 to 3600"));
-    bool dpiOk = false;
-    const double dpi = parser.value(dpiOption).toDouble(&dpiOk);
-    if (!dpiOk || dpi < 10 || dpi > 2400)
+    const std::optional<double> dpiValue = numberOption(parser, dpiOption, 10, 2400);
+    if (!dpiValue)
         return usageError(QStringLiteral("--dpi takes a number from 10 to 2400"));
+    const double dpi = *dpiValue;
 
     // The label and its sources.
     const QString labelPath = positional.first();
@@ -542,7 +558,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const qint64 pages = (start - 1 + sequence.labels() + layout.places() - 1) / layout.places();
-    Progress progress(pages, parser.isSet(quietOption), qint64(progressSeconds * 1000));
+    Progress progress(pages, parser.isSet(quietOption), qint64(*progressSeconds * 1000));
     const QString title = QFileInfo(labelPath).completeBaseName();
     std::unique_ptr<PageOutput> out = toPrinter
         ? PageOutput::printer(parser.value(printerOption), title, dpi)
