@@ -91,33 +91,48 @@ void DropTarget::leaveLayer()
     layer->removeTarget(this);
 }
 
-void DropTarget::readRow()
+void DropTarget::readRowNumber()
 {
     const QQmlContext *context = qmlContext(this);
-    const int row = context ? context->contextProperty(QStringLiteral("index")).toInt() : -1;
+    m_row = context ? context->contextProperty(QStringLiteral("index")).toInt() : -1;
+}
+
+void DropTarget::readRow()
+{
+    if (!m_layer)
+        return;
+    if (m_row < 0)
+        readRowNumber();
+    const int row = m_row;
     const auto value = [&](const char *role) { return m_layer->rowValue(row, role); };
 
     m_itemId = value("itemId").toInt();
     m_dataSourceName = value("dataSourceName").toString();
     m_dataSourceId = value("dataSourceId").toInt();
-    m_fieldName = value("fieldName").toString();
+    m_fieldName = value("dataSourceField").toString();
     m_selectionColor = QColor(value("selectionColor").toString());
     m_cardSlot = value("cardSlot").toInt();
     m_cardSlots = qMax(1, value("cardSlots").toInt());
     setObjectName(QStringLiteral("dropTarget") + QString::number(m_itemId));
-    setPosition(QPointF(value("itemPosX").toReal(), value("itemPosY").toReal()));
-    setSize(QSizeF(value("itemWidth").toReal(), value("itemHeight").toReal()));
-    setZ(value("itemZValue").toReal());
-    setRotation(value("itemRotation").toReal());
+    setPosition(QPointF(value("posX").toReal(), value("posY").toReal()));
+    setSize(QSizeF(value("width").toReal(), value("height").toReal()));
+    setZ(value("zValue").toReal());
+    setRotation(value("rotation").toReal());
 
     // Connected items take the keyboard (Delete removes their connection) and the pointer
     // on their chip.
     setActiveFocusOnTab(!isFree());
     setAcceptHoverEvents(!isFree());
+    if (isFree()) {
+        setHovered(false);
+        setRemoveState(false, false);
+    }
     describeForScreenReaders();
     layOutChip();
+    updatePointsAtPartners();
     emit rowRead();
     makeAccessibleCross();
+    repaint();
 }
 
 // A free item is a graphic, a connected one a button named after its connection. Written
@@ -136,7 +151,12 @@ void DropTarget::describeForScreenReaders()
 void DropTarget::makeAccessibleCross()
 {
     QQmlComponent *component = m_layer->removeIconComponent();
-    if (isFree() || !component || !m_layer->accessibleCrosses())
+    // A connection taken away takes its cross along.
+    if (isFree()) {
+        delete m_cross.data();
+        return;
+    }
+    if (m_cross || !component || !m_layer->accessibleCrosses())
         return;
     QObject *made = component->beginCreate(component->creationContext());
     auto *cross = qobject_cast<QQuickItem *>(made);
@@ -147,6 +167,7 @@ void DropTarget::makeAccessibleCross()
     cross->setParent(this);
     cross->setParentItem(this);
     component->completeCreate();
+    m_cross = cross;
 }
 
 void DropTarget::layOutChip()

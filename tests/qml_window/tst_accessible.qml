@@ -94,8 +94,10 @@ WindowTestCase {
         verify(findChild(dropTarget(3), "itemRemoveIcon") === null)
         var layer = child("dropTargetLayer")
         layer.accessibleCrosses = true
-        // The targets are made anew with the next connection.
+        // The connected targets take a cross at once, and one connected later its own.
+        verify(findChild(dropTarget(3), "itemRemoveIcon") !== null, "no cross once one is about")
         FieldmateController.newPairCreated(0, 4, "Price")
+        verify(findChild(dropTarget(4), "itemRemoveIcon") !== null, "no cross on a new chip")
         var target = dropTarget(3)
         var cross = findChild(target, "itemRemoveIcon")
         layer.accessibleCrosses = false
