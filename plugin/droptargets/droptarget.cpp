@@ -93,8 +93,20 @@ void DropTarget::leaveLayer()
 
 void DropTarget::readRowNumber()
 {
-    const QQmlContext *context = qmlContext(this);
-    m_row = context ? context->contextProperty(QStringLiteral("index")).toInt() : -1;
+    // The delegate's index is a property of the object the Repeater's model gives its
+    // context (looked up there, rather than by QQmlContext::contextProperty(), which costs a
+    // big label tens of megabytes).
+    m_row = -1;
+    for (const QQmlContext *context = qmlContext(this); context;
+         context = context->parentContext()) {
+        const QObject *modelItem = context->contextObject();
+        if (modelItem && modelItem->metaObject()->indexOfProperty("index") >= 0) {
+            m_row = modelItem->property("index").toInt();
+            return;
+        }
+    }
+    if (const QQmlContext *context = qmlContext(this))
+        m_row = context->contextProperty(QStringLiteral("index")).toInt();
 }
 
 void DropTarget::readRow()
@@ -127,7 +139,10 @@ void DropTarget::readRow()
         setHovered(false);
         setRemoveState(false, false);
     }
-    describeForScreenReaders();
+    // Described for a screen reader only while one is about: the attached accessibility of
+    // tens of thousands of targets costs a big label more than a tenth of its memory.
+    if (m_layer->accessibleCrosses())
+        describeForScreenReaders();
     layOutChip();
     updatePointsAtPartners();
     emit rowRead();

@@ -102,6 +102,9 @@ public:
     void rowChanged() { readRow(); }
     // Takes the row number from the delegate's index again (rows were inserted or removed).
     void readRowNumber();
+    // Names the target and gives it its role for a screen reader (done while the layer has
+    // accessibleCrosses, and by the layer when a screen reader starts).
+    void describeForScreenReaders();
     // Gives a connected target the layer's removeIconComponent over its chip's cross, once
     // (while the layer has accessibleCrosses); a free one has none.
     void makeAccessibleCross();
@@ -137,7 +140,6 @@ private:
     void leaveLayer();
     void readRow();
     void layOutChip();
-    void describeForScreenReaders();
     void setDragOver(bool over);
     void setHovered(bool hovered);
     void setRemoveState(bool hovered, bool pressed);

@@ -108,12 +108,13 @@ void DropTargetLayer::setAccessibleCrosses(bool on)
     if (on == m_accessibleCrosses)
         return;
     m_accessibleCrosses = on;
-    // A screen reader that starts finds the crosses at once; the targets stay as they are
-    // until the rows change under them.
+    // A screen reader that starts finds the targets named and the crosses made at once.
     if (on) {
         for (DropTarget *target : qAsConst(m_targets)) {
-            if (target)
+            if (target) {
+                target->describeForScreenReaders();
                 target->makeAccessibleCross();
+            }
         }
     }
     emit accessibleCrossesChanged();

@@ -70,6 +70,8 @@ class DropTargetLayer : public QQuickItem, public QAccessible::ActivationObserve
     // Made in every connected target while accessibleCrosses is on: the chip's cross as an
     // accessible button, which the drawing alone is not. accessibleCrosses follows whether a
     // screen reader is about (QAccessible::isActive()); targets made from then on get one.
+    // While it is on, the targets are also named and given their role (Accessible.name and
+    // .role); turned on, it names and crosses every target at once.
     Q_PROPERTY(QQmlComponent *removeIconComponent MEMBER m_removeIconComponent NOTIFY
                    removeIconComponentChanged)
     Q_PROPERTY(bool accessibleCrosses READ accessibleCrosses WRITE setAccessibleCrosses NOTIFY

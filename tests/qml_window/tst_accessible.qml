@@ -42,6 +42,8 @@ WindowTestCase {
     }
 
     function test_namedAndRoles(data) {
+        // As with a screen reader about: the drop targets are named only then.
+        child("dropTargetLayer").accessibleCrosses = true
         FieldmateController.newPairCreated(0, 4, "Price")
         if (data.open === "wizard") {
             child("addButton").clicked()
@@ -81,6 +83,7 @@ WindowTestCase {
     // target while one is about (the layer follows QAccessible's activation).
     // A drop target is a graphic while free and a button named after its connection.
     function test_dropTargetsNamedAndRoles() {
+        child("dropTargetLayer").accessibleCrosses = true
         compare(dropTarget(5).Accessible.role, Accessible.Graphic)
         compare(dropTarget(5).Accessible.name, "Free item")
         compare(dropTarget(3).Accessible.role, Accessible.Button)
