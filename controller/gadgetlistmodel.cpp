@@ -58,6 +58,11 @@ QHash<int, QByteArray> GadgetListModel::roleNames() const
     return names;
 }
 
+QVariant GadgetListModel::get(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : QVariant();
+}
+
 QVariant GadgetListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))

@@ -23,6 +23,9 @@ public:
     void setRows(const QVariantList &rows);
     const QVariantList &rows() const { return m_rows; }
     int count() const { return m_rows.size(); }
+    /// The record of row, for QML (a gadget: its properties read by name, as a ListModel's
+    /// get() gives a row); nothing outside the rows.
+    Q_INVOKABLE QVariant get(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

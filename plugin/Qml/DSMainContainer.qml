@@ -38,8 +38,10 @@ Item {
     readonly property bool rowsCovered: modalOpen
                                         || leftSideContainer.dataSourcesComboBoxLeft.popup.visible
     property bool dragMustStop: false
-    property var libDataSourceInfo: FieldmateController.dataSourceInfo
-    property var libCanvasInfo: FieldmateController.qmlCanvasInfo
+    // The controller's lists as list models: one row per data source, one per data-aware item
+    // (the drop targets' Repeater and layer read the item rows where they are).
+    readonly property QtObject sourceModel: FieldmateController.sourceModel
+    readonly property QtObject canvasItemModel: FieldmateController.itemModel
 
     signal okSignal()
     signal cancelSignal()
@@ -61,9 +63,8 @@ Item {
 
         var showAll = comboSelectedText === allText
         var selectedIndex = 0
-        var sources = libDataSourceInfo ? libDataSourceInfo : []
-        for (var i = 0; i < sources.length; ++i) {
-            var source = sources[i]
+        for (var i = 0; i < sourceModel.count; ++i) {
+            var source = sourceModel.get(i)
             var inCombo = source.dataSourceType !== FieldmateController.sourceTypes.byKey.imageFolder.name
             if (inCombo)
                 newComboModel.push(source.dataSourceName)
@@ -83,35 +84,6 @@ Item {
         leftSideContainer.dataSourcesComboBoxLeft.model = comboModel
         leftSideContainer.dataSourcesComboBoxLeft.currentIndex = selectedIndex
         leftSideContainer.scrollFieldsTo(keptScroll)
-    }
-
-    // One row per data-aware item, rebuilt whole on every announcement. Connected items that
-    // overlap share their item's height, a strip each (the controller's cardSlot of
-    // cardSlots), so stacked cards never cover one another's names.
-    function updateCanvasModel() {
-        canvasFieldsListModel.clear()
-        var items = libCanvasInfo ? libCanvasInfo : []
-        // Appended in one go: the drop targets are made in one pass, not one insertion each.
-        var rows = []
-        for (var i = 0; i < items.length; ++i) {
-            var item = items[i]
-            rows.push({
-                "itemId": item.itemId,
-                "itemPosX": item.posX,
-                "itemPosY": item.posY,
-                "itemZValue": item.zValue,
-                "itemWidth": item.width,
-                "itemHeight": item.height,
-                "itemRotation": item.rotation,
-                "dataSourceName": item.dataSourceName,
-                "dataSourceId": item.dataSourceId,
-                "fieldName": item.dataSourceField,
-                "selectionColor": item.selectionColor,
-                "cardSlot": item.cardSlot,
-                "cardSlots": item.cardSlots
-            })
-        }
-        canvasFieldsListModel.append(rows)
     }
 
     // Starts dragging a field: the card appears over the pressed row and follows the pointer.
@@ -225,8 +197,6 @@ Item {
         if (!havePopup && pointerWatch.inPointerEvent)
             clickShieldTimer.restart()
     }
-    onLibDataSourceInfoChanged: updateComboAndModels()
-    onLibCanvasInfoChanged: updateCanvasModel()
 
     onOkSignal: {
         dataSourceEditingName = ""
@@ -260,6 +230,9 @@ Item {
 
     Connections {
         target: FieldmateController
+        // Every announcement of the sources, changed or not, rebuilds the filter and the
+        // field lists (and ends the wait for a DSN's fields).
+        function onDataSourceInfoUpdated() { updateComboAndModels() }
         function onNoValidItems() { errorMessageDialog.visible = true }
         function onInvalidEditedFileName() { fileEditErrorMessageDialog.visible = true }
         function onShowAgain() { giantWindowFillItem.visible = true }
@@ -280,7 +253,6 @@ Item {
     // The field lists: models with roles kept by the controller (connected and free fields).
     readonly property QtObject selDataFieldsListModel: FieldmateController.fieldLists.connectedFields
     readonly property QtObject dataFieldsListModel: FieldmateController.fieldLists.freeFields
-    ListModel { id: canvasFieldsListModel }
 
     QtObject {
         id: fieldListSizes

@@ -91,33 +91,63 @@ void DropTarget::leaveLayer()
     layer->removeTarget(this);
 }
 
+void DropTarget::readRowNumber()
+{
+    // The delegate's index is a property of the object the Repeater's model gives its
+    // context (looked up there, rather than by QQmlContext::contextProperty(), which costs a
+    // big label tens of megabytes).
+    m_row = -1;
+    for (const QQmlContext *context = qmlContext(this); context;
+         context = context->parentContext()) {
+        const QObject *modelItem = context->contextObject();
+        if (modelItem && modelItem->metaObject()->indexOfProperty("index") >= 0) {
+            m_row = modelItem->property("index").toInt();
+            return;
+        }
+    }
+    if (const QQmlContext *context = qmlContext(this))
+        m_row = context->contextProperty(QStringLiteral("index")).toInt();
+}
+
 void DropTarget::readRow()
 {
-    const QQmlContext *context = qmlContext(this);
-    const int row = context ? context->contextProperty(QStringLiteral("index")).toInt() : -1;
+    if (!m_layer)
+        return;
+    if (m_row < 0)
+        readRowNumber();
+    const int row = m_row;
     const auto value = [&](const char *role) { return m_layer->rowValue(row, role); };
 
     m_itemId = value("itemId").toInt();
     m_dataSourceName = value("dataSourceName").toString();
     m_dataSourceId = value("dataSourceId").toInt();
-    m_fieldName = value("fieldName").toString();
+    m_fieldName = value("dataSourceField").toString();
     m_selectionColor = QColor(value("selectionColor").toString());
     m_cardSlot = value("cardSlot").toInt();
     m_cardSlots = qMax(1, value("cardSlots").toInt());
     setObjectName(QStringLiteral("dropTarget") + QString::number(m_itemId));
-    setPosition(QPointF(value("itemPosX").toReal(), value("itemPosY").toReal()));
-    setSize(QSizeF(value("itemWidth").toReal(), value("itemHeight").toReal()));
-    setZ(value("itemZValue").toReal());
-    setRotation(value("itemRotation").toReal());
+    setPosition(QPointF(value("posX").toReal(), value("posY").toReal()));
+    setSize(QSizeF(value("width").toReal(), value("height").toReal()));
+    setZ(value("zValue").toReal());
+    setRotation(value("rotation").toReal());
 
     // Connected items take the keyboard (Delete removes their connection) and the pointer
     // on their chip.
     setActiveFocusOnTab(!isFree());
     setAcceptHoverEvents(!isFree());
-    describeForScreenReaders();
+    if (isFree()) {
+        setHovered(false);
+        setRemoveState(false, false);
+    }
+    // Described for a screen reader only while one is about: the attached accessibility of
+    // tens of thousands of targets costs a big label more than a tenth of its memory.
+    if (m_layer->accessibleCrosses())
+        describeForScreenReaders();
     layOutChip();
+    updatePointsAtPartners();
     emit rowRead();
     makeAccessibleCross();
+    repaint();
 }
 
 // A free item is a graphic, a connected one a button named after its connection. Written
@@ -136,7 +166,12 @@ void DropTarget::describeForScreenReaders()
 void DropTarget::makeAccessibleCross()
 {
     QQmlComponent *component = m_layer->removeIconComponent();
-    if (isFree() || !component || !m_layer->accessibleCrosses())
+    // A connection taken away takes its cross along.
+    if (isFree()) {
+        delete m_cross.data();
+        return;
+    }
+    if (m_cross || !component || !m_layer->accessibleCrosses())
         return;
     QObject *made = component->beginCreate(component->creationContext());
     auto *cross = qobject_cast<QQuickItem *>(made);
@@ -147,6 +182,7 @@ void DropTarget::makeAccessibleCross()
     cross->setParent(this);
     cross->setParentItem(this);
     component->completeCreate();
+    m_cross = cross;
 }
 
 void DropTarget::layOutChip()

@@ -95,6 +95,19 @@ public:
     void setPartnerShown(bool shown);
     // The layer is going away.
     void forgetLayer() { m_layer = nullptr; }
+    // The model row this target shows (the delegate's index), as last read.
+    int row() const { return m_row; }
+    // Reads the row again where the model reports it changed: the target stays, with its
+    // focus, and takes the row's new place and connection.
+    void rowChanged() { readRow(); }
+    // Takes the row number from the delegate's index again (rows were inserted or removed).
+    void readRowNumber();
+    // Names the target and gives it its role for a screen reader (done while the layer has
+    // accessibleCrosses, and by the layer when a screen reader starts).
+    void describeForScreenReaders();
+    // Gives a connected target the layer's removeIconComponent over its chip's cross, once
+    // (while the layer has accessibleCrosses); a free one has none.
+    void makeAccessibleCross();
 
 signals:
     void rowRead();
@@ -127,8 +140,6 @@ private:
     void leaveLayer();
     void readRow();
     void layOutChip();
-    void describeForScreenReaders();
-    void makeAccessibleCross();
     void setDragOver(bool over);
     void setHovered(bool hovered);
     void setRemoveState(bool hovered, bool pressed);
@@ -136,6 +147,9 @@ private:
     void repaint();
 
     QPointer<DropTargetLayer> m_layer;
+    // The accessible cross over the chip, when one was made.
+    QPointer<QQuickItem> m_cross;
+    int m_row = -1;
     int m_itemId = -1;
     QString m_dataSourceName;
     int m_dataSourceId = -1;

@@ -108,6 +108,15 @@ void DropTargetLayer::setAccessibleCrosses(bool on)
     if (on == m_accessibleCrosses)
         return;
     m_accessibleCrosses = on;
+    // A screen reader that starts finds the targets named and the crosses made at once.
+    if (on) {
+        for (DropTarget *target : qAsConst(m_targets)) {
+            if (target) {
+                target->describeForScreenReaders();
+                target->makeAccessibleCross();
+            }
+        }
+    }
     emit accessibleCrossesChanged();
 }
 
@@ -144,9 +153,36 @@ void DropTargetLayer::setModel(QObject *model)
         connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
             if (m_roles.isEmpty())
                 forgetRoles();
+            m_rowsMoved = true;
         });
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_rowsMoved = true; });
+        connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] { m_rowsMoved = true; });
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &DropTargetLayer::rowsChanged);
     }
     emit modelChanged();
+}
+
+// Rows that changed in place (a zoom moves every item, a connection changes a few): their
+// targets read them again, rather than the Repeater making every target anew.
+void DropTargetLayer::rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    const int first = topLeft.row();
+    const int last = bottomRight.row();
+    // The Repeater renumbers its delegates after an insertion or removal, after the model
+    // has reported it: the targets take their numbers again here, before they are needed.
+    if (m_rowsMoved) {
+        m_rowsMoved = false;
+        for (DropTarget *target : qAsConst(m_targets)) {
+            if (target)
+                target->readRowNumber();
+        }
+    }
+    for (DropTarget *target : qAsConst(m_targets)) {
+        if (target && target->row() >= first && target->row() <= last) {
+            target->rowChanged();
+            applyStates(target);
+        }
+    }
 }
 
 void DropTargetLayer::forgetRoles()

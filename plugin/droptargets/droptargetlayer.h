@@ -17,6 +17,7 @@
 
 class DropTargetPainting;
 class QAbstractItemModel;
+class QModelIndex;
 class QMimeData;
 class QPainter;
 class QQmlComponent;
@@ -28,7 +29,8 @@ class QQmlComponent;
 class DropTargetLayer : public QQuickItem, public QAccessible::ActivationObserver
 {
     Q_OBJECT
-    // The window's item model, one row per data-aware item (a ListModel).
+    // The window's item model, one row per data-aware item (the controller's itemModel):
+    // roles named as the item record's properties (itemId, posX, dataSourceField, ...).
     Q_PROPERTY(QObject *model READ model WRITE setModel NOTIFY modelChanged)
     // The part of this item that is on screen; the drawing covers only that part. Empty means
     // all of it.
@@ -68,6 +70,8 @@ class DropTargetLayer : public QQuickItem, public QAccessible::ActivationObserve
     // Made in every connected target while accessibleCrosses is on: the chip's cross as an
     // accessible button, which the drawing alone is not. accessibleCrosses follows whether a
     // screen reader is about (QAccessible::isActive()); targets made from then on get one.
+    // While it is on, the targets are also named and given their role (Accessible.name and
+    // .role); turned on, it names and crosses every target at once.
     Q_PROPERTY(QQmlComponent *removeIconComponent MEMBER m_removeIconComponent NOTIFY
                    removeIconComponentChanged)
     Q_PROPERTY(bool accessibleCrosses READ accessibleCrosses WRITE setAccessibleCrosses NOTIFY
@@ -165,11 +169,14 @@ private:
     void scheduleDrawing();
     void placePainting();
     void forgetRoles();
+    void rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     QFont iconFont(int pixelSize) const;
     const QStaticText &removeCross(int pixelSize) const;
 
     QPointer<QAbstractItemModel> m_model;
     QHash<QByteArray, int> m_roles;
+    // Rows were inserted, removed or moved since the targets last took their numbers.
+    bool m_rowsMoved = false;
     QRectF m_viewport;
     int m_chosenItemId = -1;
     int m_emphasisSourceId = -1;

@@ -42,6 +42,8 @@ WindowTestCase {
     }
 
     function test_namedAndRoles(data) {
+        // As with a screen reader about: the drop targets are named only then.
+        child("dropTargetLayer").accessibleCrosses = true
         FieldmateController.newPairCreated(0, 4, "Price")
         if (data.open === "wizard") {
             child("addButton").clicked()
@@ -81,6 +83,7 @@ WindowTestCase {
     // target while one is about (the layer follows QAccessible's activation).
     // A drop target is a graphic while free and a button named after its connection.
     function test_dropTargetsNamedAndRoles() {
+        child("dropTargetLayer").accessibleCrosses = true
         compare(dropTarget(5).Accessible.role, Accessible.Graphic)
         compare(dropTarget(5).Accessible.name, "Free item")
         compare(dropTarget(3).Accessible.role, Accessible.Button)
@@ -94,8 +97,10 @@ WindowTestCase {
         verify(findChild(dropTarget(3), "itemRemoveIcon") === null)
         var layer = child("dropTargetLayer")
         layer.accessibleCrosses = true
-        // The targets are made anew with the next connection.
+        // The connected targets take a cross at once, and one connected later its own.
+        verify(findChild(dropTarget(3), "itemRemoveIcon") !== null, "no cross once one is about")
         FieldmateController.newPairCreated(0, 4, "Price")
+        verify(findChild(dropTarget(4), "itemRemoveIcon") !== null, "no cross on a new chip")
         var target = dropTarget(3)
         var cross = findChild(target, "itemRemoveIcon")
         layer.accessibleCrosses = false

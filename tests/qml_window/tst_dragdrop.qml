@@ -262,6 +262,40 @@ WindowTestCase {
         compare(layer.drawnChips, 0)
     }
 
+    // A change that keeps the item list's length reaches the targets in place: the same target
+    // takes its row's new connection or place, and the others stay as they were.
+    function test_targetsFollowTheirRowsInPlace_data() {
+        return [
+            { tag: "connect", item: 5, free: false, field: "Price", scale: 1 },
+            { tag: "disconnect", item: 3, free: true, field: "", scale: 1 },
+            { tag: "zoom", item: 3, free: false, field: "Name", scale: 2 }
+        ]
+    }
+
+    function test_targetsFollowTheirRowsInPlace(data) {
+        var layer = child("dropTargetLayer")
+        var target = dropTarget(data.item)
+        var other = dropTarget(data.item === 3 ? 5 : 3)
+        var before = Qt.rect(target.x, target.y, target.width, target.height)
+        var targets = child("dropTargets").count
+        if (data.tag === "connect")
+            FieldmateController.newPairCreated(0, data.item, data.field)
+        else if (data.tag === "disconnect")
+            FieldmateController.newPairRemoved(0, data.item, "Name")
+        else
+            FieldmateController.updateZoomedItems(data.scale)
+        verify(dropTarget(data.item) === target, "the target was made anew")
+        verify(dropTarget(other.itemId) === other, "another target was made anew")
+        compare(target.isFree, data.free)
+        compare(target.fieldName, data.field)
+        compare(target.activeFocusOnTab, !data.free)
+        compare(target.x, before.x * data.scale)
+        compare(target.width, before.width * data.scale)
+        compare(canvasRecord(data.item).posX, target.x)
+        compare(layer.drawnTargets, targets)
+        compare(layer.drawnChips, data.free ? 0 : (data.tag === "connect" ? 2 : 1))
+    }
+
     // While record values are shown, a chip at rest is only its swatch, so that the value under
     // it can be read; hovered, it shows whole.
     function test_chipsMakeWayForValues() {

@@ -181,7 +181,7 @@ Item {
                 objectName: "dropTargetLayer"
                 width: flickImage.contentWidth
                 height: flickImage.contentHeight
-                model: canvasFieldsListModel
+                model: canvasItemModel
                 viewport: Qt.rect(flickImage.contentX, flickImage.contentY,
                                   flickImage.width, flickImage.height)
                 chosenItemId: keyboardConnect.active ? keyboardConnect.targetItemId : -1
@@ -234,7 +234,7 @@ Item {
                 Repeater {
                     id: dropTargets
                     objectName: "dropTargets"
-                    model: canvasFieldsListModel
+                    model: canvasItemModel
                     delegate: CanvasItemDelegate {}
                 }
 

@@ -45,11 +45,12 @@ Item {
 
     // The data-aware items without a connection, in the order the picture lists them.
     function freeItemIds() {
-        var items = FieldmateController.qmlCanvasInfo || []
+        var items = FieldmateController.itemModel
         var ids = []
-        for (var i = 0; i < items.length; ++i) {
-            if (items[i].dataSourceName === "")
-                ids.push(items[i].itemId)
+        for (var i = 0; i < items.count; ++i) {
+            var item = items.get(i)
+            if (item.dataSourceName === "")
+                ids.push(item.itemId)
         }
         return ids
     }
