@@ -32,8 +32,15 @@ rm -f "$picture"
 inner='
     unset QT_QPA_PLATFORM
     "$LAUNCHER" "$LABEL" 2>"$PICTURE.log" & pid=$!
-    wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-    if [ -z "$wid" ]; then kill "$pid" 2>/dev/null; wait "$pid"; exit 1; fi
+    # At most 60 s, and no longer than the launcher lives (xdotool search --sync would wait for
+    # ever for a window of a launcher that has ended).
+    tries=0
+    until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1); [ -n "$wid" ]; do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid"; exit 1; }
+        tries=$((tries + 1))
+        [ $tries -lt 600 ] || { kill "$pid" 2>/dev/null; wait "$pid"; exit 1; }
+        sleep 0.1
+    done
     previous=""
     tries=0
     while [ $tries -lt 60 ]; do

@@ -441,6 +441,11 @@ void TestLauncher::runWithoutDisplayWritesPicture()
     }
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         m_environment.remove(name);
+    // A sanitizer build: libxkbcommon-x11, which Qt's X platform loads, trips the strict
+    // string checks without being wrong (as in the window tests on an X server).
+    if (m_environment.contains("ASAN_OPTIONS"))
+        m_environment.insert("ASAN_OPTIONS",
+                             m_environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
     const QString picture = m_dir.filePath("window.png");
     start({FIELDMATE_SOURCE_DIR "/scripts/run-without-display.sh", launcherPath, exampleLabel,
            picture},

@@ -585,8 +585,10 @@ void TestLauncherWindow::scaledWindow()
               .arg(leastSize.width())
               .arg(leastSize.height())
               .arg(qRound(2 * okButton.x()));
+    // On the small screen the launcher ends by itself (OK), so its exit status counts.
     const QString script =
-        QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
+        (roomy ? QString() : fullUnwindForLeakCheck)
+        + QStringLiteral("\"$LAUNCHER\" \"$LABEL\" & pid=$!\n") + waitForWindow
         + QStringLiteral(
             "latest() { wid=$(xdotool search --onlyvisible --pid \"$pid\" | tail -n 1); "
             "[ -n \"$wid\" ]; }\n"
