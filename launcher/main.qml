@@ -43,6 +43,11 @@ ApplicationWindow {
         readonly property bool tooLow: lowAlone
             || (narrowAlone && connectorLeastSize.height + horizontalBar.height > height + 0.5)
 
+        // While the window is made, the area is 0 x 0 for a moment: a bar shown for that
+        // moment fades out when the area gets its size, and the fade (half a second's wait,
+        // then frames for a fifth of a second) redraws the whole window for a bar nobody sees.
+        readonly property bool laidOut: width > 0 && height > 0
+
         anchors.fill: parent
         contentWidth: connector.width + (tooLow ? verticalBar.width : 0)
         contentHeight: connector.height + (tooNarrow ? horizontalBar.height : 0)
@@ -53,13 +58,15 @@ ApplicationWindow {
         ScrollBar.horizontal: ScrollBar {
             id: horizontalBar
             objectName: "connectorHorizontalBar"
-            policy: connectorScroller.contentWidth > connectorScroller.width + 0.5
+            policy: connectorScroller.laidOut
+                    && connectorScroller.contentWidth > connectorScroller.width + 0.5
                     ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
         ScrollBar.vertical: ScrollBar {
             id: verticalBar
             objectName: "connectorVerticalBar"
-            policy: connectorScroller.contentHeight > connectorScroller.height + 0.5
+            policy: connectorScroller.laidOut
+                    && connectorScroller.contentHeight > connectorScroller.height + 0.5
                     ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 

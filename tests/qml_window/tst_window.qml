@@ -238,6 +238,30 @@ WindowTestCase {
         }
     }
 
+    // The launcher's window opened where the connector fits shows no scroll bar and has
+    // nothing left to animate once drawn. A bar shown for the moment the window was being made
+    // faded out afterwards, redrawing the window for about 0.65 s after it was ready.
+    function test_openedWindowHasNoFadingBar() {
+        verify(windowFixture.reset("no-save"), windowFixture.error())
+        var component = Qt.createComponent(Qt.resolvedUrl("../../launcher/main.qml"))
+        compare(component.status, Component.Ready, component.errorString())
+        var appWindow = createTemporaryObject(component, null,
+                                              { screenRoom: Qt.size(1920, 1080) })
+        verify(appWindow)
+        waitForRendering(appWindow.contentItem)
+        var names = ["connectorHorizontalBar", "connectorVerticalBar"]
+        for (var i = 0; i < names.length; ++i) {
+            var bar = findChild(appWindow.contentItem, names[i])
+            verify(bar, "no " + names[i])
+            verify(!bar.visible, names[i] + " is shown in a window of " + appWindow.width
+                   + " x " + appWindow.height)
+            var fades = bar.contentItem.transitions
+            verify(fades.length > 0, names[i] + " has no fade to look at")
+            for (var j = 0; j < fades.length; ++j)
+                verify(!fades[j].running, names[i] + " is fading out in a window just opened")
+        }
+    }
+
     // The launcher's window on a screen with room for it: the connector's size is its
     // minimum, its title names the label file, and a larger window gives the field list and the picture the room, with the
     // drop targets scaled along and the working copy kept.
